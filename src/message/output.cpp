@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -14,7 +15,10 @@ namespace message {
 
 namespace {
 
-std::mutex output_mutex;
+std::timed_mutex output_mutex;
+// How long the end of the process waits for a write in progress, which a reader that stopped
+// reading could otherwise hold up for good.
+constexpr auto kFinalWriteWait = std::chrono::seconds(1);
 Sink out_sink;
 Sink err_sink;
 
@@ -50,12 +54,12 @@ void WriteFd(FILE* file, std::string_view bytes) {
 }  // namespace
 
 void SetSink(Stream stream, Sink sink) {
-  std::lock_guard<std::mutex> lock(output_mutex);
+  std::lock_guard<std::timed_mutex> lock(output_mutex);
   (stream == Stream::Out ? out_sink : err_sink) = std::move(sink);
 }
 
 void Write(Stream stream, std::string_view bytes) {
-  std::lock_guard<std::mutex> lock(output_mutex);
+  std::lock_guard<std::timed_mutex> lock(output_mutex);
   const Sink& sink = stream == Stream::Out ? out_sink : err_sink;
   if (sink) {
     sink(bytes);
@@ -65,8 +69,8 @@ void Write(Stream stream, std::string_view bytes) {
 }
 
 void FlushAndHold() {
-  output_mutex.lock();
-  std::fflush(nullptr);
+  // Without the lock a writer is stuck inside a stream, and flushing would wait on it too.
+  if (output_mutex.try_lock_for(kFinalWriteWait)) std::fflush(nullptr);
 }
 
 void SetDebug(bool on) { debug_on = on; }

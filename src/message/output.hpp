@@ -21,8 +21,9 @@ void SetSink(Stream stream, Sink sink);
 // Writes `bytes` to `stream` as one piece. Write errors are ignored.
 void Write(Stream stream, std::string_view bytes);
 
-// Flushes both standard streams and then holds the output lock for good, so that nothing more
-// is written: for the moment the process ends.
+// Takes the output lock for good, so that nothing more is written, and flushes both standard
+// streams: for the moment the process ends. A write that does not finish within a second is
+// given up, and with it the flush.
 void FlushAndHold();
 
 // Debug lines print only once switched on.

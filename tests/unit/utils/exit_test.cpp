@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "death_test_support.hpp"
+#include "message/output.hpp"
 #include "message/printers.hpp"
 
 namespace {
@@ -21,6 +23,18 @@ TEST_F(ExitDeathTest, FlushesBufferedOutputAndEndsFromAnyThread) {
         std::thread([] { utils::Exit(7); }).join();
       },
       ::testing::ExitedWithCode(7), testing_support::Exactly("buffered text\n"));
+}
+
+TEST_F(ExitDeathTest, AWriteThatHangsDoesNotHoldUpTheEnd) {
+  EXPECT_EXIT(
+      {
+        message::SetSink(message::Stream::Out,
+                         [](std::string_view) { std::this_thread::sleep_for(std::chrono::seconds(30)); });
+        std::thread([] { message::Print("stuck"); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        utils::Exit(2);
+      },
+      ::testing::ExitedWithCode(2), "");
 }
 
 }  // namespace
