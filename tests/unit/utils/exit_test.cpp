@@ -25,6 +25,19 @@ TEST_F(ExitDeathTest, FlushesBufferedOutputAndEndsFromAnyThread) {
       ::testing::ExitedWithCode(7), testing_support::Exactly("buffered text\n"));
 }
 
+TEST_F(ExitDeathTest, TextPendingInStdioComesBeforeAMessageLine) {
+  EXPECT_EXIT(
+      {
+        message::SetColor(false);
+        message::SetMessagesToStderr(true);
+        std::setvbuf(stderr, nullptr, _IOFBF, 1024);
+        std::fputs("Usage: help text\n", stderr);
+        message::Error("after the help");
+        utils::Exit(1);
+      },
+      ::testing::ExitedWithCode(1), testing_support::Exactly("Usage: help text\n  ERROR   after the help\n"));
+}
+
 TEST_F(ExitDeathTest, AWriteThatHangsDoesNotHoldUpTheEnd) {
   EXPECT_EXIT(
       {
