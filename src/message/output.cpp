@@ -1,0 +1,94 @@
+#include "message/output.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+
+#include "tty/color_output.hpp"
+
+namespace message {
+
+namespace {
+
+std::timed_mutex output_mutex;
+// How long the end of the process waits for a write in progress, which a reader that stopped
+// reading could otherwise hold up for good.
+constexpr auto kFinalWriteWait = std::chrono::seconds(1);
+Sink out_sink;
+Sink err_sink;
+
+std::atomic<bool> debug_on{false};
+// -1 until decided, then 0 or 1.
+std::atomic<int> color_state{-1};
+std::atomic<bool> messages_to_stderr{false};
+
+// A closed pipe on standard output must not kill the process: writes that fail are ignored.
+void IgnoreBrokenPipes() {
+  static std::once_flag once;
+  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+void WriteFd(FILE* file, std::string_view bytes) {
+  IgnoreBrokenPipes();
+  // Other code (the command-line parser's help) writes through stdio: its pending bytes go
+  // first, and holding the stream's lock keeps them from landing inside this line.
+  flockfile(file);
+  fflush_unlocked(file);
+  int fd = fileno_unlocked(file);
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  funlockfile(file);
+}
+
+}  // namespace
+
+void SetSink(Stream stream, Sink sink) {
+  std::lock_guard<std::timed_mutex> lock(output_mutex);
+  (stream == Stream::Out ? out_sink : err_sink) = std::move(sink);
+}
+
+void Write(Stream stream, std::string_view bytes) {
+  std::lock_guard<std::timed_mutex> lock(output_mutex);
+  const Sink& sink = stream == Stream::Out ? out_sink : err_sink;
+  if (sink) {
+    sink(bytes);
+  } else {
+    WriteFd(stream == Stream::Out ? stdout : stderr, bytes);
+  }
+}
+
+void FlushAndHold() {
+  // Without the lock a writer is stuck inside a stream, and flushing would wait on it too.
+  if (output_mutex.try_lock_for(kFinalWriteWait)) std::fflush(nullptr);
+}
+
+void SetDebug(bool on) { debug_on = on; }
+bool DebugEnabled() { return debug_on; }
+
+void SetColor(bool on) { color_state = on ? 1 : 0; }
+bool ColorEnabled() {
+  int state = color_state;
+  if (state < 0) {
+    state = tty::AllowsColorOutput() ? 1 : 0;
+    int undecided = -1;
+    // A concurrent SetColor wins over the lazy decision.
+    if (!color_state.compare_exchange_strong(undecided, state)) state = color_state;
+  }
+  return state == 1;
+}
+
+void SetMessagesToStderr(bool on) { messages_to_stderr = on; }
+Stream MessageStream() { return messages_to_stderr ? Stream::Err : Stream::Out; }
+
+}  // namespace message

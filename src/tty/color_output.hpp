@@ -1,0 +1,12 @@
+#pragma once
+
+#include <unistd.h>
+
+namespace tty {
+
+// Whether the program may colour its output: `fd` (standard output) is a terminal, TERM is not
+// "dumb", NO_COLOR is not defined at all (an empty value counts as defined) and WT_SESSION is
+// not empty.
+bool AllowsColorOutput(int fd = STDOUT_FILENO);
+
+}  // namespace tty
