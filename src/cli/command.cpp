@@ -137,6 +137,11 @@ std::ostream& Command::Err() const {
 
 void Command::PrintHelp() const { Out() << HelpText(); }
 
+vandrel::Error ShowHelp(Command& command, const Args&) {
+  command.PrintHelp();
+  return {};
+}
+
 std::pair<Command*, Args> Command::Find(const Args& words) {
   Command* command = this;
   Args rest = words;
@@ -157,8 +162,8 @@ std::pair<Command*, Args> Command::Find(const Args& words) {
 }
 
 vandrel::Error Command::Execute(const Args& words, Io io) {
-  out_ = &io.out;
-  err_ = &io.err;
+  Root().out_ = &io.out;
+  Root().err_ = &io.err;
   auto [command, rest] = Find(words);
   vandrel::Error err = command->RunPhases(rest);
   if (err) {

@@ -139,4 +139,8 @@ class Command : public CommandSpec {
   Handler raw_run_;
 };
 
+// A run handler that prints the command's help: the handler of a command group, whose unknown
+// words are not an error.
+vandrel::Error ShowHelp(Command& command, const Args& args);
+
 }  // namespace cli

@@ -67,7 +67,7 @@ std::string Command::UsageText() const {
     for (const Command* c : commands) width = std::max(width, c->Name().size());
     text << "\n\nAvailable Commands:";
     for (const Command* c : commands) {
-      text << "\n  " << c->Name() << std::string(width - c->Name().size() + 1, ' ') << c->short_help;
+      text << "\n  " << TrimTrailing(c->Name() + std::string(width - c->Name().size() + 1, ' ') + c->short_help);
     }
   }
   if (!local.empty()) text << "\n\nFlags:\n" << FlagUsages(local);

@@ -96,10 +96,7 @@ class SampleTree {
       .use = "list",
       .short_help = "List/get existing resources",
       .args = cli::MinimumNArgs{1},
-      .run = [](cli::Command& c, const cli::Args&) -> vandrel::Error {
-        c.PrintHelp();
-        return {};
-      },
+      .run = cli::ShowHelp,
   }};
   cli::Command stage{{
       .use = "stage",
