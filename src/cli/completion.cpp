@@ -132,10 +132,10 @@ void AddCompletionCommands(Command& root, EnvLookup env) {
     completion.AddCommand(std::make_unique<Command>(CommandSpec{
         .use = shell.shell,
         .short_help = "Generate the autocompletion script for " + shell.shell,
-        .long_help = shell.howToLoad(root.Name()),
+        .long_help = shell.HowToLoad(root.Name()),
         .args = NoArgs,
-        .run = [script = shell.script](Command& self, const Args&) -> vandrel::Error {
-          self.Out() << script(self.Root().Name());
+        .run = [&shell](Command& self, const Args&) -> vandrel::Error {
+          self.Out() << shell.Script(self.Root().Name());
           return {};
         },
     }));

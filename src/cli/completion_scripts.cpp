@@ -112,45 +112,29 @@ Register-ArgumentCompleter -Native -CommandName '@PROG@' -ScriptBlock {
 }
 )";
 
-std::string BashHow(const std::string& p) {
-  return Fill("Generate the autocompletion script for the bash shell.\n\n"
-              "To load completions in your current shell session:\n\n"
-              "\tsource <(@PROG@ completion bash)\n\n"
-              "To load completions for every new session, add that line to ~/.bashrc.",
-              p);
-}
-std::string ZshHow(const std::string& p) {
-  return Fill("Generate the autocompletion script for the zsh shell.\n\n"
-              "To load completions in your current shell session:\n\n"
-              "\tsource <(@PROG@ completion zsh)\n\n"
-              "To load completions for every new session, add that line to ~/.zshrc after compinit.",
-              p);
-}
-std::string FishHow(const std::string& p) {
-  return Fill("Generate the autocompletion script for the fish shell.\n\n"
-              "To load completions in your current shell session:\n\n"
-              "\t@PROG@ completion fish | source\n\n"
-              "To load completions for every new session, execute once:\n\n"
-              "\t@PROG@ completion fish > ~/.config/fish/completions/@PROG@.fish",
-              p);
-}
-std::string PowerShellHow(const std::string& p) {
-  return Fill("Generate the autocompletion script for powershell.\n\n"
-              "To load completions in your current shell session:\n\n"
-              "\t@PROG@ completion powershell | Out-String | Invoke-Expression\n\n"
-              "To load completions for every new session, add the output of the above command\n"
-              "to your powershell profile.",
-              p);
+}  // namespace
+
+std::string ShellScript::HowToLoad(const std::string& program) const {
+  return Fill("Generate the autocompletion script for " + shell + ".\n\nTo load completions in your current shell " +
+                  "session:\n\n\t" + loadNow + "\n\n" + loadAlways,
+              program);
 }
 
-}  // namespace
+std::string ShellScript::Script(const std::string& program) const { return Fill(script, program); }
 
 const std::vector<ShellScript>& ShellScripts() {
   static const std::vector<ShellScript> scripts{
-      {"bash", BashHow, [](const std::string& p) { return Fill(kBash, p); }},
-      {"zsh", ZshHow, [](const std::string& p) { return Fill(kZsh, p); }},
-      {"fish", FishHow, [](const std::string& p) { return Fill(kFish, p); }},
-      {"powershell", PowerShellHow, [](const std::string& p) { return Fill(kPowerShell, p); }},
+      {"bash", "source <(@PROG@ completion bash)", "To load completions for every new session, add that line to ~/.bashrc.",
+       kBash},
+      {"zsh", "source <(@PROG@ completion zsh)",
+       "To load completions for every new session, add that line to ~/.zshrc after compinit.", kZsh},
+      {"fish", "@PROG@ completion fish | source",
+       "To load completions for every new session, execute once:\n\n"
+       "\t@PROG@ completion fish > ~/.config/fish/completions/@PROG@.fish",
+       kFish},
+      {"powershell", "@PROG@ completion powershell | Out-String | Invoke-Expression",
+       "To load completions for every new session, add the output of the above command\nto your powershell profile.",
+       kPowerShell},
   };
   return scripts;
 }

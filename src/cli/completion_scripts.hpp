@@ -10,8 +10,13 @@ namespace cli {
 
 struct ShellScript {
   std::string shell;
-  std::string (*howToLoad)(const std::string& program);
-  std::string (*script)(const std::string& program);
+  // The help text on loading the script, and the script, for a program of this name.
+  std::string HowToLoad(const std::string& program) const;
+  std::string Script(const std::string& program) const;
+
+  const char* loadNow;     // the commands, with @PROG@ for the program's name
+  const char* loadAlways;
+  const char* script;
 };
 
 const std::vector<ShellScript>& ShellScripts();

@@ -4,19 +4,6 @@
 
 namespace cli {
 
-namespace {
-
-std::string JoinList(const std::vector<std::string>& items) {
-  std::string text = "[";
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += ",";
-    text += items[i];
-  }
-  return text + "]";
-}
-
-}  // namespace
-
 vandrel::Error BoolValue::Set(const std::string& word) {
   // The spellings people and scripts use for on/off switches.
   static const char* const kTrue[] = {"1", "t", "T", "true", "TRUE", "True"};
@@ -57,29 +44,37 @@ vandrel::Error Int32Value::Set(const std::string& word) {
   return {};
 }
 
-vandrel::Error StringArrayValue::Set(const std::string& word) {
+std::string ListValue::String() const {
+  std::string text = "[";
+  for (size_t i = 0; i < target_->size(); ++i) {
+    if (i > 0) text += ",";
+    text += (*target_)[i];
+  }
+  return text + "]";
+}
+
+std::vector<std::string>& ListValue::Occurrence() {
   if (!given_) target_->clear();
   given_ = true;
-  target_->push_back(word);
+  return *target_;
+}
+
+vandrel::Error StringArrayValue::Set(const std::string& word) {
+  Occurrence().push_back(word);
   return {};
 }
 
-std::string StringArrayValue::String() const { return JoinList(*target_); }
-
 vandrel::Error StringSliceValue::Set(const std::string& word) {
-  if (!given_) target_->clear();
-  given_ = true;
+  std::vector<std::string>& list = Occurrence();
   if (word.empty()) return {};
   size_t start = 0;
   while (true) {
     size_t comma = word.find(',', start);
-    target_->push_back(word.substr(start, comma - start));
+    list.push_back(word.substr(start, comma - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return {};
 }
-
-std::string StringSliceValue::String() const { return JoinList(*target_); }
 
 }  // namespace cli

@@ -61,34 +61,36 @@ class Int32Value : public Value {
   std::int32_t* target_;
 };
 
-// One element per occurrence; commas are part of the element. The first occurrence replaces the
-// default instead of adding to it.
-class StringArrayValue : public Value {
+// A list of texts. The first occurrence on the line replaces the default instead of adding to it.
+class ListValue : public Value {
  public:
-  explicit StringArrayValue(std::vector<std::string>* target) : target_(target) {}
-  vandrel::Error Set(const std::string& word) override;
+  explicit ListValue(std::vector<std::string>* target) : target_(target) {}
   std::string String() const override;
-  std::string Type() const override { return "stringArray"; }
   bool IsList() const override { return true; }
+
+ protected:
+  // The list to add this occurrence's elements to.
+  std::vector<std::string>& Occurrence();
 
  private:
   std::vector<std::string>* target_;
   bool given_ = false;
 };
 
-// Each occurrence holds one or more comma-separated elements. The first occurrence replaces the
-// default.
-class StringSliceValue : public Value {
+// One element per occurrence; commas are part of the element.
+class StringArrayValue : public ListValue {
  public:
-  explicit StringSliceValue(std::vector<std::string>* target) : target_(target) {}
+  using ListValue::ListValue;
   vandrel::Error Set(const std::string& word) override;
-  std::string String() const override;
-  std::string Type() const override { return "strings"; }
-  bool IsList() const override { return true; }
+  std::string Type() const override { return "stringArray"; }
+};
 
- private:
-  std::vector<std::string>* target_;
-  bool given_ = false;
+// Each occurrence holds one or more comma-separated elements.
+class StringSliceValue : public ListValue {
+ public:
+  using ListValue::ListValue;
+  vandrel::Error Set(const std::string& word) override;
+  std::string Type() const override { return "strings"; }
 };
 
 template <class T>
