@@ -12,11 +12,13 @@ namespace cli {
 class Command;
 
 // Bits understood by the shell scripts; Default lets the shell fall back to file names.
-enum Directive : int {
-  Default = 0,
-  Error = 1,
-  NoSpace = 2,
-  NoFileComp = 4,
+struct Directive {
+  enum : int {
+    Default = 0,
+    Error = 1,     // the shell offers nothing
+    NoSpace = 2,   // no blank after the chosen candidate
+    NoFileComp = 4,
+  };
 };
 
 inline constexpr const char* kActiveHelpMarker = "_activeHelp_ ";

@@ -80,6 +80,22 @@ TEST(Command, PhaseOrderAndRequiredAfterPreRun) {
     EXPECT_EQ(tree.events, (Words{"pre-run:stage x", "run:stage x"}));
   }
   {
+    // An explicitly empty value counts as given.
+    SampleTree tree;
+    auto r = tree.Run({"list", "stage", "--project=", "-s", "dev"});
+    ASSERT_FALSE(r.error) << r.error.Message();
+    EXPECT_TRUE(tree.stage.LookupFlag("project")->Changed());
+    EXPECT_EQ(tree.project, "");
+  }
+  {
+    // Only the nearest persistent pre-run runs.
+    SampleTree tree;
+    tree.list.persistent_pre_run = tree.Record("group-persistent-pre-run");
+    auto r = tree.Run({"list", "project"});
+    ASSERT_FALSE(r.error);
+    EXPECT_EQ(tree.events, (Words{"group-persistent-pre-run:project", "pre-run:project", "run:project"}));
+  }
+  {
     // A failing hook stops the run before the later phases.
     SampleTree tree;
     tree.stage.pre_run = [](cli::Command&, const cli::Args&) { return vandrel::NewError("not logged in"); };
