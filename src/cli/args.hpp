@@ -1,5 +1,5 @@
 #pragma once
-// Positional-argument checks for CommandSpec::args. Any function of the same shape serves as a
+// Positional-argument checks for CommandInfo::args. Any function of the same shape serves as a
 // custom check.
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-Command::Command(CommandSpec spec) : CommandSpec(std::move(spec)) {
+Command::Command(CommandInfo info) : CommandInfo(std::move(info)) {
   flags_.Bool(&help_requested_, "help", "h", false, "help for " + Name());
 }
 

@@ -43,7 +43,7 @@ struct Io {
 };
 
 // The declared part of a command; a Command is built from one.
-struct CommandSpec {
+struct CommandInfo {
   std::string use{};  // the name, then placeholders: "config-data <config>"
   std::string short_help{};
   std::string long_help{};
@@ -61,9 +61,9 @@ struct CommandSpec {
   CompletionFunc valid_args_function{};  // completes positional arguments
 };
 
-class Command : public CommandSpec {
+class Command : public CommandInfo {
  public:
-  explicit Command(CommandSpec spec);
+  explicit Command(CommandInfo info);
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
 

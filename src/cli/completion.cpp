@@ -68,7 +68,7 @@ void PrintCompletions(const Command& root, const Completions& result, const EnvL
 }  // namespace
 
 void AddCompletionCommands(Command& root, EnvLookup env) {
-  auto request = std::make_unique<Command>(CommandSpec{
+  auto request = std::make_unique<Command>(CommandInfo{
       .use = std::string(kCompleteRequestName) + " [command-line]",
       .short_help = "Request shell completion choices for the specified command-line",
       .hidden = true,
@@ -121,7 +121,7 @@ void AddCompletionCommands(Command& root, EnvLookup env) {
   };
   root.AddCommand(std::move(request));
 
-  Command& completion = root.AddCommand(std::make_unique<Command>(CommandSpec{
+  Command& completion = root.AddCommand(std::make_unique<Command>(CommandInfo{
       .use = "completion",
       .short_help = "Generate the autocompletion script for the specified shell",
       .long_help = "Generate the autocompletion script for " + root.Name() +
@@ -129,7 +129,7 @@ void AddCompletionCommands(Command& root, EnvLookup env) {
                    "generated script.",
   }));
   for (const ShellScript& shell : ShellScripts()) {
-    completion.AddCommand(std::make_unique<Command>(CommandSpec{
+    completion.AddCommand(std::make_unique<Command>(CommandInfo{
         .use = shell.shell,
         .short_help = "Generate the autocompletion script for " + shell.shell,
         .long_help = shell.HowToLoad(root.Name()),

@@ -2,7 +2,7 @@
 // Shell completion. The hidden request "__complete <words...> <word under the cursor>" answers one
 // candidate per line and then ":<directive>"; the visible "completion <shell>" prints a script that
 // makes the shell ask it. Commands only register completion functions: flag values through
-// Command::RegisterFlagCompletion, positional arguments through CommandSpec::valid_args_function.
+// Command::RegisterFlagCompletion, positional arguments through CommandInfo::valid_args_function.
 //
 // The request parses the typed flags into their variables, then runs the persistent pre-run with
 // the request command itself (its path contains "__complete"), and only then asks the completion
