@@ -169,6 +169,8 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
+    // curl counts whole milliseconds and may give up just before the deadline's instant.
+    if (rc == CURLE_OPERATION_TIMEDOUT && ctx.Deadline()) return ErrDeadlineExceeded();
     return NewError(message[0] ? message : curl_easy_strerror(rc));
   }
   char* next = nullptr;
@@ -183,8 +185,9 @@ HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) co
   auto fail = [&](const std::string& url, Error cause) {
     return HttpResult{std::nullopt, Wrap(Operation(request.method) + " \"" + url + "\": " + cause.Message(), cause)};
   };
-  std::string scheme = Lower(request.url.substr(0, std::min(request.url.find(':'), request.url.size())));
-  if (request.url.find(':') == std::string::npos || (scheme != "http" && scheme != "https")) {
+  size_t colon = request.url.find(':');
+  std::string scheme = colon == std::string::npos ? "" : Lower(request.url.substr(0, colon));
+  if (scheme != "http" && scheme != "https") {
     return fail(request.url, NewError("unsupported protocol scheme \"" + scheme + "\""));
   }
   if (Error e = ValidateHeaders(request.headers)) return fail(request.url, e);

@@ -1,5 +1,7 @@
 #include "fake_platform.hpp"
 
+#include <stdexcept>
+
 namespace support {
 
 FakePlatform::FakePlatform() : server_([this](const RecordedRequest& r) { return Respond(r); }) {}
@@ -18,6 +20,12 @@ void FakePlatform::Handle(const std::string& method, const std::string& path, Ha
 std::vector<RecordedRequest> FakePlatform::Requests() const {
   std::lock_guard<std::mutex> lock(mu_);
   return requests_;
+}
+
+RecordedRequest FakePlatform::Last() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (requests_.empty()) throw std::logic_error("the fake platform has seen no request");
+  return requests_.back();
 }
 
 Answer FakePlatform::Respond(const RecordedRequest& request) {

@@ -30,6 +30,8 @@ class FakePlatform {
   void Handle(const std::string& method, const std::string& path, Handler handler);
 
   std::vector<RecordedRequest> Requests() const;
+  // The latest request; fails the calling test when there is none.
+  RecordedRequest Last() const;
 
  private:
   Answer Respond(const RecordedRequest& request);

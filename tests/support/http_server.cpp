@@ -80,10 +80,12 @@ void HttpServer::Serve(int fd) {
   tcp::socket socket(io, tcp::v4(), fd);
   beast::flat_buffer buffer;
   for (;;) {
-    http::request<http::string_body> req;
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(64 << 20);
     boost::system::error_code ec;
-    http::read(socket, buffer, req, ec);
+    http::read(socket, buffer, parser, ec);
     if (ec) break;
+    http::request<http::string_body> req = parser.release();
     RecordedRequest recorded;
     recorded.method = std::string(req.method_string());
     recorded.target = std::string(req.target());
