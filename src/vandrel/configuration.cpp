@@ -119,7 +119,10 @@ Error reportError(const std::string& format, const std::vector<std::string>& arg
   size_t next = 0;
   for (size_t i = 0; i < format.size(); ++i) {
     bool verb = format[i] == '%' && i + 1 < format.size() && std::string_view("vsdT").find(format[i + 1]) != std::string_view::npos;
-    if (verb && next < arguments.size()) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+    } else if (verb && next < arguments.size()) {
       out += arguments[next++];
       ++i;
     } else {

@@ -77,7 +77,7 @@ struct Configuration {
 std::shared_ptr<Configuration> NewConfiguration();
 
 // An error whose message is `format` with each "%v", "%s", "%d" or "%T" replaced by the next
-// argument, in order.
+// argument, in order, and "%%" by "%".
 Error reportError(const std::string& format, const std::vector<std::string>& arguments);
 
 // A readable name of the type held in `value`, as the "%T" of the server selection errors shows it.

@@ -79,7 +79,7 @@ std::vector<std::string> HeaderValues(const Headers& headers, std::string_view n
 
 void AddHeader(Headers& headers, std::string name, std::string value) {
   auto last = std::find_if(headers.rbegin(), headers.rend(), [&](const Header& h) { return h.name == name; });
-  headers.insert(last.base(), Header{std::move(name), std::move(value)});
+  headers.insert(last == headers.rend() ? headers.end() : last.base(), Header{std::move(name), std::move(value)});
 }
 
 void SetHeader(Headers& headers, std::string name, std::string value) {
