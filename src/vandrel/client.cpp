@@ -83,18 +83,6 @@ ParseResult ParseURL(const std::string& raw) {
   return {u, Error()};
 }
 
-bool IsToken(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return c > 0x20 && c < 0x7f && std::string_view("\"(),/:;<=>?@[\\]{}").find(static_cast<char>(c)) == std::string_view::npos;
-  });
-}
-
-bool EqualFold(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The form-encoded query with "[" and "]" restored in keys; values keep their escapes.
 std::string EncodeWithKeyBrackets(const QueryValues& values) {
   std::string encoded = EncodeQuery(values);

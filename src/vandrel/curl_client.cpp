@@ -95,8 +95,7 @@ Origin OriginOf(const std::string& url) {
 bool IsExcludedFromWire(const std::string& name) {
   // Curl writes these from the request itself, as the URL and the body say.
   static constexpr std::array<std::string_view, 4> kOwn = {"host", "content-length", "transfer-encoding", "trailer"};
-  std::string lower = Lower(name);
-  return std::find(kOwn.begin(), kOwn.end(), lower) != kOwn.end();
+  return std::any_of(kOwn.begin(), kOwn.end(), [&](std::string_view own) { return EqualFold(own, name); });
 }
 
 struct SList {
@@ -116,7 +115,7 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   bool userAgentSent = false;
   for (const Header& hd : req.headers) {
     if (IsExcludedFromWire(hd.name)) continue;
-    if (Lower(hd.name) == "user-agent") {
+    if (EqualFold(hd.name, "User-Agent")) {
       // Only the first value counts; an empty one means no user agent at all.
       if (userAgentSent) continue;
       userAgentSent = true;

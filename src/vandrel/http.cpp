@@ -7,12 +7,6 @@ namespace vandrel {
 
 namespace {
 
-bool EqualFold(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool IsTokenChar(unsigned char c) {
   static constexpr std::string_view kSeparators = "\"(),/:;<=>?@[\\]{}";
   return c > 0x20 && c < 0x7f && kSeparators.find(static_cast<char>(c)) == std::string_view::npos;
@@ -45,10 +39,18 @@ std::pair<std::string, std::string> HostAndTarget(const std::string& url) {
 
 }  // namespace
 
+bool EqualFold(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool IsToken(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsTokenChar(static_cast<unsigned char>(c)); });
+}
+
 std::string CanonicalHeaderKey(std::string_view name) {
-  if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return IsTokenChar(c); })) {
-    return std::string(name);
-  }
+  if (!IsToken(name)) return std::string(name);
   std::string out(name);
   bool upper = true;
   for (char& c : out) {
@@ -100,7 +102,7 @@ void DeleteHeader(Headers& headers, std::string_view name) {
 
 Error ValidateHeaders(const Headers& headers) {
   for (const Header& h : headers) {
-    if (h.name.empty() || !std::all_of(h.name.begin(), h.name.end(), [](char c) { return IsTokenChar(c); })) {
+    if (!IsToken(h.name)) {
       return NewError("invalid header field name \"" + h.name + "\"");
     }
     if (h.value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {

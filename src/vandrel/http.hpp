@@ -22,6 +22,10 @@ using Headers = std::vector<Header>;
 
 // "content-type" -> "Content-Type"; a name with a byte that no header name may hold stays as it is.
 std::string CanonicalHeaderKey(std::string_view name);
+// ASCII comparison ignoring letter case.
+bool EqualFold(std::string_view a, std::string_view b);
+// Whether `s` is a non-empty HTTP token (a valid header name or method).
+bool IsToken(std::string_view s);
 // Name comparison ignores letter case.
 bool HasHeader(const Headers& headers, std::string_view name);
 // The first value under `name`, or empty text.

@@ -18,6 +18,16 @@ struct Case {
   std::string error;
 };
 
+template <size_t N>
+void ExpectSelections(const vandrel::Configuration& cfg, const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = cfg.ServerURLWithContext(c.ctx, kOp);
+    EXPECT_EQ(result.url, c.url);
+    EXPECT_EQ(result.err.Message(), c.error);
+  }
+}
+
 TEST(ServerURLWithContext, DefaultServersByContext) {
   auto cfg = vandrel::NewConfiguration();
   std::map<std::string, int> otherOp = {{"PipelineAPIService.Other", 0}};
@@ -48,12 +58,7 @@ TEST(ServerURLWithContext, DefaultServersByContext) {
       {"a key of another type does not collide", Context().WithValue(std::string("auth serverIndex"), 1),
        "https://api.vandrel.invalid/v1", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto result = cfg->ServerURLWithContext(c.ctx, kOp);
-    EXPECT_EQ(result.url, c.url);
-    EXPECT_EQ(result.err.Message(), c.error);
-  }
+  ExpectSelections(*cfg, cases);
   EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, kOp).url, "https://api.vandrel.invalid/v1");
 }
 
@@ -85,12 +90,7 @@ TEST(ServerURLWithContext, PlaceholdersAndTheirAllowedValues) {
        Context().WithValue(vandrel::ContextServerIndex, 1).WithValue(vandrel::ContextServerVariables, Vars{{"host", "h:1"}}),
        "http://h:1/v1", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto result = cfg->ServerURLWithContext(c.ctx, kOp);
-    EXPECT_EQ(result.url, c.url);
-    EXPECT_EQ(result.err.Message(), c.error);
-  }
+  ExpectSelections(*cfg, cases);
 }
 
 TEST(Configuration, DefaultsAndKeys) {
