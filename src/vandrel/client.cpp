@@ -188,7 +188,9 @@ PrepareResult APIClient::prepareRequest(const std::optional<Context>& ctx, const
 
 HttpResult APIClient::callAPI(const HttpRequest& request) const {
   if (cfg_->Debug) Log(DumpRequest(request));
-  HttpResult result = cfg_->HTTPClient->Do(request, request.context);
+  // A client made without NewAPIClient still sends through the shared default.
+  const auto& http = cfg_->HTTPClient ? cfg_->HTTPClient : PlatformDefaultClient();
+  HttpResult result = http->Do(request, request.context);
   if (result.response && cfg_->Debug) Log(DumpResponse(*result.response));
   return result;
 }
