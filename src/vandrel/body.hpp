@@ -1,0 +1,84 @@
+#pragma once
+// Request bodies and answer targets, kept apart from the records: a record, a JSON value or a list
+// reaches the client as a function that writes its JSON text, and a decode target as a function
+// that reads it.
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "vandrel/error.hpp"
+#include "vandrel/multipart.hpp"
+
+namespace vandrel {
+
+struct TextResult {
+  std::string text;
+  Error err;
+};
+
+class PostBody {
+ public:
+  // What the value is; it decides the content type when the operation names none.
+  enum class Kind { Text, Bytes, Stream, Record, Map, List, Other };
+
+  static PostBody Text(std::string text) { return PostBody(Kind::Text, std::move(text), nullptr); }
+  static PostBody Bytes(std::string bytes) { return PostBody(Kind::Bytes, std::move(bytes), nullptr); }
+  // A readable stream such as a file: `read` yields everything it holds.
+  static PostBody Stream(std::function<TextResult()> read) { return PostBody(Kind::Stream, "", std::move(read)); }
+  // A value encoded only when the content type names JSON; `json` gives its JSON text
+  // (HTML-sensitive characters escaped), without the final line break.
+  static PostBody Encodable(Kind kind, std::function<TextResult()> json) { return PostBody(kind, "", std::move(json)); }
+
+  Kind kind() const { return kind_; }
+  const std::string& bytes() const { return bytes_; }
+  const std::function<TextResult()>& produce() const { return produce_; }
+
+ private:
+  PostBody(Kind kind, std::string bytes, std::function<TextResult()> produce)
+      : kind_(kind), bytes_(std::move(bytes)), produce_(std::move(produce)) {}
+  Kind kind_;
+  std::string bytes_;
+  std::function<TextResult()> produce_;
+};
+
+// The body bytes for `contentType`; "invalid body type <type>\n" when they come out empty.
+TextResult setBody(const PostBody& body, const std::string& contentType);
+std::string detectContentType(const PostBody& body);
+// A file part named `fieldName` holding the file at `path`.
+Error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path);
+// "a//b/./c/../d" -> "a/b/d".
+std::string CleanPath(const std::string& path);
+
+// A temporary file holding an answer body, positioned at its start.
+struct TempFile {
+  std::string Name;
+  std::shared_ptr<std::FILE> File;
+};
+
+class DecodeTarget {
+ public:
+  enum class Kind { Text, File, Value };
+  static DecodeTarget Text(std::string& out) { return DecodeTarget(Kind::Text, &out, nullptr, nullptr); }
+  static DecodeTarget File(TempFile& out) { return DecodeTarget(Kind::File, nullptr, &out, nullptr); }
+  // Records, lists and JSON values: `parseJson` fills the value from JSON text.
+  static DecodeTarget Value(std::function<Error(const std::string&)> parseJson) {
+    return DecodeTarget(Kind::Value, nullptr, nullptr, std::move(parseJson));
+  }
+
+  Kind kind() const { return kind_; }
+  std::string* text() const { return text_; }
+  TempFile* file() const { return file_; }
+  const std::function<Error(const std::string&)>& parseJson() const { return parse_; }
+
+ private:
+  DecodeTarget(Kind kind, std::string* text, TempFile* file, std::function<Error(const std::string&)> parse)
+      : kind_(kind), text_(text), file_(file), parse_(std::move(parse)) {}
+  Kind kind_;
+  std::string* text_;
+  TempFile* file_;
+  std::function<Error(const std::string&)> parse_;
+};
+
+}  // namespace vandrel

@@ -1,0 +1,85 @@
+#pragma once
+// The REST client core: turns one operation's inputs into an HTTP request, sends it with the
+// configured HTTP client and decodes the answer. Every endpoint operation goes through it.
+
+#include <any>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vandrel/body.hpp"
+#include "vandrel/configuration.hpp"
+#include "vandrel/context.hpp"
+#include "vandrel/error.hpp"
+#include "vandrel/http.hpp"
+#include "vandrel/parameters.hpp"
+#include "vandrel/patterns.hpp"
+#include "vandrel/query.hpp"
+
+namespace vandrel {
+
+// The error of a failed call: the answer's body, the message, and the decoded ApiResponse
+// envelope when the error answer held one.
+class GenericOpenAPIError : public ErrorValue {
+ public:
+  GenericOpenAPIError(std::string body, std::string error, std::any model = {})
+      : body_(std::move(body)), error_(std::move(error)), model_(std::move(model)) {}
+  std::string Message() const override { return error_; }
+  std::string Error() const { return error_; }
+  const std::string& Body() const { return body_; }
+  const std::any& Model() const { return model_; }
+
+ private:
+  std::string body_;
+  std::string error_;
+  std::any model_;
+};
+
+// One file part of a multipart form.
+struct formFile {
+  std::string fileBytes;
+  std::string fileName;  // its last path element names the part's file
+  std::string formFileName;
+};
+
+struct PrepareResult {
+  HttpRequest request;
+  Error err;
+};
+
+class APIClient {
+ public:
+  // Refers to `cfg`: later changes (a replaced "Authorization" default) reach every later request.
+  explicit APIClient(std::shared_ptr<Configuration> cfg) : cfg_(std::move(cfg)) {}
+  APIClient(const APIClient&) = delete;
+  APIClient& operator=(const APIClient&) = delete;
+
+  std::shared_ptr<Configuration> GetConfig() const { return cfg_; }
+
+  // `path` is the whole address. May add "Content-Type" and "Content-Length" to `headerParams`.
+  PrepareResult prepareRequest(const std::optional<Context>& ctx, const std::string& path, const std::string& method,
+                               const std::optional<PostBody>& postBody,
+                               std::map<std::string, std::string>& headerParams, const QueryValues& queryParams,
+                               const QueryValues& formParams, const std::vector<formFile>& formFiles) const;
+  // Sends under the request's context; dumps both sides to standard error when cfg.Debug is on.
+  HttpResult callAPI(const HttpRequest& request) const;
+  // Fills `target` from `body` by `contentType`; an empty body leaves the target as it is.
+  Error decode(const DecodeTarget& target, const std::string& body, const std::string& contentType) const;
+
+ private:
+  std::shared_ptr<Configuration> cfg_;
+};
+
+// Puts the platform's shared HTTP client into `cfg` when it has none.
+std::shared_ptr<APIClient> NewAPIClient(std::shared_ptr<Configuration> cfg);
+
+// "" for none; "application/json" when listed (any letter case); else the first entry.
+std::string selectHeaderContentType(const std::vector<std::string>& contentTypes);
+// "" for none; "application/json" when listed (any letter case); else all joined with ",".
+std::string selectHeaderAccept(const std::vector<std::string>& accepts);
+// The status line ("404 Not Found") trimmed; the envelope adds nothing to it.
+std::string formatErrorMessage(const std::string& status, const std::any& model);
+
+}  // namespace vandrel

@@ -1,0 +1,226 @@
+#include "vandrel/curl_client.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+namespace vandrel {
+
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// "GET" -> "Get", the operation word of a transport error.
+std::string Operation(const std::string& method) {
+  if (method.empty()) return method;
+  return method.substr(0, 1) + Lower(method.substr(1));
+}
+
+std::string Trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return "";
+  size_t e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+struct Exchange {
+  const Context* ctx = nullptr;
+  int code = 0;
+  std::string status;
+  Headers headers;
+  std::string body;
+};
+
+size_t OnBody(char* data, size_t size, size_t n, void* user) {
+  static_cast<Exchange*>(user)->body.append(data, size * n);
+  return size * n;
+}
+
+// Every status line (an interim 100, each hop of a proxy tunnel) starts the answer's headers anew.
+size_t OnHeader(char* data, size_t size, size_t n, void* user) {
+  auto* ex = static_cast<Exchange*>(user);
+  std::string_view line(data, size * n);
+  if (line.substr(0, 5) == "HTTP/") {
+    ex->headers.clear();
+    std::string rest = Trim(line.substr(std::min(line.find(' '), line.size())));
+    ex->code = std::atoi(rest.c_str());
+    std::string reason = Trim(rest.substr(std::min(rest.find(' '), rest.size())));
+    if (reason.empty()) reason = StatusText(ex->code);
+    ex->status = Trim(std::to_string(ex->code) + " " + reason);
+  } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+    if (!ex->headers.empty()) ex->headers.back().value += " " + Trim(line);
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+    ex->headers.push_back(Header{std::string(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+  }
+  return size * n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Exchange*>(user)->ctx->StopToken().stop_requested() ? 1 : 0;
+}
+
+struct Origin {
+  std::string scheme, host, port;
+  bool operator==(const Origin&) const = default;
+};
+
+Origin OriginOf(const std::string& url) {
+  Origin o;
+  CURLU* u = curl_url();
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    std::array<std::pair<CURLUPart, std::string*>, 3> parts = {
+        {{CURLUPART_SCHEME, &o.scheme}, {CURLUPART_HOST, &o.host}, {CURLUPART_PORT, &o.port}}};
+    for (auto& [part, out] : parts) {
+      char* v = nullptr;
+      if (curl_url_get(u, part, &v, CURLU_DEFAULT_PORT) == CURLUE_OK) *out = Lower(v);
+      curl_free(v);
+    }
+  }
+  curl_url_cleanup(u);
+  return o;
+}
+
+bool IsExcludedFromWire(const std::string& name) {
+  // Curl writes these from the request itself, as the URL and the body say.
+  static constexpr std::array<std::string_view, 4> kOwn = {"host", "content-length", "transfer-encoding", "trailer"};
+  return std::any_of(kOwn.begin(), kOwn.end(), [&](std::string_view own) { return EqualFold(own, name); });
+}
+
+struct SList {
+  curl_slist* list = nullptr;
+  ~SList() { curl_slist_free_all(list); }
+  void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+// One request and its answer, without following a redirect.
+Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::string& location) {
+  ex.ctx = &ctx;
+  CURL* h = curl_easy_init();
+  if (!h) return NewError("cannot create an HTTP handle");
+  std::unique_ptr<CURL, void (*)(CURL*)> handle(h, curl_easy_cleanup);
+
+  SList lines;
+  bool userAgentSent = false;
+  for (const Header& hd : req.headers) {
+    if (IsExcludedFromWire(hd.name)) continue;
+    if (EqualFold(hd.name, "User-Agent")) {
+      // Only the first value counts; an empty one means no user agent at all.
+      if (userAgentSent) continue;
+      userAgentSent = true;
+      if (hd.value.empty()) continue;
+    }
+    // "Name;" is how curl sends a header with an empty value; "Name:" would remove it.
+    lines.Add(hd.value.empty() ? hd.name + ";" : hd.name + ": " + hd.value);
+  }
+  lines.Add("Expect:");
+  if (!HasHeader(req.headers, "Accept")) lines.Add("Accept:");
+  if (!HasHeader(req.headers, "Content-Type")) lines.Add("Content-Type:");
+
+  curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines.list);
+
+  bool sendsBody = !req.body.empty() || req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
+  if (req.method == "HEAD") {
+    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+  } else if (req.method == "GET" && !sendsBody) {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, req.method.c_str());
+  }
+  if (sendsBody) {
+    // A bodiless POST, PUT or PATCH still says "Content-Length: 0": strict servers want it.
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, req.body.data());
+  }
+
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &ex);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ex);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  if (auto deadline = ctx.Deadline()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Context::Clock::now()).count();
+    if (left <= 0) return ErrDeadlineExceeded();
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+  }
+  char message[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
+
+  CURLcode rc = curl_easy_perform(h);
+  if (rc != CURLE_OK) {
+    if (Error e = ctx.Err()) return e;
+    // curl counts whole milliseconds and may give up just before the deadline's instant.
+    if (rc == CURLE_OPERATION_TIMEDOUT && ctx.Deadline()) return ErrDeadlineExceeded();
+    return NewError(message[0] ? message : curl_easy_strerror(rc));
+  }
+  char* next = nullptr;
+  if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) location = next;
+  return Error();
+}
+
+}  // namespace
+
+HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) const {
+  Context scoped = limit_.count() > 0 ? ctx.WithTimeout(limit_) : ctx;
+  auto fail = [&](const std::string& url, Error cause) {
+    return HttpResult{std::nullopt, Wrap(Operation(request.method) + " \"" + url + "\": " + cause.Message(), cause)};
+  };
+  size_t colon = request.url.find(':');
+  std::string scheme = colon == std::string::npos ? "" : Lower(request.url.substr(0, colon));
+  if (scheme != "http" && scheme != "https") {
+    return fail(request.url, NewError("unsupported protocol scheme \"" + scheme + "\""));
+  }
+  if (Error e = ValidateHeaders(request.headers)) return fail(request.url, e);
+  if (Error e = scoped.Err()) return fail(request.url, e);
+  GlobalInit();
+
+  HttpRequest current = request;
+  for (int redirects = 0;; ++redirects) {
+    Exchange ex;
+    std::string location;
+    if (Error e = Perform(current, scoped, ex, location)) return fail(current.url, e);
+    bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
+    if (!redirect || location.empty()) {
+      return HttpResult{HttpResponse{ex.code, ex.status, std::move(ex.headers), std::move(ex.body), std::move(current)},
+                        Error()};
+    }
+    if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));
+    HttpRequest next = current;
+    next.url = location;
+    if (ex.code != 307 && ex.code != 308 && current.method != "GET" && current.method != "HEAD") {
+      next.method = "GET";
+      next.body.clear();
+    }
+    if (!(OriginOf(location) == OriginOf(current.url))) {
+      // Credentials meant for one origin never travel to another.
+      for (const char* name : {"Authorization", "Proxy-Authorization", "Cookie"}) DeleteHeader(next.headers, name);
+    }
+    current = std::move(next);
+  }
+}
+
+std::shared_ptr<HttpClient> PlatformDefaultClient() {
+  static const std::shared_ptr<HttpClient> client = std::make_shared<CurlHttpClient>();
+  return client;
+}
+
+}  // namespace vandrel

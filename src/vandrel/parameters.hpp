@@ -1,0 +1,94 @@
+#pragma once
+// Rendering of path, query and header parameter values as text.
+
+#include <chrono>
+#include <concepts>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vandrel/error.hpp"
+#include "vandrel/query.hpp"
+
+namespace vandrel {
+
+struct MapResult {
+  nlohmann::json map;  // an object
+  Error err;
+};
+
+// A value that can be rendered as a map from text to JSON values; every record offers it.
+class MappedNullable {
+ public:
+  virtual ~MappedNullable() = default;
+  virtual MapResult ToMap() const = 0;
+};
+
+// An instant with the offset it is shown in.
+struct ParamTime {
+  std::chrono::sys_time<std::chrono::nanoseconds> instant;
+  std::chrono::seconds offset{0};
+};
+
+// RFC 3339 in the time's own offset ("Z" for none), with up to nine fraction digits, trailing zeros
+// dropped: 2026-05-01T10:00:00.25+02:00.
+std::string FormatRFC3339Nano(const ParamTime& time);
+
+// One parameter value, by kind.
+class ParamValue {
+ public:
+  using List = std::vector<ParamValue>;
+  using Map = std::vector<std::pair<std::string, ParamValue>>;
+  struct Float {
+    double value;
+  };
+  struct Other {
+    std::string typeName;
+  };
+  using Record = std::shared_ptr<const MappedNullable>;
+
+  ParamValue() = default;  // no value at all
+  ParamValue(bool v) : v_(v) {}
+  template <std::signed_integral T>
+  ParamValue(T v) : v_(static_cast<std::int64_t>(v)) {}
+  template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool>)
+  ParamValue(T v) : v_(static_cast<std::uint64_t>(v)) {}
+  ParamValue(double v) : v_(Float{v}) {}
+  ParamValue(float v) : v_(Float{v}) {}
+  ParamValue(std::string v) : v_(std::move(v)) {}
+  ParamValue(const char* v) : v_(std::string(v)) {}
+  ParamValue(ParamTime v) : v_(v) {}
+  ParamValue(List v) : v_(std::move(v)) {}
+  ParamValue(Map v) : v_(std::move(v)) {}
+  ParamValue(Record v) : v_(std::move(v)) {}
+  ParamValue(Other v) : v_(std::move(v)) {}
+  // Objects become maps and arrays lists.
+  static ParamValue FromJson(const nlohmann::json& value);
+
+  using Variant = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, Float, std::string, ParamTime, List,
+                               Map, Record, Other>;
+  const Variant& variant() const { return v_; }
+
+ private:
+  Variant v_;
+};
+
+// The text of one path parameter: plain values as text; a record as the text of its ToMap entry
+// `key` (empty text when ToMap fails).
+std::string parameterValueToString(const ParamValue& value, const std::string& key);
+
+// Renders `value` (lists once per element, maps as key[k]) and stores it under `keyPrefix`: appended
+// to a query's values (joined with "," for the collection format "csv"), or replacing a header.
+void parameterAddToHeaderOrQuery(QueryValues& target, const std::string& keyPrefix, const ParamValue& value,
+                                 const std::string& style, const std::string& collectionType);
+void parameterAddToHeaderOrQuery(std::map<std::string, std::string>& target, const std::string& keyPrefix,
+                                 const ParamValue& value, const std::string& style, const std::string& collectionType);
+
+}  // namespace vandrel

@@ -1,0 +1,43 @@
+#include "fake_platform.hpp"
+
+#include <stdexcept>
+
+namespace support {
+
+FakePlatform::FakePlatform() : server_([this](const RecordedRequest& r) { return Respond(r); }) {}
+
+std::string FakePlatform::Address() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+
+void FakePlatform::Script(const std::string& method, const std::string& path, Answer answer) {
+  Handle(method, path, [answer](const RecordedRequest&) { return answer; });
+}
+
+void FakePlatform::Handle(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard<std::mutex> lock(mu_);
+  routes_[{method, path}] = std::move(handler);
+}
+
+std::vector<RecordedRequest> FakePlatform::Requests() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return requests_;
+}
+
+RecordedRequest FakePlatform::Last() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (requests_.empty()) throw std::logic_error("the fake platform has seen no request");
+  return requests_.back();
+}
+
+Answer FakePlatform::Respond(const RecordedRequest& request) {
+  Handler handler;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    requests_.push_back(request);
+    auto it = routes_.find({request.method, request.path});
+    if (it != routes_.end()) handler = it->second;
+  }
+  if (!handler) return Answer{404, {}, "", std::chrono::milliseconds(0), ""};
+  return handler(request);
+}
+
+}  // namespace support

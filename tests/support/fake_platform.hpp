@@ -1,0 +1,45 @@
+#pragma once
+// The fake platform for tests: records every request and answers from per-test scripts keyed by
+// method and path (without the query); anything unscripted gets 404. Safe to use from several threads.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "http_server.hpp"
+
+namespace support {
+
+class FakePlatform {
+ public:
+  using Handler = std::function<Answer(const RecordedRequest&)>;
+
+  FakePlatform();
+  // Listens on 127.0.0.1 (0: a free port).
+  void Start(unsigned short port = 0) { server_.Start(port); }
+  void Stop() { server_.Stop(); }
+  unsigned short Port() const { return server_.Port(); }
+  // "http://127.0.0.1:<port>"
+  std::string Address() const;
+
+  // The same answer every time.
+  void Script(const std::string& method, const std::string& path, Answer answer);
+  // An answer made per request.
+  void Handle(const std::string& method, const std::string& path, Handler handler);
+
+  std::vector<RecordedRequest> Requests() const;
+  // The latest request; fails the calling test when there is none.
+  RecordedRequest Last() const;
+
+ private:
+  Answer Respond(const RecordedRequest& request);
+
+  mutable std::mutex mu_;
+  std::map<std::pair<std::string, std::string>, Handler> routes_;
+  std::vector<RecordedRequest> requests_;
+  HttpServer server_;
+};
+
+}  // namespace support

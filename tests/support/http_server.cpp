@@ -1,0 +1,118 @@
+#include "http_server.hpp"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace support {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+struct HttpServer::Impl {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+};
+
+HttpServer::HttpServer(Respond respond) : respond_(std::move(respond)), impl_(std::make_unique<Impl>()) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Start(unsigned short port) {
+  tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+  impl_->acceptor.open(endpoint.protocol());
+  impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
+  impl_->acceptor.bind(endpoint);
+  impl_->acceptor.listen();
+  port_ = impl_->acceptor.local_endpoint().port();
+  acceptor_ = std::thread([this] {
+    while (!stopping_) {
+      boost::system::error_code ec;
+      tcp::socket socket(impl_->io);
+      impl_->acceptor.accept(socket, ec);
+      if (ec || stopping_) break;
+      int fd = socket.release(ec);
+      if (ec) continue;
+      std::lock_guard<std::mutex> lock(mu_);
+      open_.push_back(fd);
+      threads_.emplace_back([this, fd] { Serve(fd); });
+    }
+  });
+}
+
+void HttpServer::Stop() {
+  if (!acceptor_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+    for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+  }
+  stopped_.notify_all();
+  ::shutdown(impl_->acceptor.native_handle(), SHUT_RDWR);
+  acceptor_.join();
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    threads.swap(threads_);
+  }
+  for (std::thread& t : threads) t.join();
+  boost::system::error_code ec;
+  impl_->acceptor.close(ec);
+}
+
+bool HttpServer::WaitOrStop(std::chrono::milliseconds delay) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return stopped_.wait_for(lock, delay, [this] { return stopping_.load(); });
+}
+
+void HttpServer::Serve(int fd) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Stop() may have run between accept and here; it only shuts down sockets it knew of.
+    if (stopping_) ::shutdown(fd, SHUT_RDWR);
+  }
+  asio::io_context io;
+  tcp::socket socket(io, tcp::v4(), fd);
+  beast::flat_buffer buffer;
+  for (;;) {
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(64 << 20);
+    boost::system::error_code ec;
+    http::read(socket, buffer, parser, ec);
+    if (ec) break;
+    http::request<http::string_body> req = parser.release();
+    RecordedRequest recorded;
+    recorded.method = std::string(req.method_string());
+    recorded.target = std::string(req.target());
+    recorded.path = recorded.target.substr(0, recorded.target.find('?'));
+    for (const auto& field : req) {
+      recorded.headers.push_back({std::string(field.name_string()), std::string(field.value())});
+    }
+    recorded.body = req.body();
+    Answer answer = respond_(recorded);
+    if (answer.delay.count() > 0 && WaitOrStop(answer.delay)) break;
+
+    http::response<http::string_body> res(static_cast<http::status>(answer.status), 11);
+    if (!answer.reason.empty()) res.reason(answer.reason);
+    for (const auto& h : answer.headers) {
+      if (!beast::iequals(h.name, "Content-Length")) res.insert(h.name, h.value);
+    }
+    res.body() = answer.body;
+    res.keep_alive(req.keep_alive());
+    res.prepare_payload();
+    http::write(socket, res, ec);
+    if (ec || !req.keep_alive()) break;
+  }
+  boost::system::error_code ec;
+  socket.shutdown(tcp::socket::shutdown_both, ec);
+  std::lock_guard<std::mutex> lock(mu_);
+  open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
+  socket.close(ec);
+}
+
+}  // namespace support

@@ -1,0 +1,73 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests: one thread per connection, every wait bounded by
+// Stop(), which closes every socket and joins every thread.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vandrel/http.hpp"
+
+namespace support {
+
+struct RecordedRequest {
+  std::string method;
+  std::string target;  // as received: path and query, nothing decoded
+  std::string path;    // the target before "?"
+  vandrel::Headers headers;
+  std::string body;
+
+  std::vector<std::string> HeaderValues(const std::string& name) const { return vandrel::HeaderValues(headers, name); }
+  std::string Header(const std::string& name) const { return vandrel::HeaderValue(headers, name); }
+};
+
+struct Answer {
+  int status = 200;
+  vandrel::Headers headers;
+  std::string body;
+  std::chrono::milliseconds delay{0};  // waited before answering; Stop() cuts it short
+  std::string reason;                  // empty: the standard phrase
+
+  static Answer Json(int status, std::string body) {
+    return Answer{status, {{"Content-Type", "application/json"}}, std::move(body), std::chrono::milliseconds(0), ""};
+  }
+};
+
+class HttpServer {
+ public:
+  using Respond = std::function<Answer(const RecordedRequest&)>;
+
+  explicit HttpServer(Respond respond);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Listens on 127.0.0.1:`port` (0: a free port).
+  void Start(unsigned short port = 0);
+  void Stop();
+  unsigned short Port() const { return port_; }
+
+ private:
+  struct Impl;
+  void Serve(int fd);
+  // Waits `delay` unless the server stops first; true when it stopped.
+  bool WaitOrStop(std::chrono::milliseconds delay);
+
+  Respond respond_;
+  std::unique_ptr<Impl> impl_;
+  unsigned short port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mu_;
+  std::condition_variable stopped_;
+  std::vector<int> open_;
+  std::vector<std::thread> threads_;
+  std::thread acceptor_;
+};
+
+}  // namespace support

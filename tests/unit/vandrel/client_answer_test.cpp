@@ -1,0 +1,107 @@
+// Reading answers: decoding by content type, temporary files, and the debug dumps.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/fake_platform.hpp"
+#include "support/process_runner.hpp"
+#include "vandrel/client.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(Decode, ByContentType) {
+  vandrel::APIClient client(vandrel::NewConfiguration());
+  struct Case {
+    const char* contentType;
+    std::string body;
+    std::string error;  // empty: parsed
+    bool parsed;
+  } cases[] = {
+      {"application/json", "{\"a\":1}", "", true},
+      {"application/json; charset=utf-8", "{}", "", true},
+      {"application/problem+json", "{}", "", true},
+      {"TEXT/JSON", "{}", "", true},
+      {"text/html", "{}", "undefined response type", false},
+      {"", "{}", "undefined response type", false},
+      {"text/html", "", "", false},
+      {"", "", "", false},
+      {"application/xml", "<a/>", "cannot decode an XML answer (application/xml)", false},
+      {"application/json", "bad", "parse failed", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.contentType) + " " + c.body);
+    std::string seen = "untouched";
+    auto target = vandrel::DecodeTarget::Value([&](const std::string& json) {
+      seen = json;
+      return json == "bad" ? vandrel::NewError("parse failed") : vandrel::Error();
+    });
+    EXPECT_EQ(client.decode(target, c.body, c.contentType).Message(), c.error);
+    EXPECT_EQ(seen, c.parsed ? c.body : "untouched");
+  }
+}
+
+TEST(Decode, TextAndFileTargets) {
+  vandrel::APIClient client(vandrel::NewConfiguration());
+  std::string text = "kept";
+  EXPECT_FALSE(client.decode(vandrel::DecodeTarget::Text(text), "", "text/html"));
+  EXPECT_EQ(text, "kept");
+  EXPECT_FALSE(client.decode(vandrel::DecodeTarget::Text(text), "<b>hi</b>", "text/html"));
+  EXPECT_EQ(text, "<b>hi</b>");
+
+  support::TempDir dir;
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", dir.Path().c_str(), 1);
+  vandrel::TempFile file;
+  vandrel::Error err = client.decode(vandrel::DecodeTarget::File(file), "bytes\n", "application/octet-stream");
+  old ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+  ASSERT_FALSE(err) << err.Message();
+  EXPECT_THAT(file.Name, testing::StartsWith(dir.Path() + "/HttpClientFile"));
+  char buf[16] = {0};
+  EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, file.File.get()), 6u);
+  EXPECT_STREQ(buf, "bytes\n");
+}
+
+TEST(DebugDump, GoesToStandardErrorWithCredentialsMasked) {
+  support::FakePlatform fake;
+  fake.Script("GET", "/v1/d",
+              support::Answer{200, {{"Content-Type", "application/json"}, {"Set-Cookie", "sid=server-secret"}},
+                              "{\"ok\":true}", std::chrono::milliseconds(0), ""});
+  fake.Start();
+  auto cfg = vandrel::NewConfiguration();
+  cfg->Debug = true;
+  cfg->DefaultHeader = {{"Authorization", "access-key kid:client-secret"}, {"Cookie", "c=cookie-secret"},
+                        {"Proxy-Authorization", "Basic proxy-secret"}, {"Accept", "application/json"}};
+  auto client = vandrel::NewAPIClient(cfg);
+  std::map<std::string, std::string> headers;
+  auto prepared = client->prepareRequest(std::nullopt, fake.Address() + "/v1/d?q=1", "GET", std::nullopt, headers, {},
+                                         {}, {});
+  ASSERT_FALSE(prepared.err);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  auto result = client->callAPI(prepared.request);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(result.err);
+  EXPECT_EQ(out, "");
+  EXPECT_THAT(err, HasSubstr("\nGET /v1/d?q=1 HTTP/1.1\r\nHost: 127.0.0.1:"));
+  EXPECT_THAT(err, HasSubstr("Authorization: ***\r\n"));
+  EXPECT_THAT(err, HasSubstr("Proxy-Authorization: ***\r\n"));
+  EXPECT_THAT(err, HasSubstr("Cookie: ***\r\n"));
+  EXPECT_THAT(err, HasSubstr("\nHTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(err, HasSubstr("Set-Cookie: ***\r\n"));
+  EXPECT_THAT(err, HasSubstr("\r\n\r\n{\"ok\":true}\n"));
+  for (const char* secret : {"client-secret", "cookie-secret", "proxy-secret", "server-secret"}) {
+    EXPECT_THAT(err, Not(HasSubstr(secret)));
+  }
+  // The answer stays whole for the caller after the dump.
+  EXPECT_EQ(result.response->body, "{\"ok\":true}");
+  EXPECT_EQ(vandrel::HeaderValue(result.response->headers, "Set-Cookie"), "sid=server-secret");
+}
+
+}  // namespace

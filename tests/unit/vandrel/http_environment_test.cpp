@@ -1,0 +1,75 @@
+// What the transport takes from its surroundings: proxies from the standard variables, and TLS
+// peers that must prove who they are.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <cstdlib>
+#include <thread>
+
+#include "support/fake_platform.hpp"
+#include "vandrel/curl_client.hpp"
+
+namespace {
+
+namespace asio = boost::asio;
+using vandrel::Context;
+
+TEST(HttpEnvironment, ProxyFromTheStandardVariable) {
+  support::FakePlatform proxy;
+  proxy.Start();
+  setenv("http_proxy", proxy.Address().c_str(), 1);
+  vandrel::HttpRequest req{"GET", "http://platform.invalid/v1/users/_", {}, "", Context()};
+  auto result = vandrel::CurlHttpClient().Do(req, Context());
+  unsetenv("http_proxy");
+  ASSERT_FALSE(result.err) << result.err.Message();
+  EXPECT_EQ(proxy.Last().target, "http://platform.invalid/v1/users/_");
+}
+
+// A self-signed certificate for 127.0.0.1 that no trust store holds.
+void SelfSigned(asio::ssl::context& tls) {
+  EVP_PKEY* key = EVP_RSA_gen(2048);
+  X509* cert = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509_sign(cert, key, EVP_sha256());
+  SSL_CTX_use_certificate(tls.native_handle(), cert);
+  SSL_CTX_use_PrivateKey(tls.native_handle(), key);
+  X509_free(cert);
+  EVP_PKEY_free(key);
+}
+
+TEST(HttpEnvironment, UntrustedCertificateIsRefused) {
+  asio::io_context io;
+  asio::ssl::context tls(asio::ssl::context::tls_server);
+  SelfSigned(tls);
+  asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+  bool requestRead = false;
+  std::thread server([&] {
+    asio::ssl::stream<asio::ip::tcp::socket> stream(io, tls);
+    boost::system::error_code ec;
+    acceptor.accept(stream.lowest_layer(), ec);
+    if (ec) return;
+    stream.handshake(asio::ssl::stream_base::server, ec);
+    char buf[1];
+    if (!ec && stream.read_some(asio::buffer(buf), ec) > 0) requestRead = true;
+  });
+  std::string url = "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/v1/users/_";
+  vandrel::HttpRequest req{"GET", url, {{"Authorization", "access-key kid:ks"}}, "", Context()};
+  auto result = vandrel::CurlHttpClient().Do(req, Context().WithTimeout(std::chrono::seconds(10)));
+  server.join();
+  ASSERT_TRUE(result.err);
+  EXPECT_THAT(result.err.Message(), testing::EndsWith("/v1/users/_\": SSL certificate problem: self-signed certificate"));
+  EXPECT_FALSE(requestRead);
+}
+
+}  // namespace
