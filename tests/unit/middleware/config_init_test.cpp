@@ -11,19 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
 
 using support::ReadText;
 using support::WriteText;
-
-utils::EnvLookup envOf(std::map<std::string, std::string> values) {
-  return [values](const std::string& name) {
-    auto it = values.find(name);
-    return it == values.end() ? std::string() : it->second;
-  };
-}
 
 // Sets the modification time of `path` to `seconds` after the epoch.
 void setMtime(const std::string& path, time_t seconds) {
@@ -44,7 +38,7 @@ Opened open(utils::ConfigStore& store, const std::string& home) {
 
 TEST(OpenConfiguration, CreatesFolderAndEmptyFile) {
   support::TempDir home;
-  utils::ConfigStore store(envOf({}));
+  utils::ConfigStore store(support::FakeEnv({}));
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err) << opened.err.Message();
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
@@ -63,7 +57,7 @@ TEST(OpenConfiguration, KeepsAnExistingFolderAndFile) {
   support::TempDir home;
   WriteText(home / ".vandrel/config.json", R"({"configs":{"default":{"endpoint":"e"}}})");
   ::chmod((home / ".vandrel").c_str(), 0755);
-  utils::ConfigStore store(envOf({}));
+  utils::ConfigStore store(support::FakeEnv({}));
   ASSERT_FALSE(open(store, home.Path()).err);
   EXPECT_EQ(store.GetString("configs.default.endpoint"), "e");
   EXPECT_EQ(support::ModeOf(home / ".vandrel"), 0755u);
@@ -95,7 +89,7 @@ TEST(OpenConfiguration, MigratesTheOlderLayout) {
       WriteText(folder + "/config.json", current);
       setMtime(folder + "/config.json", c.currentTime);
     }
-    utils::ConfigStore store(envOf({}));
+    utils::ConfigStore store(support::FakeEnv({}));
     auto opened = open(store, home.Path());
     ASSERT_FALSE(opened.err);
     ASSERT_EQ(opened.debug.size(), 1u);
@@ -127,7 +121,7 @@ TEST(OpenConfiguration, FailedMigrationKeepsTheOlderFileInUse) {
   setMtime(folder + "/config.json", 1000);
   setMtime(folder + "/config-new.json", 2000);
 
-  utils::ConfigStore store(envOf({}));
+  utils::ConfigStore store(support::FakeEnv({}));
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err);
   ASSERT_EQ(opened.debug.size(), 2u);
@@ -144,7 +138,7 @@ TEST(OpenConfiguration, FailedMigrationKeepsTheOlderFileInUse) {
 TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {
   support::TempDir home;
   WriteText(home / ".vandrel/config.json", "{not json");
-  utils::ConfigStore store(envOf({}));
+  utils::ConfigStore store(support::FakeEnv({}));
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err);
   ASSERT_EQ(opened.debug.size(), 1u);
@@ -157,7 +151,7 @@ TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {
 TEST(InitConfiguration, FatalFailuresCarryTheirContext) {
   support::TempDir dir;
   WriteText(dir / "file", "x");
-  utils::ConfigStore store(envOf({{"HOME", dir / "file"}}));
+  utils::ConfigStore store(support::FakeEnv({{"HOME", dir / "file"}}));
   vandrel::Error err = middleware::initConfiguration({}, store);
   ASSERT_TRUE(err);
   auto* setup = err.As<middleware::ConfigSetupError>();
@@ -168,14 +162,14 @@ TEST(InitConfiguration, FatalFailuresCarryTheirContext) {
 
 TEST(InitConfiguration, UsesHomeFromTheEnvironment) {
   support::TempDir home;
-  utils::ConfigStore store(envOf({{"HOME", home.Path()}}));
+  utils::ConfigStore store(support::FakeEnv({{"HOME", home.Path()}}));
   ASSERT_FALSE(middleware::initConfiguration({}, store));
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
 }
 
 TEST(UserHomeDir, FallsBackToTheUserDatabase) {
-  EXPECT_EQ(middleware::UserHomeDir(envOf({{"HOME", "/h"}})).first, "/h");
-  auto [home, err] = middleware::UserHomeDir(envOf({{"HOME", ""}}));
+  EXPECT_EQ(middleware::UserHomeDir(support::FakeEnv({{"HOME", "/h"}})).first, "/h");
+  auto [home, err] = middleware::UserHomeDir(support::FakeEnv({{"HOME", ""}}));
   ASSERT_FALSE(err);
   EXPECT_EQ(home, ::getpwuid(::getuid())->pw_dir);
 }

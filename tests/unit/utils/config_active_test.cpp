@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -54,11 +55,7 @@ TEST(ActiveConfiguration, FollowsActiveConfig) {
     support::TempDir dir;
     support::WriteText(dir / "config.json",
                        R"({"configs":{"default":{"endpoint":"d","default_project":"p1"},"prod":{"endpoint":"p"}}})");
-    auto env = c.env;
-    utils::ConfigStore store([env](const std::string& name) {
-      auto it = env.find(name);
-      return it == env.end() ? std::string() : it->second;
-    });
+    utils::ConfigStore store(support::FakeEnv(c.env));
     store.Load(dir / "config.json");
     if (c.defaults) store.SetDefault("active_config", "default");
     EXPECT_EQ(utils::GetActiveEndpoint(store), c.endpoint);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -32,11 +33,7 @@ struct Given {
 std::unique_ptr<utils::ConfigStore> makeStore(const TempDir& dir, const Given& setup) {
   std::string path = dir / "config.json";
   if (setup.file) WriteText(path, *setup.file);
-  auto env = setup.env;
-  auto store = std::make_unique<utils::ConfigStore>([env](const std::string& name) {
-    auto it = env.find(name);
-    return it == env.end() ? std::string() : it->second;
-  });
+  auto store = std::make_unique<utils::ConfigStore>(support::FakeEnv(setup.env));
   store->Load(path);
   for (const auto& [key, value] : setup.run) store->Set(key, value);
   for (const auto& [key, value] : setup.runOnly) store->SetRunOnly(key, value);
@@ -46,6 +43,17 @@ std::unique_ptr<utils::ConfigStore> makeStore(const TempDir& dir, const Given& s
     store->SetDefault("active_config", "default");
   }
   return store;
+}
+
+// Runs `check` on a store made from each case's setup.
+template <class Case, class Check>
+void eachCase(const std::vector<Case>& cases, Check check) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto store = makeStore(dir, c.setup);
+    check(c, *store, dir);
+  }
 }
 
 TEST(ConfigStore, LookupOrderAndKeys) {
@@ -82,12 +90,9 @@ TEST(ConfigStore, LookupOrderAndKeys) {
       {"empty active_config before defaults", {.file = R"({"configs":{"default":{"default_project":"p1"}}})"},
        "configs..default_project", ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    auto store = makeStore(dir, c.setup);
-    EXPECT_EQ(store->GetString(c.key), c.want);
-  }
+  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
+    EXPECT_EQ(store.GetString(c.key), c.want);
+  });
 }
 
 TEST(ConfigStore, MapLookup) {
@@ -116,12 +121,9 @@ TEST(ConfigStore, MapLookup) {
        "configs",
        {{"prod", {{"endpoint", "run"}}}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    auto store = makeStore(dir, c.setup);
-    EXPECT_EQ(store->GetMap(c.key), c.want);
-  }
+  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
+    EXPECT_EQ(store.GetMap(c.key), c.want);
+  });
 }
 
 TEST(ConfigStore, IsSet) {
@@ -145,12 +147,9 @@ TEST(ConfigStore, IsSet) {
        "configs.old",
        false},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    auto store = makeStore(dir, c.setup);
-    EXPECT_EQ(store->IsSet(c.key), c.want);
-  }
+  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
+    EXPECT_EQ(store.IsSet(c.key), c.want);
+  });
 }
 
 TEST(ConfigStore, WriteStoresWhatTheRunKnows) {
@@ -221,13 +220,10 @@ TEST(ConfigStore, WriteStoresWhatTheRunKnows) {
        {.file = R"({"configs":{"Prod":{"endpoint":"a","default_project":"x"},"prod":{"endpoint":"b"}}})"},
        {{"configs", {{"prod", {{"endpoint", "b"}, {"default_project", "x"}}}}}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    auto store = makeStore(dir, c.setup);
-    ASSERT_FALSE(store->Write());
+  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir& dir) {
+    ASSERT_FALSE(store.Write());
     EXPECT_EQ(json::parse(ReadText(dir / "config.json")), c.want);
-  }
+  });
 }
 
 TEST(ConfigStore, WrittenLayout) {
