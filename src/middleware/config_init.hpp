@@ -15,7 +15,8 @@ namespace middleware {
 // went wrong; the message is both joined by ": ".
 class ConfigSetupError : public vandrel::ErrorValue {
  public:
-  ConfigSetupError(std::string context, vandrel::Error cause) : context_(std::move(context)), cause_(std::move(cause)) {}
+  ConfigSetupError(std::string context, vandrel::Error cause)
+      : context_(std::move(context)), cause_(std::move(cause)) {}
   std::string Message() const override { return context_ + ": " + cause_.Message(); }
   vandrel::Error Unwrap() const override { return cause_; }
   const std::string& Context() const { return context_; }

@@ -32,7 +32,8 @@ struct Opened {
 
 Opened open(utils::ConfigStore& store, const std::string& home) {
   Opened result;
-  result.err = middleware::openConfiguration(store, home, [&](const std::string& line) { result.debug.push_back(line); });
+  result.err =
+      middleware::openConfiguration(store, home, [&](const std::string& line) { result.debug.push_back(line); });
   return result;
 }
 

@@ -79,7 +79,9 @@ TEST(ConfigStore, LookupOrderAndKeys) {
        "access-key"},
       {"absent key", {.file = file}, "token.id_token", ""},
       {"dotted key is nested", {.file = file}, "configs.default.endpoint", "from-file"},
-      {"dotted env name", {.file = file, .env = {{"CONFIGS.DEFAULT.ENDPOINT", "from-env"}}}, "configs.default.endpoint",
+      {"dotted env name",
+       {.file = file, .env = {{"CONFIGS.DEFAULT.ENDPOINT", "from-env"}}},
+       "configs.default.endpoint",
        "from-env"},
       {"lookup ignores case", {.file = file}, "Configs.DEFAULT.Endpoint", "from-file"},
       {"file names are folded", {.file = R"({"Configs":{"Prod":{"EndPoint":"e"}}})"}, "configs.prod.endpoint", "e"},
@@ -87,12 +89,13 @@ TEST(ConfigStore, LookupOrderAndKeys) {
       {"number as text", {.file = R"({"token":{"expires_in":3600}})"}, "token.expires_in", "3600"},
       {"boolean as text", {.file = R"({"flag":true})"}, "flag", "true"},
       {"object as text is empty", {.file = file}, "configs", ""},
-      {"empty active_config before defaults", {.file = R"({"configs":{"default":{"default_project":"p1"}}})"},
-       "configs..default_project", ""},
+      {"empty active_config before defaults",
+       {.file = R"({"configs":{"default":{"default_project":"p1"}}})"},
+       "configs..default_project",
+       ""},
   };
-  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
-    EXPECT_EQ(store.GetString(c.key), c.want);
-  });
+  eachCase(cases,
+           [](const auto& c, utils::ConfigStore& store, const TempDir&) { EXPECT_EQ(store.GetString(c.key), c.want); });
 }
 
 TEST(ConfigStore, MapLookup) {
@@ -121,9 +124,8 @@ TEST(ConfigStore, MapLookup) {
        "configs",
        {{"prod", {{"endpoint", "run"}}}}},
   };
-  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
-    EXPECT_EQ(store.GetMap(c.key), c.want);
-  });
+  eachCase(cases,
+           [](const auto& c, utils::ConfigStore& store, const TempDir&) { EXPECT_EQ(store.GetMap(c.key), c.want); });
 }
 
 TEST(ConfigStore, IsSet) {
@@ -147,9 +149,8 @@ TEST(ConfigStore, IsSet) {
        "configs.old",
        false},
   };
-  eachCase(cases, [](const auto& c, utils::ConfigStore& store, const TempDir&) {
-    EXPECT_EQ(store.IsSet(c.key), c.want);
-  });
+  eachCase(cases,
+           [](const auto& c, utils::ConfigStore& store, const TempDir&) { EXPECT_EQ(store.IsSet(c.key), c.want); });
 }
 
 TEST(ConfigStore, WriteStoresWhatTheRunKnows) {
@@ -268,10 +269,11 @@ TEST(ConfigStore, UnreadableFileIsNeverWritten) {
   };
   std::vector<Case> cases = {
       {"not JSON", [](const std::string& p) { WriteText(p, "{not json"); }},
-       {"empty", [](const std::string& p) { WriteText(p, ""); }},
+      {"empty", [](const std::string& p) { WriteText(p, ""); }},
       {"not an object", [](const std::string& p) { WriteText(p, "[1,2]"); }},
       {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
-      {"a link into a missing folder", [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/x/config.json", p); }},
+      {"a link into a missing folder",
+       [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/x/config.json", p); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
