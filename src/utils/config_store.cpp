@@ -1,5 +1,6 @@
 #include "utils/config_store.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <vector>
