@@ -44,8 +44,9 @@ TEST(WriteFileAtomic, KilledWriterLeavesOldOrNewFileWhole) {
   std::string path = dir / "config.json";
   json configs = json::object();
   for (int i = 0; i < kConfigs; ++i) {
-    configs["c" + std::to_string(i)] = {{"endpoint", "https://host-" + std::to_string(i) + ".example/v1"},
-                                        {"default_project", std::string(10000, static_cast<char>('a' + i % 26))}};
+    std::string number = std::to_string(i);
+    configs["c" + number] = {{"endpoint", "https://host-" + number + ".example/v1"},
+                             {"default_project", std::string(10000, static_cast<char>('a' + i % 26))}};
   }
   support::WriteText(path, json({{"configs", configs}, {"marker", "initial"}}).dump(2));
 
