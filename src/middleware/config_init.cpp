@@ -1,0 +1,104 @@
+#include "middleware/config_init.hpp"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "utils/config_file.hpp"
+
+namespace middleware {
+
+namespace {
+
+vandrel::Error setupError(const std::string& context, vandrel::Error cause) {
+  return vandrel::MakeError<ConfigSetupError>(context, std::move(cause));
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Creates `folder` (owner only: it holds the tokens) and any missing parent.
+vandrel::Error createFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path path(folder);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (::mkdir(folder.c_str(), 0700) == 0) {
+    // mkdir leaves out what the umask removes; the folder is meant to be exactly 0700.
+    ::chmod(folder.c_str(), 0700);
+    return {};
+  }
+  int err = errno;
+  if (err == EEXIST && std::filesystem::is_directory(path, ec)) return {};
+  return utils::SystemError("mkdir", folder, err);
+}
+
+}  // namespace
+
+std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) {
+  std::string home = env ? env("HOME") : "";
+  if (!home.empty()) return {home, {}};
+  if (const struct passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir) {
+    return {entry->pw_dir, {}};
+  }
+  return {"", vandrel::NewError("$HOME is not set and the user database names no home folder")};
+}
+
+std::string migrateConfiguration(const std::string& folder, const utils::DebugLog& debug) {
+  const std::string file = folder + "/config.json";
+  const std::string older = folder + "/config-new.json";
+  struct stat olderStat {};
+  if (::stat(older.c_str(), &olderStat) != 0) return file;
+
+  struct stat fileStat {};
+  bool migrate = false;
+  if (::stat(file.c_str(), &fileStat) != 0) {
+    migrate = errno == ENOENT;
+  } else {
+    migrate = earlier(fileStat.st_mtim, olderStat.st_mtim);
+  }
+  // A "config.json" whose time cannot be read is kept: replacing it could lose newer settings.
+  if (!migrate) {
+    if (debug) debug("Ignoring stale " + older + "; " + file + " already exists");
+    return file;
+  }
+  if (debug) debug("Migrating " + older + " to " + file);
+  if (::rename(older.c_str(), file.c_str()) != 0) {
+    vandrel::Error err = utils::SystemError("rename", older, errno);
+    if (debug) debug("Keeping " + older + ": " + err.Message());
+    return older;
+  }
+  ::unlink((folder + "/token").c_str());
+  return file;
+}
+
+vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& home, const utils::DebugLog& debug) {
+  const std::string folder = (std::filesystem::path(home) / ".vandrel").string();
+  const std::string file = migrateConfiguration(folder, debug);
+  auto loaded = store.Load(file);
+  if (loaded.state == utils::ConfigFileState::Unreadable) {
+    if (debug) debug("Failed to read config file: " + loaded.err.Message());
+    return {};
+  }
+  if (loaded.state == utils::ConfigFileState::Loaded) return {};
+
+  if (auto err = createFolder(folder)) return setupError("Failed to create config folder", err);
+  if (auto err = utils::WriteFileAtomic(file, "{}", false)) {
+    // Another process may have created it in the meantime; then its file is the one to use.
+    if (store.Load(file).state != utils::ConfigFileState::Missing) return {};
+    return setupError("Failed to create config file", err);
+  }
+  return {};
+}
+
+vandrel::Error initConfiguration(const utils::DebugLog& debug, utils::ConfigStore& store) {
+  auto [home, err] = UserHomeDir(store.Environment());
+  if (err) return setupError("Failed to get home directory", err);
+  return openConfiguration(store, home, debug);
+}
+
+}  // namespace middleware

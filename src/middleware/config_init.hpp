@@ -1,0 +1,45 @@
+#pragma once
+// Start-up of the configuration: find the home folder, move an older file layout into place,
+// create an empty file when there is none, and load it into the store.
+
+#include <string>
+#include <utility>
+
+#include "utils/config_store.hpp"
+#include "vandrel/error.hpp"
+
+namespace middleware {
+
+// A failure that ends start-up. `Context()` is the text to report it under ("Failed to get home
+// directory", "Failed to create config folder", "Failed to create config file"), `Cause()` what
+// went wrong; the message is both joined by ": ".
+class ConfigSetupError : public vandrel::ErrorValue {
+ public:
+  ConfigSetupError(std::string context, vandrel::Error cause)
+      : context_(std::move(context)), cause_(std::move(cause)) {}
+  std::string Message() const override { return context_ + ": " + cause_.Message(); }
+  vandrel::Error Unwrap() const override { return cause_; }
+  const std::string& Context() const { return context_; }
+  const vandrel::Error& Cause() const { return cause_; }
+
+ private:
+  std::string context_;
+  vandrel::Error cause_;
+};
+
+// $HOME when it is set, else the home folder of the user database.
+std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env);
+
+// Moves "config-new.json" of the older layout onto "config.json" in `folder` when that is missing
+// or older, and returns the path of the file to use for the run.
+std::string migrateConfiguration(const std::string& folder, const utils::DebugLog& debug);
+
+// Locates, migrates, creates and loads the configuration below `home` into `store`. An existing
+// file that cannot be read is loaded as unreadable (the store then refuses to write it); only the
+// ConfigSetupError failures are returned.
+vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& home, const utils::DebugLog& debug);
+
+// The start-up step: `openConfiguration` below the home folder found from the store's environment.
+vandrel::Error initConfiguration(const utils::DebugLog& debug, utils::ConfigStore& store = utils::Config());
+
+}  // namespace middleware

@@ -1,0 +1,37 @@
+#pragma once
+// Reading and replacing the configuration file on disk. The file holds every named configuration
+// and the login tokens, so it is never rewritten in place: a reader (or a process killed mid-write)
+// sees either the old content or the new one, whole.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "vandrel/error.hpp"
+
+namespace utils {
+
+enum class ConfigFileState {
+  Loaded,      // read and parsed as one JSON object
+  Missing,     // nothing at the path
+  Unreadable,  // something is there but could not be read or is not a JSON object
+};
+
+struct ConfigFileRead {
+  ConfigFileState state = ConfigFileState::Missing;
+  nlohmann::json values = nlohmann::json::object();  // the parsed object when Loaded
+  vandrel::Error err;                                // why it is Unreadable
+};
+
+ConfigFileRead ReadConfigFile(const std::string& path);
+
+// Writes `content` to a temporary file (mode 0600) in the folder of `path`, syncs it and then puts
+// it in place: renamed over `path` when `replace` is true, otherwise linked to `path` so that a file
+// someone else created in the meantime is kept (the call then fails). A symbolic link at `path` is
+// followed, so that the link itself survives and its target is replaced.
+vandrel::Error WriteFileAtomic(const std::string& path, const std::string& content, bool replace);
+
+// "<operation> <path>: <text of errno>".
+vandrel::Error SystemError(const std::string& operation, const std::string& path, int errnum);
+
+}  // namespace utils

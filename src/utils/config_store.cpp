@@ -1,0 +1,282 @@
+#include "utils/config_store.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace utils {
+
+namespace {
+
+using nlohmann::json;
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::vector<std::string> split(const std::string& key) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = key.find('.', start);
+    parts.push_back(key.substr(start, dot - start));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+// Whether `key` lies strictly below `parent`.
+bool below(const std::string& key, const std::string& parent) {
+  return key.size() > parent.size() && key.compare(0, parent.size(), parent) == 0 && key[parent.size()] == '.';
+}
+
+// Whether `key` is `parent` or lies below it; every key lies within the root "".
+bool within(const std::string& key, const std::string& parent) {
+  return parent.empty() || key == parent || below(key, parent);
+}
+
+std::string join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
+
+// The rest of `key` below `parent`, split into names.
+std::vector<std::string> rest(const std::string& key, const std::string& parent) {
+  return split(parent.empty() ? key : key.substr(parent.size() + 1));
+}
+
+const json* navigate(const json& root, const std::vector<std::string>& names) {
+  const json* node = &root;
+  for (const auto& name : names) {
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(name);
+    if (it == node->end()) return nullptr;
+    node = &*it;
+  }
+  return node;
+}
+
+// The slot for `names` below `root`, made into objects on the way where needed.
+json& slot(json& root, const std::vector<std::string>& names) {
+  json* node = &root;
+  for (const auto& name : names) {
+    if (!node->is_object()) *node = json::object();
+    node = &(*node)[name];
+  }
+  return *node;
+}
+
+void merge(json& target, const json& value) {
+  if (target.is_object() && value.is_object()) {
+    for (const auto& [name, member] : value.items()) merge(target[name], member);
+  } else {
+    target = value;
+  }
+}
+
+// Lower-cases every member name and turns dotted names into nested objects, so that each key has
+// exactly one place. Names that then collide are merged, the later one winning. Arrays are values:
+// their content is left as it is.
+json canonical(const json& value) {
+  if (!value.is_object()) return value;
+  json out = json::object();
+  for (const auto& [name, member] : value.items()) merge(slot(out, split(lower(name))), canonical(member));
+  return out;
+}
+
+std::string text(const json& value) {
+  switch (value.type()) {
+    case json::value_t::string:
+      return value.get<std::string>();
+    case json::value_t::boolean:
+      return value.get<bool>() ? "true" : "false";
+    case json::value_t::number_integer:
+      return std::to_string(value.get<std::int64_t>());
+    case json::value_t::number_unsigned:
+      return std::to_string(value.get<std::uint64_t>());
+    case json::value_t::number_float:
+      return value.dump();
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+EnvLookup ProcessEnvironment() {
+  return [](const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? std::string(value) : std::string();
+  };
+}
+
+ConfigStore::ConfigStore(EnvLookup env) : env_(std::move(env)) {}
+
+ConfigStore::LoadResult ConfigStore::Load(const std::string& path) {
+  std::lock_guard lock(mu_);
+  path_ = path;
+  ConfigFileRead read = ReadConfigFile(path);
+  file_ = read.state == ConfigFileState::Loaded ? canonical(read.values) : json::object();
+  unreadable_ = read.err;
+  return {read.state, read.err};
+}
+
+vandrel::Error ConfigStore::ReadFromDisk() {
+  std::lock_guard lock(mu_);
+  ConfigFileRead read = ReadConfigFile(path_);
+  if (read.state == ConfigFileState::Missing) return SystemError("open", path_, ENOENT);
+  if (read.state == ConfigFileState::Unreadable) return read.err;
+  file_ = canonical(read.values);
+  return {};
+}
+
+vandrel::Error ConfigStore::Write() {
+  std::lock_guard lock(mu_);
+  if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
+  // What the store holds of such a file is nothing, so writing would lose all of it.
+  if (unreadable_) return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", unreadable_);
+  std::string content = settings("", false).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return WriteFileAtomic(path_, content, true);
+}
+
+std::string ConfigStore::GetString(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  auto value = lookup(lower(key), true);
+  return value ? text(*value) : "";
+}
+
+json ConfigStore::GetMap(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  return settings(lower(key), true);
+}
+
+bool ConfigStore::IsSet(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  std::string k = lower(key);
+  auto value = lookup(k, true);
+  if (value && !value->is_null()) return true;
+  for (const auto& [set, unused] : run_) {
+    if (below(set, k)) return true;
+  }
+  for (const auto& [set, unused] : runOnly_) {
+    if (below(set, k)) return true;
+  }
+  return false;
+}
+
+void ConfigStore::Set(const std::string& key, json value) {
+  std::lock_guard lock(mu_);
+  std::string k = lower(key);
+  value = canonical(value);
+  for (auto it = run_.begin(); it != run_.end();) {
+    it = below(it->first, k) ? run_.erase(it) : std::next(it);
+  }
+  for (auto& [set, held] : run_) {
+    if (below(k, set)) {
+      slot(held, rest(k, set)) = std::move(value);
+      return;
+    }
+  }
+  run_[k] = std::move(value);
+}
+
+void ConfigStore::SetRunOnly(const std::string& key, std::string value) {
+  std::lock_guard lock(mu_);
+  runOnly_[lower(key)] = std::move(value);
+}
+
+void ConfigStore::SetDefault(const std::string& key, json value) {
+  std::lock_guard lock(mu_);
+  merge(slot(defaults_, split(lower(key))), canonical(value));
+}
+
+std::string ConfigStore::Path() const {
+  std::lock_guard lock(mu_);
+  return path_;
+}
+
+std::optional<json> ConfigStore::lookup(const std::string& key, bool withRunOnly) const {
+  if (withRunOnly) {
+    auto it = runOnly_.find(key);
+    if (it != runOnly_.end()) return it->second;
+  }
+  for (const auto& [set, held] : run_) {
+    if (key == set) return held;
+    if (below(key, set)) {
+      // A value set for the run hides whatever lower layers hold below it.
+      const json* found = navigate(held, rest(key, set));
+      return found ? std::optional<json>(*found) : std::nullopt;
+    }
+  }
+  if (env_) {
+    std::string fromEnv = env_(upper(key));
+    if (!fromEnv.empty()) return json(fromEnv);
+  }
+  auto names = split(key);
+  if (const json* found = navigate(file_, names)) return *found;
+  if (const json* found = navigate(defaults_, names)) return *found;
+  return std::nullopt;
+}
+
+bool ConfigStore::coveredByRun(const std::string& key) const {
+  for (const auto& [set, unused] : run_) {
+    if (key == set || below(key, set)) return true;
+  }
+  return false;
+}
+
+// The leaf keys within `key` that any layer but the environment holds, each with its lookup.
+// An empty object counts as a leaf, so that it is kept.
+json ConfigStore::settings(const std::string& key, bool withRunOnly) const {
+  std::set<std::string> leaves;
+  std::function<void(const json&, const std::string&, bool)> addLeaves = [&](const json& node, const std::string& path,
+                                                                             bool hiddenByRun) {
+    if (node.is_object() && !node.empty()) {
+      for (const auto& [name, member] : node.items()) addLeaves(member, join(path, name), hiddenByRun);
+    } else if (!path.empty() && !(hiddenByRun && coveredByRun(path))) {
+      leaves.insert(path);
+    }
+  };
+  for (const auto& [set, held] : run_) {
+    if (within(set, key)) {
+      addLeaves(held, set, false);
+    } else if (below(key, set)) {
+      if (const json* found = navigate(held, rest(key, set))) addLeaves(*found, key, false);
+    }
+  }
+  if (withRunOnly) {
+    for (const auto& [set, unused] : runOnly_) {
+      if (within(set, key)) leaves.insert(set);
+    }
+  }
+  for (const json* layer : {&file_, &defaults_}) {
+    const json* found = key.empty() ? layer : navigate(*layer, split(key));
+    if (found && found->is_object()) addLeaves(*found, key, true);
+  }
+
+  json out = json::object();
+  // Sorted, so a key comes before the keys below it; should a hand-edited file hold a plain value
+  // where a later layer has an object, the deeper keys win.
+  for (const auto& leaf : leaves) {
+    if (leaf == key) continue;
+    auto value = lookup(leaf, withRunOnly);
+    if (!value || value->is_null()) continue;
+    slot(out, rest(leaf, key)) = std::move(*value);
+  }
+  return out;
+}
+
+ConfigStore& Config() {
+  static ConfigStore store;
+  return store;
+}
+
+}  // namespace utils

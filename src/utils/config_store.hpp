@@ -1,0 +1,91 @@
+#pragma once
+// The program's settings in four layers, highest first: values set during the run, environment
+// variables, the configuration file, registered defaults. A key is a dotted path into nested
+// objects ("configs.prod.endpoint"), compared in lower case. The environment variable of a key is
+// the whole key in upper case, dots kept ("CONFIGS.PROD.ENDPOINT"); only a non-empty value counts.
+//
+// Two guarantees matter beyond lookup order:
+// - A value set for the run at key K replaces everything below K that lower layers hold, both in
+//   lookups and in what `Write` stores, so a configuration removed from a map set for the run does
+//   not come back from the file.
+// - A file that exists but could not be read or parsed is never written during the run: `Write`
+//   fails instead of replacing it with what little the store knows.
+//
+// All operations may be called from several threads.
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "utils/config_file.hpp"
+#include "vandrel/error.hpp"
+
+namespace utils {
+
+// Reads one environment variable; "" when it is undefined or empty, since only non-empty values
+// count anywhere the store looks.
+using EnvLookup = std::function<std::string(const std::string& name)>;
+// Receives one debug line.
+using DebugLog = std::function<void(const std::string& line)>;
+
+// The environment of this process.
+EnvLookup ProcessEnvironment();
+
+class ConfigStore {
+ public:
+  explicit ConfigStore(EnvLookup env = ProcessEnvironment());
+
+  struct LoadResult {
+    ConfigFileState state;
+    vandrel::Error err;  // why the file is Unreadable
+  };
+  // Reads the configuration file at `path`, which later writes and re-reads use. Unknown members
+  // keep their JSON types. When the file is Unreadable, every later `Write` fails.
+  LoadResult Load(const std::string& path);
+  // Reads the file at the loaded path again, for a long-running process that wants tokens another
+  // process wrote. On failure the values read before stay in use.
+  vandrel::Error ReadFromDisk();
+  // Replaces the file with every leaf key of the file as read, every key set for the run and every
+  // default, each with its lookup now; run-only values and nulls are left out.
+  vandrel::Error Write();
+
+  // The value as text: numbers and booleans as their text, "" when absent or not a plain value.
+  std::string GetString(const std::string& key) const;
+  // The object at `key` with every layer applied; an empty object when absent or not an object.
+  nlohmann::json GetMap(const std::string& key) const;
+  // Whether any layer gives `key` a value.
+  bool IsSet(const std::string& key) const;
+  // Sets a value for this run; it is written by the next `Write`. Keys of a map value are lower-cased.
+  void Set(const std::string& key, nlohmann::json value);
+  // Sets a value that wins every lookup of this run but is never written.
+  void SetRunOnly(const std::string& key, std::string value);
+  void SetDefault(const std::string& key, nlohmann::json value);
+
+  // The path given to `Load`.
+  std::string Path() const;
+  const EnvLookup& Environment() const { return env_; }
+
+ private:
+  std::optional<nlohmann::json> lookup(const std::string& key, bool withRunOnly) const;
+  nlohmann::json settings(const std::string& key, bool withRunOnly) const;
+  bool coveredByRun(const std::string& key) const;
+
+  mutable std::mutex mu_;
+  EnvLookup env_;
+  std::string path_;
+  nlohmann::json file_ = nlohmann::json::object();
+  vandrel::Error unreadable_;  // set when the loaded file could not be read
+  nlohmann::json defaults_ = nlohmann::json::object();
+  // Values set for the run by the key they were set at; no key lies below another.
+  std::map<std::string, nlohmann::json> run_;
+  std::map<std::string, nlohmann::json> runOnly_;
+};
+
+// The one store of this process.
+ConfigStore& Config();
+
+}  // namespace utils
