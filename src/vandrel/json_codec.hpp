@@ -113,19 +113,12 @@ Error EncodeInto(const T& value, Json& out) {
   return Error();
 }
 
-template <Record R>
-JsonValueResult RecordToMap(const R& record) {
-  JsonValueResult result;
+// Result is JsonValueResult (ToMap) or FieldTree (ToFieldTree).
+template <class Result, Record R>
+Result EncodeRecord(const R& record) {
+  Result result;
   result.err = EncodeRecordInto(record, result.value);
-  if (result.err) result.value = nlohmann::json();
-  return result;
-}
-
-template <Record R>
-FieldTree RecordFieldTree(const R& record) {
-  FieldTree result;
-  result.err = EncodeRecordInto(record, result.tree);
-  if (result.err) result.tree = nlohmann::ordered_json();
+  if (result.err) result.value = {};
   return result;
 }
 

@@ -59,7 +59,7 @@ struct FieldInfo {
 // A record's fields in declared order, for printers: each under its JSON key, absent optional
 // fields left out, an absent required list or map as null, then "additionalproperties".
 struct FieldTree {
-  nlohmann::ordered_json tree;
+  nlohmann::ordered_json value;
   Error err;
 };
 
@@ -141,12 +141,12 @@ concept Record = requires(const T& r) {
 
 // The definitions of a record's codec functions, in its model_<record>.cpp.
 #define VANDREL_RECORD_CODEC(Name)                                                                     \
-  ::vandrel::JsonValueResult Name::ToMap() const { return ::vandrel::RecordToMap(*this); }             \
+  ::vandrel::JsonValueResult Name::ToMap() const { return ::vandrel::EncodeRecord<::vandrel::JsonValueResult>(*this); }             \
   ::vandrel::JsonText Name::MarshalJSON() const { return ::vandrel::ToJsonText(*this); }               \
   ::vandrel::Error Name::UnmarshalJSON(std::string_view data) { return ::vandrel::FromJsonText(data, *this); } \
   ::vandrel::Error Name::DecodeFrom(const ::vandrel::JsonDocument& node) {                             \
     return ::vandrel::DecodeRecord(node, *this);                                                       \
   }                                                                                                    \
-  ::vandrel::FieldTree Name::ToFieldTree() const { return ::vandrel::RecordFieldTree(*this); }
+  ::vandrel::FieldTree Name::ToFieldTree() const { return ::vandrel::EncodeRecord<::vandrel::FieldTree>(*this); }
 
 }  // namespace vandrel

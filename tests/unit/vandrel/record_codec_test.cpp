@@ -278,15 +278,15 @@ TEST(RecordCodec, FieldTreeKeepsDeclaredOrder) {
   ASSERT_FALSE(envelope.UnmarshalJSON(R"({"z":1,"messages":[{"type":"ok","context":{"b":2,"a":1}}],"type":"t"})"));
   FieldTree tree = envelope.ToFieldTree();
   ASSERT_FALSE(tree.err);
-  EXPECT_EQ(tree.tree.dump(),
+  EXPECT_EQ(tree.value.dump(),
             R"({"type":"t","messages":[{"type":"ok","context":{"a":1,"b":2},"additionalproperties":{}}],)"
             R"("additionalproperties":{"z":1}})");
-  EXPECT_EQ(ApiResponse().ToFieldTree().tree.dump(), R"({"messages":null,"additionalproperties":{}})");
+  EXPECT_EQ(ApiResponse().ToFieldTree().value.dump(), R"({"messages":null,"additionalproperties":{}})");
 
   Sample sample;
   sample.SetRatio(0.1f);
   sample.SetWhen(Timestamp::Parse("2026-01-02T03:04:05.5+01:00").value);
-  EXPECT_EQ(sample.ToFieldTree().tree.dump(),
+  EXPECT_EQ(sample.ToFieldTree().value.dump(),
             R"({"count":0,"ratio":0.1,"when":"2026-01-02T03:04:05.5+01:00",)"
             R"("owner":{"uid":"","name":"","additionalproperties":{}},"additionalproperties":{}})");
 }

@@ -15,7 +15,10 @@ TEST(RecordFuzzSeeds, DecodeEncodeDecodeIsStable) {
       R"({"messages":null,"Messages":[{"type":"x"}]})",
       "null", "[]", "{}", "[null]", "{\"a\":", "\xff",
   };
-  for (const auto& text : texts) {
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  // As deep as the reader allows: the record's object and 999 arrays.
+  all.push_back(R"({"uid":"u","name":"n","x":)" + std::string(999, '[') + std::string(999, ']') + "}");
+  for (const auto& text : all) {
     for (std::uint8_t pick = 0; pick < 2 * fuzz::RecordCount(); ++pick) {
       std::string input = std::string(1, static_cast<char>(pick)) + text;
       EXPECT_EQ(fuzz::CheckInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()), "")
