@@ -23,6 +23,11 @@ namespace vandrel {
 VANDREL_RECORD(Sample, SAMPLE_FIELDS)
 VANDREL_RECORD_CODEC(Sample)
 
+// A record without required fields: its decoding has no required-key pass.
+#define LOOSE_FIELDS(REQ, OPT) OPT(Arch, "arch", std::string)
+VANDREL_RECORD(Loose, LOOSE_FIELDS)
+VANDREL_RECORD_CODEC(Loose)
+
 namespace {
 
 // Decodes `text` as T and encodes it again; the error text instead when either fails.
@@ -158,6 +163,17 @@ TEST(RecordCodec, EveryFieldKind) {
                {with(R"("users":{"a":1})"), err("number", "users", "string")},
                {with(R"("BUILD-FLAG":true)"), R"({"BUILD-FLAG":true,"build-flag":true,"count":1,"owner":{"name":"n","uid":"u"}})"},
            });
+}
+
+TEST(RecordCodec, RecordWithoutRequiredFields) {
+  RunTable(Reencode<Loose>, {
+                                {"{}", "{}"},
+                                {"null", "{}"},
+                                {R"({"ARCH":"x"})", R"({"ARCH":"x","arch":"x"})"},
+                                {"[1]", "error: json: cannot unmarshal array into value of type Loose"},
+                                {R"("arch")", "error: json: cannot unmarshal string into value of type Loose"},
+                            });
+  EXPECT_EQ(Reencode<std::vector<Loose>>(R"([null,{"arch":"a"}])"), R"([{},{"arch":"a"}])");
 }
 
 TEST(RecordCodec, EncodesRequiredFieldsAlwaysAndOptionalOnesWhenSet) {
