@@ -1,0 +1,37 @@
+#pragma once
+// Reading JSON text. Records decode from a document that keeps every member of an object in
+// document order, duplicates included, so that keys are applied in the order they were written
+// and the later of two equal keys wins. Whole numbers beyond 64 bits keep their digits (see
+// BigInteger); they are never rounded through a float.
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "vandrel/error.hpp"
+
+namespace vandrel {
+
+// A parsed document: objects hold their members in document order, duplicates included.
+using JsonDocument = nlohmann::ordered_json;
+
+struct JsonDocumentResult {
+  JsonDocument document;
+  Error err;
+};
+
+struct JsonValueResult {
+  nlohmann::json value;
+  Error err;
+};
+
+// Fails for text that is not one JSON value, and for nesting deeper than 1000 levels.
+JsonDocumentResult ParseJsonDocument(std::string_view text);
+// The same as a plain value: of two equal keys the later wins.
+JsonValueResult ParseJson(std::string_view text);
+
+// Copies a value between the two forms; of two equal keys the later wins.
+nlohmann::json ToJsonValue(const JsonDocument& document);
+JsonDocument ToJsonDocument(const nlohmann::json& value);
+
+}  // namespace vandrel

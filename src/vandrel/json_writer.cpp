@@ -1,0 +1,198 @@
+#include "vandrel/json_writer.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace vandrel {
+
+namespace {
+
+constexpr std::uint64_t kBigIntegerSubtype = 0x4249;  // "BI"
+
+template <class Json>
+std::optional<std::string> DigitsOf(const Json& value) {
+  if (!value.is_binary()) return std::nullopt;
+  const auto& bytes = value.get_binary();
+  if (!bytes.has_subtype() || bytes.subtype() != kBigIntegerSubtype) return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not start one.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+  auto at = [&](std::size_t k) -> unsigned { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0; };
+  auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
+  unsigned b = at(i);
+  if (b >= 0xC2 && b <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    unsigned lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+    return at(i + 1) >= lo && at(i + 1) <= hi && cont(i + 2) ? 3 : 0;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    unsigned lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+    return at(i + 1) >= lo && at(i + 1) <= hi && cont(i + 2) && cont(i + 3) ? 4 : 0;
+  }
+  return 0;
+}
+
+void WriteString(const std::string& s, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (b < 0x20 || b == '<' || b == '>' || b == '&') {
+            out += "\\u00";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+          } else {
+            out += static_cast<char>(b);
+          }
+      }
+      ++i;
+      continue;
+    }
+    std::size_t n = Utf8Length(s, i);
+    if (n == 0) {
+      out += "\\ufffd";
+      ++i;
+    } else if (n == 3 && b == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 3;
+    } else {
+      out.append(s, i, n);
+      i += n;
+    }
+  }
+  out += '"';
+}
+
+template <class Int>
+void WriteInteger(Int value, std::string& out) {
+  char buf[24];
+  auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+Error WriteValue(const nlohmann::json& v, std::string& out) {
+  using Type = nlohmann::json::value_t;
+  switch (v.type()) {
+    case Type::null: out += "null"; return Error();
+    case Type::boolean: out += v.get<bool>() ? "true" : "false"; return Error();
+    case Type::number_integer: WriteInteger(v.get<std::int64_t>(), out); return Error();
+    case Type::number_unsigned: WriteInteger(v.get<std::uint64_t>(), out); return Error();
+    case Type::number_float: {
+      double d = v.get<double>();
+      if (!std::isfinite(d)) return NewError("json: unsupported value: " + FormatFloat(d));
+      out += FormatFloat(d);
+      return Error();
+    }
+    case Type::string: WriteString(v.get_ref<const std::string&>(), out); return Error();
+    case Type::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : v) {
+        if (!first) out += ',';
+        first = false;
+        if (Error err = WriteValue(element, out)) return err;
+      }
+      out += ']';
+      return Error();
+    }
+    case Type::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : v.items()) {
+        if (!first) out += ',';
+        first = false;
+        WriteString(key, out);
+        out += ':';
+        if (Error err = WriteValue(member, out)) return err;
+      }
+      out += '}';
+      return Error();
+    }
+    case Type::binary:
+      if (auto digits = BigIntegerDigits(v)) {
+        out += *digits;
+        return Error();
+      }
+      return NewError("json: unsupported value: binary data");
+    case Type::discarded: break;
+  }
+  return NewError("json: unsupported value");
+}
+
+}  // namespace
+
+JsonText WriteJson(const nlohmann::json& value) {
+  std::string out;
+  if (Error err = WriteValue(value, out)) return {"", err};
+  return {std::move(out), Error()};
+}
+
+nlohmann::json BigInteger(const std::string& digits) {
+  return nlohmann::json::binary(std::vector<std::uint8_t>(digits.begin(), digits.end()), kBigIntegerSubtype);
+}
+
+std::optional<std::string> BigIntegerDigits(const nlohmann::json& value) { return DigitsOf(value); }
+
+std::optional<std::string> BigIntegerDigits(const nlohmann::ordered_json& value) { return DigitsOf(value); }
+
+std::string FormatFloat(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "+Inf";
+  // The shortest digits that read back as `value`, from its shortest scientific form.
+  char buf[64];
+  auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+  std::string scientific(buf, end);
+  std::size_t e = scientific.find('e');
+  int exponent = std::stoi(scientific.substr(e + 1));
+  double magnitude = std::fabs(value);
+  if (magnitude != 0 && (magnitude < 1e-6 || magnitude >= 1e21)) {
+    // "1e-07" reads as "1e-7" in the classic form; positive exponents keep their sign.
+    std::size_t n = scientific.size();
+    if (n >= 4 && scientific[n - 4] == 'e' && scientific[n - 3] == '-' && scientific[n - 2] == '0') {
+      scientific.erase(n - 2, 1);
+    }
+    return scientific;
+  }
+  bool negative = scientific[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i) {
+    if (scientific[i] != '.') digits += scientific[i];
+  }
+  // Plain notation: the digits with the point moved `exponent` places, padded with zeros.
+  std::string out = negative ? "-" : "";
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+  } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
+    out += digits;
+    out.append(exponent + 1 - digits.size(), '0');
+  } else {
+    out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+  }
+  return out;
+}
+
+double FloatAsDouble(float value) {
+  if (!std::isfinite(value)) return value;
+  char buf[32];
+  auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  double result = 0;
+  std::from_chars(buf, end, result);
+  return result;
+}
+
+}  // namespace vandrel

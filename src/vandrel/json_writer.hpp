@@ -1,0 +1,38 @@
+#pragma once
+// The one JSON writer of the program: every request body and every JSON output goes through it,
+// so that the platform and scripts always see the same bytes. Compact; object keys in ascending
+// byte order; "<", ">", "&", U+2028 and U+2029 escaped so that output is safe to embed in HTML
+// and script text; invalid UTF-8 replaced by \ufffd per bad byte; floats in their shortest
+// round-trip form.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "vandrel/error.hpp"
+
+namespace vandrel {
+
+struct JsonText {
+  std::string text;
+  Error err;
+};
+
+// Fails for a NaN or infinite number, or a value that JSON cannot hold.
+JsonText WriteJson(const nlohmann::json& value);
+
+// A whole number beyond 64 bits keeps its exact digits: nlohmann has no type for it, so it is held
+// as a binary value of this subtype, which only this writer and the reader produce and read.
+nlohmann::json BigInteger(const std::string& digits);
+std::optional<std::string> BigIntegerDigits(const nlohmann::json& value);
+std::optional<std::string> BigIntegerDigits(const nlohmann::ordered_json& value);
+
+// The shortest text that reads back as `value` at 64-bit precision, plain between 1e-6 and 1e21,
+// otherwise with an exponent ("1e-7", "1e+21").
+std::string FormatFloat(double value);
+
+// A 32-bit float as the double of its own shortest text, so that 0.1f is written as 0.1.
+double FloatAsDouble(float value);
+
+}  // namespace vandrel

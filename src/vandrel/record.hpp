@@ -1,0 +1,152 @@
+#pragma once
+// Records of the platform's data model. A record is declared once, as a table of its fields in
+// their order, in its own model_<record>.hpp:
+//
+//   #define VANDREL_USER_FIELDS(REQ, OPT)  (each line but the last ends in a backslash)
+//     REQ(Uid, "uid", std::string)
+//     REQ(Name, "name", std::string)
+//     OPT(Email, "email", std::string)
+//   VANDREL_RECORD(User, VANDREL_USER_FIELDS)
+//
+// and its model_<record>.cpp holds the one line VANDREL_RECORD_CODEC(User). Each row is
+// (Field, "json key", type); the types are std::string, bool, std::int32_t, float, Timestamp,
+// AnyValue, another record, and List<T> / Map<T> of those. For every field F of type T the record
+// then has:
+//   F_            the member: T for a required field (std::optional<T> when T is a list or map,
+//                 which may be absent even when required), std::optional<T> for an optional one;
+//   Get<F>()      the value, or T's zero value when absent;
+//   Get<F>Ok()    std::optional<T>: the value when present;
+//   Set<F>(T)     stores the value (an optional field becomes present);
+//   Has<F>()      optional fields only: whether the field is present;
+// plus AdditionalProperties (the object's keys outside the table), ToMap, MarshalJSON,
+// UnmarshalJSON, DecodeFrom (one node of a parsed document), ToFieldTree (for printers that walk
+// fields in declared order) and VisitFields. The rules themselves live once, in json_codec.hpp.
+// Members carry a "_" suffix because a field may share its name with a record type (a `Build`
+// field of type `Build`), which a member of the bare name would hide.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "vandrel/error.hpp"
+#include "vandrel/json_reader.hpp"
+#include "vandrel/json_writer.hpp"
+#include "vandrel/timestamp.hpp"
+
+namespace vandrel {
+
+template <class T>
+using List = std::vector<T>;
+template <class T>
+using Map = std::map<std::string, T>;
+// Any JSON value, as decoded from the platform.
+using AnyValue = nlohmann::json;
+using AnyMap = Map<AnyValue>;
+
+// One row of a record's field table, as handed to VisitFields' visitor.
+struct FieldInfo {
+  std::string_view name;  // the field's name, "RepoUrl"
+  std::string_view key;   // its JSON key, "repo_url"
+  bool required;
+};
+
+// A record's fields in declared order, for printers: each under its JSON key, absent optional
+// fields left out, an absent required list or map as null, then "additionalproperties".
+struct FieldTree {
+  nlohmann::ordered_json value;
+  Error err;
+};
+
+template <class T>
+struct IsListOrMap : std::false_type {};
+template <class T>
+struct IsListOrMap<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsListOrMap<std::map<std::string, T>> : std::true_type {};
+
+template <class T, bool Required>
+using FieldStorage = std::conditional_t<Required && !IsListOrMap<T>::value, T, std::optional<T>>;
+
+template <class T>
+const T& FieldValue(const T& value) {
+  return value;
+}
+template <class T>
+const T& FieldValue(const std::optional<T>& value) {
+  static const T zero{};
+  return value ? *value : zero;
+}
+template <class T>
+std::optional<T> FieldValueOk(const T& value) {
+  return value;
+}
+template <class T>
+std::optional<T> FieldValueOk(const std::optional<T>& value) {
+  return value;
+}
+
+template <class T>
+concept Record = requires(const T& r) {
+  { T::kRecordName } -> std::convertible_to<std::string_view>;
+  r.AdditionalProperties;
+};
+
+#define VANDREL_RECORD_MEMBER_REQ(F, K, ...) ::vandrel::FieldStorage<__VA_ARGS__, true> F##_{};
+#define VANDREL_RECORD_MEMBER_OPT(F, K, ...) ::vandrel::FieldStorage<__VA_ARGS__, false> F##_{};
+
+#define VANDREL_RECORD_ACCESSORS_REQ(F, K, ...)                                               \
+  const __VA_ARGS__& Get##F() const { return ::vandrel::FieldValue(F##_); }                  \
+  std::optional<__VA_ARGS__> Get##F##Ok() const { return ::vandrel::FieldValueOk(F##_); }    \
+  void Set##F(__VA_ARGS__ value) { F##_ = std::move(value); }
+#define VANDREL_RECORD_ACCESSORS_OPT(F, K, ...) \
+  VANDREL_RECORD_ACCESSORS_REQ(F, K, __VA_ARGS__) bool Has##F() const { return F##_.has_value(); }
+
+#define VANDREL_RECORD_VISIT_REQ(F, K, ...) visit(::vandrel::FieldInfo{#F, K, true}, F##_);
+#define VANDREL_RECORD_VISIT_OPT(F, K, ...) visit(::vandrel::FieldInfo{#F, K, false}, F##_);
+
+#define VANDREL_RECORD(Name, FIELDS)                                                          \
+  struct Name {                                                                               \
+    static constexpr std::string_view kRecordName = #Name;                                   \
+    FIELDS(VANDREL_RECORD_MEMBER_REQ, VANDREL_RECORD_MEMBER_OPT)                              \
+    ::vandrel::AnyMap AdditionalProperties;                                                   \
+                                                                                              \
+    FIELDS(VANDREL_RECORD_ACCESSORS_REQ, VANDREL_RECORD_ACCESSORS_OPT)                        \
+                                                                                              \
+    /* Calls visit(FieldInfo, member) for every field in declared order. */                  \
+    template <class V>                                                                        \
+    void VisitFields(V&& visit) {                                                             \
+      FIELDS(VANDREL_RECORD_VISIT_REQ, VANDREL_RECORD_VISIT_OPT)                              \
+    }                                                                                         \
+    template <class V>                                                                        \
+    void VisitFields(V&& visit) const {                                                       \
+      FIELDS(VANDREL_RECORD_VISIT_REQ, VANDREL_RECORD_VISIT_OPT)                              \
+    }                                                                                         \
+                                                                                              \
+    /* Required fields always, optional ones when present, then the extra keys, which win. */ \
+    ::vandrel::JsonValueResult ToMap() const;                                                 \
+    ::vandrel::JsonText MarshalJSON() const;                                                  \
+    /* On failure the record keeps its earlier content. */                                    \
+    ::vandrel::Error UnmarshalJSON(std::string_view data);                                    \
+    ::vandrel::Error DecodeFrom(const ::vandrel::JsonDocument& node);                         \
+    ::vandrel::FieldTree ToFieldTree() const;                                                 \
+                                                                                              \
+    friend bool operator==(const Name&, const Name&) = default;                               \
+  };
+
+// The definitions of a record's codec functions, in its model_<record>.cpp.
+#define VANDREL_RECORD_CODEC(Name)                                                                     \
+  ::vandrel::JsonValueResult Name::ToMap() const { return ::vandrel::EncodeRecord<::vandrel::JsonValueResult>(*this); }             \
+  ::vandrel::JsonText Name::MarshalJSON() const { return ::vandrel::ToJsonText(*this); }               \
+  ::vandrel::Error Name::UnmarshalJSON(std::string_view data) { return ::vandrel::FromJsonText(data, *this); } \
+  ::vandrel::Error Name::DecodeFrom(const ::vandrel::JsonDocument& node) {                             \
+    return ::vandrel::DecodeRecord(node, *this);                                                       \
+  }                                                                                                    \
+  ::vandrel::FieldTree Name::ToFieldTree() const { return ::vandrel::EncodeRecord<::vandrel::FieldTree>(*this); }
+
+}  // namespace vandrel

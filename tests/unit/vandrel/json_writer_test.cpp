@@ -1,0 +1,99 @@
+#include "vandrel/json_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vandrel/json_reader.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+TEST(JsonWriter, WritesTheClassicForm) {
+  struct Case {
+    json value;
+    std::string want;
+  };
+  const Case cases[] = {
+      {json::parse(R"({"b":1,"a":{"z":[],"y":{}},"B":null})"), R"({"B":null,"a":{"y":{},"z":[]},"b":1})"},
+      {json("<>&"), R"("\u003c\u003e\u0026")"},
+      {json("\xe2\x80\xa8 \xe2\x80\xa9"), R"("\u2028 \u2029")"},
+      {json("\x01\x1f\x7f"), "\"\\u0001\\u001f\x7f\""},
+      {json("\"\\\b\f\n\r\t/"), R"("\"\\\b\f\n\r\t/")"},
+      {json("é€😀"), "\"é€😀\""},
+      // One replacement per bad byte: a lone continuation, a cut sequence, a surrogate, an overlong form.
+      {json("a\x80z"), R"("a\ufffdz")"},
+      {json("\xe2\x82"), R"("\ufffd\ufffd")"},
+      {json("\xed\xa0\x80"), R"("\ufffd\ufffd\ufffd")"},
+      {json("\xc0\xaf"), R"("\ufffd\ufffd")"},
+      {json("\xf4\x90\x80\x80"), R"("\ufffd\ufffd\ufffd\ufffd")"},
+      {json{{"<k>", 1}}, R"({"\u003ck\u003e":1})"},
+      {json(10), "10"},
+      {json(-7), "-7"},
+      {json(18446744073709551615ULL), "18446744073709551615"},
+      {json(1.0), "1"},
+      {json(100.0), "100"},
+      {json(0.1), "0.1"},
+      {json(-0.0), "-0"},
+      {json(1.5), "1.5"},
+      {json(1e20), "100000000000000000000"},
+      {json(1e21), "1e+21"},
+      {json(1.2345678901234568e+20), "123456789012345680000"},
+      {json(1e-6), "0.000001"},
+      {json(1e-7), "1e-7"},
+      {json(1.5e-10), "1.5e-10"},
+      {json(-2.5e300), "-2.5e+300"},
+      {json(16777216.0), "16777216"},
+      {json(vandrel::FloatAsDouble(0.1f)), "0.1"},
+      {json(vandrel::FloatAsDouble(16777217.0f)), "16777216"},
+  };
+  for (const auto& c : cases) {
+    vandrel::JsonText out = vandrel::WriteJson(c.value);
+    EXPECT_FALSE(out.err) << out.err.Message();
+    EXPECT_EQ(out.text, c.want);
+  }
+}
+
+TEST(JsonWriter, RefusesNumbersThatAreNotFinite) {
+  for (double d : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    vandrel::JsonText out = vandrel::WriteJson(json{{"x", d}});
+    EXPECT_TRUE(out.err);
+    EXPECT_EQ(out.text, "");
+  }
+}
+
+TEST(JsonReader, KeepsWholeNumbersExactly) {
+  const std::string cases[] = {"10", "-12", "18446744073709551615", "99999999999999999999",
+                               "-123456789012345678901234567890", "[1.5,1e2,2.0,-0.0]"};
+  const std::string want[] = {"10", "-12", "18446744073709551615", "99999999999999999999",
+                              "-123456789012345678901234567890", "[1.5,100,2,-0]"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    vandrel::JsonValueResult parsed = vandrel::ParseJson(cases[i]);
+    ASSERT_FALSE(parsed.err) << parsed.err.Message();
+    EXPECT_EQ(vandrel::WriteJson(parsed.value).text, want[i]);
+  }
+}
+
+TEST(JsonReader, KeepsMembersInDocumentOrderAndTheLaterDuplicateWins) {
+  vandrel::JsonDocumentResult doc = vandrel::ParseJsonDocument(R"({"b":1,"a":2,"b":3})");
+  ASSERT_FALSE(doc.err);
+  std::string order;
+  for (const auto& member : doc.document.items()) order += member.key();
+  EXPECT_EQ(order, "bab");
+  EXPECT_EQ(vandrel::WriteJson(vandrel::ToJsonValue(doc.document)).text, R"({"a":2,"b":3})");
+}
+
+TEST(JsonReader, RefusesBadDocuments) {
+  const std::string cases[] = {"", "{", "{\"a\":}", "1e400", "[1] 2", "\"\xff\"", std::string(1001, '[')};
+  for (const auto& text : cases) {
+    vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+    EXPECT_TRUE(parsed.err) << text.substr(0, 20);
+    EXPECT_EQ(parsed.err.Message().rfind("json: ", 0), 0u) << parsed.err.Message();
+  }
+  EXPECT_EQ(vandrel::ParseJson(std::string(1001, '[')).err.Message(), "json: exceeded max depth");
+  std::string deep = std::string(1000, '[') + std::string(1000, ']');
+  vandrel::JsonValueResult parsed = vandrel::ParseJson(deep);
+  ASSERT_FALSE(parsed.err);
+  EXPECT_EQ(vandrel::WriteJson(parsed.value).text, deep);
+}
+
+}  // namespace

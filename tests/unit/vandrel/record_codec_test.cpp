@@ -1,0 +1,319 @@
+// The rules shared by every record, shown on the four envelope and user records and on a sample
+// record that holds one field of every other kind.
+#include <gtest/gtest.h>
+
+#include "vandrel/json_codec.hpp"
+#include "vandrel/records.hpp"
+#include "vandrel/utils.hpp"
+
+namespace vandrel {
+
+#define SAMPLE_FIELDS(REQ, OPT)           \
+  REQ(Count, "count", std::int32_t)       \
+  OPT(Ratio, "ratio", float)              \
+  OPT(Totals, "totals", Map<float>)       \
+  OPT(Words, "words", List<std::string>)  \
+  OPT(Ports, "ports", List<std::int32_t>) \
+  OPT(When, "when", Timestamp)            \
+  REQ(Owner, "owner", User)               \
+  OPT(Key, "key", AccessKey)              \
+  OPT(Users, "users", Map<std::string>)   \
+  OPT(Keys, "keys", List<AccessKey>)      \
+  OPT(Flag, "build-flag", bool)
+VANDREL_RECORD(Sample, SAMPLE_FIELDS)
+VANDREL_RECORD_CODEC(Sample)
+
+// A record without required fields: its decoding has no required-key pass.
+#define LOOSE_FIELDS(REQ, OPT) OPT(Arch, "arch", std::string)
+VANDREL_RECORD(Loose, LOOSE_FIELDS)
+VANDREL_RECORD_CODEC(Loose)
+
+namespace {
+
+// Decodes `text` as T and encodes it again; the error text instead when either fails.
+template <class T>
+std::string Reencode(std::string_view text) {
+  T value;
+  if (Error err = FromJsonText(text, value)) return "error: " + err.Message();
+  JsonText out = ToJsonText(value);
+  return out.err ? "error: " + out.err.Message() : out.text;
+}
+
+struct Case {
+  std::string in, want;
+};
+
+void RunTable(std::string (*reencode)(std::string_view), const std::vector<Case>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(reencode(c.in), c.want) << c.in;
+}
+
+const char kCreated[] = R"("created":"2026-01-02T03:04:05Z")";
+
+TEST(RecordCodec, AccessKey) {
+  std::string key = std::string(R"({"key":"k","secret":"s","active":true,)") + kCreated;
+  RunTable(Reencode<AccessKey>,
+           {
+               {"{}", "error: no value given for required property key"},
+               {R"({"key":"k","secret":"s","active":true})", "error: no value given for required property created"},
+               {R"({"key":"k","secret":"s","active":true,"created":null})",
+                R"({"active":true,"created":"0001-01-01T00:00:00Z","key":"k","secret":"s"})"},
+               {R"({"key":"k","secret":"s","active":true,"created":"2026-01-02T03:04:05.000Z","x":1})",
+                R"({"active":true,"created":"2026-01-02T03:04:05Z","key":"k","secret":"s","x":1})"},
+               {R"({"key":"k","secret":"s","active":true,"created":"2026-01-02T03:04:05.123456789-05:30"})",
+                R"({"active":true,"created":"2026-01-02T03:04:05.123456789-05:30","key":"k","secret":"s"})"},
+               // A key matching only ignoring case fills the field and stays an extra key.
+               {key + R"(,"Active":false,"KEY":"x"})",
+                R"({"Active":false,"KEY":"x","active":false,"created":"2026-01-02T03:04:05Z","key":"x","secret":"s"})"},
+               {key + R"(,"key":"k2","active":null})",
+                R"({"active":true,"created":"2026-01-02T03:04:05Z","key":"k2","secret":"s"})"},
+               {key + R"(,"active":"yes"})",
+                "error: json: cannot unmarshal string into field AccessKey.active of type bool"},
+               {key + R"(,"created":"2026-01-02"})",
+                "error: parsing time \"2026-01-02\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS"},
+               {key + R"(,"created":5})", "error: json: cannot unmarshal number into field AccessKey.created of type timestamp"},
+               {"[]", "error: json: cannot unmarshal array into value of type AccessKey"},
+               {"null", "error: no value given for required property key"},
+               {"{", "error: json: parse error at line 1, column 2: syntax error while parsing object key - unexpected end of input; expected string literal"},
+           });
+}
+
+TEST(RecordCodec, User) {
+  RunTable(Reencode<User>,
+           {
+               {R"({"Uid":"u1","name":"N"})", "error: no value given for required property uid"},
+               {R"({"uid":"u1","name":"N","nick":"x"})", R"({"name":"N","nick":"x","uid":"u1"})"},
+               {R"({"uid":"u1","name":"N","email":null})", R"({"name":"N","uid":"u1"})"},
+               {R"({"uid":"u1","name":"N","email":""})", R"({"email":"","name":"N","uid":"u1"})"},
+               {R"({"uid":null,"name":"N"})", R"({"name":"N","uid":""})"},
+               {R"({"uid":"a","name":"N","uid":"b"})", R"({"name":"N","uid":"b"})"},
+               {R"({"uid":"a","UID":"b","name":"N"})", R"({"UID":"b","name":"N","uid":"b"})"},
+               {R"({"uid":"u","name":"N","x":{"b":[{"z":1,"a":null}],"a":"<&>"},"y":[]})",
+                R"({"name":"N","uid":"u","x":{"a":"\u003c\u0026\u003e","b":[{"a":null,"z":1}]},"y":[]})"},
+               // Whole numbers of extra keys come back digit for digit; fractions take the float form.
+               {R"({"uid":"u","name":"N","big":12345678901234567890123,"u64":18446744073709551615,)"
+                R"("neg":-98765432109876543210,"f":1.50,"e":1E2,"n":10})",
+                R"({"big":12345678901234567890123,"e":100,"f":1.5,"n":10,"name":"N",)"
+                R"("neg":-98765432109876543210,"u64":18446744073709551615,"uid":"u"})"},
+               {R"({"uid":7,"name":"N"})", "error: json: cannot unmarshal number into field User.uid of type string"},
+           });
+}
+
+TEST(RecordCodec, ApiResponse) {
+  RunTable(Reencode<ApiResponse>,
+           {
+               {R"({"type":"x"})", "error: no value given for required property messages"},
+               {R"({"messages":null})", R"({"messages":null})"},
+               {R"({"messages":[]})", R"({"messages":[]})"},
+               {R"({"x":1,"messages":[{"type":"error","message":"not found","context":{"b":1,"a":[null]},"extra":true}]})",
+                R"({"messages":[{"context":{"a":[null],"b":1},"extra":true,"message":"not found","type":"error"}],"x":1})"},
+               {R"({"messages":[{"type":"ok","context":null}]})", R"({"messages":[{"type":"ok"}]})"},
+               {R"({"messages":[{"type":"ok","context":{"n":null}}]})", R"({"messages":[{"context":{"n":null},"type":"ok"}]})"},
+               // Every element decodes through the record's own rules, null included.
+               {R"({"messages":[{"type":"ok"},null]})", "error: no value given for required property type"},
+               {R"({"messages":[{"message":"m"}]})", "error: no value given for required property type"},
+               {R"({"messages":"x"})",
+                "error: json: cannot unmarshal string into field ApiResponse.messages of type []ApiResponseMessage"},
+               {R"({"messages":[],"messages":null})", R"({"messages":null})"},
+           });
+}
+
+TEST(RecordCodec, EveryFieldKind) {
+  const std::string owner = R"("owner":{"uid":"u","name":"n"})";
+  auto with = [&](const std::string& member) { return "{\"count\":1," + owner + "," + member + "}"; };
+  auto out = [&](const std::string& member) {
+    return R"({"count":1,"owner":{"name":"n","uid":"u"},)" + member + "}";
+  };
+  auto err = [](const std::string& value, const std::string& field, const std::string& type) {
+    return "error: json: cannot unmarshal " + value + " into field Sample." + field + " of type " + type;
+  };
+  RunTable(Reencode<Sample>,
+           {
+               {"{\"count\":1," + owner + "}", R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {R"({"count":1})", "error: no value given for required property owner"},
+               {R"({"count":1,"owner":null})", "error: no value given for required property uid"},
+               {R"({"count":1,"owner":{"uid":"u"}})", "error: no value given for required property name"},
+               {with(R"("count":-2147483648)"), R"({"count":-2147483648,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("count":2147483648)"), err("number 2147483648", "count", "int32")},
+               {with(R"("count":-2147483649)"), err("number -2147483649", "count", "int32")},
+               {with(R"("count":99999999999999999999)"), err("number 99999999999999999999", "count", "int32")},
+               {with(R"("count":1.0)"), err("number 1", "count", "int32")},
+               {with(R"("count":1e2)"), err("number 100", "count", "int32")},
+               {with(R"("count":"1")"), err("string", "count", "int32")},
+               {with(R"("ratio":0.1)"), out(R"("ratio":0.1)")},
+               {with(R"("ratio":16777217)"), out(R"("ratio":16777216)")},
+               {with(R"("ratio":3.4028235e38)"), out(R"("ratio":3.4028235e+38)")},
+               {with(R"("ratio":1e39)"), err("number 1e+39", "ratio", "float32")},
+               {with(R"("ratio":true)"), err("bool", "ratio", "float32")},
+               {with(R"("totals":{"LOW":null,"HIGH":2.5})"), out(R"("totals":{"HIGH":2.5,"LOW":0})")},
+               {with(R"("totals":{"HIGH":"2"})"), err("string", "totals", "float32")},
+               {with(R"("words":["a",null])"), out(R"("words":["a",""])")},
+               {with(R"("words":[])"), out(R"("words":[])")},
+               {with(R"("words":null)"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("words":{})"), err("object", "words", "[]string")},
+               {with(R"("totals":[])"), err("array", "totals", "map[string]float32")},
+               {with(R"("ports":[80,null])"), out(R"("ports":[80,0])")},
+               {with(R"("ports":[1.5])"), err("number 1.5", "ports", "int32")},
+               {with(R"("when":"2026-01-02T03:04:05.000000001+14:00")"),
+                out(R"("when":"2026-01-02T03:04:05.000000001+14:00")")},
+               {with(R"("when":null)"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("key":null)"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("key":{})"), "error: no value given for required property key"},
+               {with(R"("keys":[null])"), "error: no value given for required property key"},
+               {with(R"("users":{"b":"p","a":null})"), out(R"("users":{"a":"","b":"p"})")},
+               {with(R"("users":{"a":1})"), err("number", "users", "string")},
+               {with(R"("BUILD-FLAG":true)"), R"({"BUILD-FLAG":true,"build-flag":true,"count":1,"owner":{"name":"n","uid":"u"}})"},
+           });
+}
+
+TEST(RecordCodec, RecordWithoutRequiredFields) {
+  RunTable(Reencode<Loose>, {
+                                {"{}", "{}"},
+                                {"null", "{}"},
+                                {R"({"ARCH":"x"})", R"({"ARCH":"x","arch":"x"})"},
+                                {"[1]", "error: json: cannot unmarshal array into value of type Loose"},
+                                {R"("arch")", "error: json: cannot unmarshal string into value of type Loose"},
+                            });
+  EXPECT_EQ(Reencode<std::vector<Loose>>(R"([null,{"arch":"a"}])"), R"([{},{"arch":"a"}])");
+}
+
+TEST(RecordCodec, EncodesRequiredFieldsAlwaysAndOptionalOnesWhenSet) {
+  ApiResponse envelope;
+  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":null})");
+  envelope.SetType("x");
+  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":null,"type":"x"})");
+  envelope.SetMessages({});
+  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":[],"type":"x"})");
+
+  EXPECT_EQ(AccessKey().MarshalJSON().text, R"({"active":false,"created":"0001-01-01T00:00:00Z","key":"","secret":""})");
+
+  // What the extra keys hold is what is written.
+  User user;
+  user.SetName("N");
+  user.AdditionalProperties["name"] = "Other";
+  EXPECT_EQ(user.MarshalJSON().text, R"({"name":"Other","uid":""})");
+  JsonValueResult map = user.ToMap();
+  EXPECT_FALSE(map.err);
+  EXPECT_EQ(map.value, (nlohmann::json{{"name", "Other"}, {"uid", ""}}));
+
+  AccessKey key;
+  key.SetCreated(Timestamp::FromUnix(400000000000));
+  JsonText failed = key.MarshalJSON();
+  EXPECT_EQ(failed.err.Message(), "timestamp year outside of range [0,9999]");
+  EXPECT_EQ(failed.text, "");
+}
+
+TEST(RecordCodec, DisablingAnAccessKeyWritesItBackWhole) {
+  AccessKey key;
+  ASSERT_FALSE(key.UnmarshalJSON(
+      R"({"key":"k1","secret":"s<&>","active":true,"created":"2026-01-02T03:04:05.500+01:00","note":{"n":10,"x":[1.5,null]}})"));
+  EXPECT_TRUE(key.GetActive());
+  key.SetActive(false);
+  EXPECT_EQ(key.MarshalJSON().text,
+            R"({"active":false,"created":"2026-01-02T03:04:05.5+01:00","key":"k1","note":{"n":10,"x":[1.5,null]},"secret":"s\u003c\u0026\u003e"})");
+}
+
+TEST(RecordCodec, FailedDecodingLeavesTheTargetAsItWas) {
+  User user;
+  ASSERT_FALSE(user.UnmarshalJSON(R"({"uid":"u1","name":"N","email":"e","x":1})"));
+  const User before = user;
+  for (const char* bad : {R"({"Uid":"u2","name":"M"})", R"({"uid":"u2","name":"M","email":3})", "[", "7"}) {
+    EXPECT_TRUE(user.UnmarshalJSON(bad)) << bad;
+    EXPECT_EQ(user, before) << bad;
+  }
+  std::vector<User> users{before};
+  EXPECT_TRUE(FromJsonText(R"([{"uid":"a","name":"A"},{"name":"B"}])", users));
+  EXPECT_EQ(users, std::vector<User>{before});
+}
+
+TEST(RecordCodec, ListsOptionalsAndPlainValues) {
+  EXPECT_EQ(Reencode<std::vector<AccessKey>>(
+                R"([{"key":"k1","secret":"s","active":true,"created":"2026-01-02T03:04:05.000Z","x":1}])"),
+            R"([{"active":true,"created":"2026-01-02T03:04:05Z","key":"k1","secret":"s","x":1}])");
+  EXPECT_EQ(Reencode<std::vector<User>>("[]"), "[]");
+  EXPECT_EQ(Reencode<std::vector<User>>("{}"), "error: json: cannot unmarshal object into value of type []User");
+  std::vector<User> users(2);
+  ASSERT_FALSE(FromJsonText("null", users));
+  EXPECT_TRUE(users.empty());
+
+  std::optional<User> maybe = User();
+  ASSERT_FALSE(FromJsonText("null", maybe));
+  EXPECT_FALSE(maybe.has_value());
+  EXPECT_EQ(maybe.value_or(User()).GetUid(), "");
+  ASSERT_FALSE(FromJsonText(R"({"uid":"u","name":"n"})", maybe));
+  EXPECT_EQ(maybe->GetUid(), "u");
+
+  EXPECT_EQ(Reencode<AnyValue>(R"({"b":[1,2.50,{"d":null,"c":"<"}],"a":123456789012345678901})"),
+            R"({"a":123456789012345678901,"b":[1,2.5,{"c":"\u003c","d":null}]})");
+}
+
+TEST(RecordCodec, Accessors) {
+  User user;
+  EXPECT_EQ(user.GetEmail(), "");
+  EXPECT_FALSE(user.HasEmail());
+  EXPECT_FALSE(user.GetEmailOk().has_value());
+  EXPECT_EQ(user.GetUidOk(), std::optional<std::string>(""));
+  std::string email = "a@b";
+  user.SetEmail(email);
+  email = "changed";
+  EXPECT_TRUE(user.HasEmail());
+  EXPECT_EQ(user.GetEmail(), "a@b");
+  EXPECT_FALSE(std::optional<User>().value_or(User()).HasEmail());
+  EXPECT_FALSE(std::optional<AccessKey>().value_or(AccessKey()).GetActive());
+
+  ApiResponse envelope;
+  EXPECT_TRUE(envelope.GetMessages().empty());
+  EXPECT_FALSE(envelope.GetMessagesOk().has_value());
+  envelope.SetMessages({});
+  EXPECT_TRUE(envelope.GetMessagesOk().has_value());
+}
+
+TEST(RecordCodec, IsNil) {
+  ApiResponse envelope;
+  EXPECT_TRUE(IsNil(envelope.Messages_));
+  envelope.SetMessages({});
+  EXPECT_FALSE(IsNil(envelope.Messages_));
+  User user;
+  EXPECT_TRUE(IsNil(user.Email_));
+  EXPECT_FALSE(IsNil(user.Uid_));
+  EXPECT_FALSE(IsNil(std::string()));
+  EXPECT_FALSE(IsNil(0));
+  EXPECT_FALSE(IsNil(false));
+  EXPECT_FALSE(IsNil(user));
+  EXPECT_FALSE(IsNil(std::vector<int>()));
+  EXPECT_TRUE(IsNil(nullptr));
+  EXPECT_TRUE(IsNil(static_cast<const User*>(nullptr)));
+  EXPECT_FALSE(IsNil(&user));
+  EXPECT_TRUE(IsNil(std::array<int, 3>{}));
+  EXPECT_FALSE(IsNil(std::array<int, 3>{0, 1, 0}));
+  EXPECT_TRUE(IsNil(nlohmann::json()));
+  EXPECT_FALSE(IsNil(nlohmann::json::object()));
+}
+
+TEST(RecordCodec, FieldTreeKeepsDeclaredOrder) {
+  ApiResponse envelope;
+  ASSERT_FALSE(envelope.UnmarshalJSON(R"({"z":1,"messages":[{"type":"ok","context":{"b":2,"a":1}}],"type":"t"})"));
+  FieldTree tree = envelope.ToFieldTree();
+  ASSERT_FALSE(tree.err);
+  EXPECT_EQ(tree.value.dump(),
+            R"({"type":"t","messages":[{"type":"ok","context":{"a":1,"b":2},"additionalproperties":{}}],)"
+            R"("additionalproperties":{"z":1}})");
+  EXPECT_EQ(ApiResponse().ToFieldTree().value.dump(), R"({"messages":null,"additionalproperties":{}})");
+
+  Sample sample;
+  sample.SetRatio(0.1f);
+  sample.SetWhen(Timestamp::Parse("2026-01-02T03:04:05.5+01:00").value);
+  EXPECT_EQ(sample.ToFieldTree().value.dump(),
+            R"({"count":0,"ratio":0.1,"when":"2026-01-02T03:04:05.5+01:00",)"
+            R"("owner":{"uid":"","name":"","additionalproperties":{}},"additionalproperties":{}})");
+}
+
+TEST(RecordCodec, VisitFieldsInDeclaredOrder) {
+  std::string seen;
+  AccessKey().VisitFields([&](const FieldInfo& field, const auto&) {
+    seen += std::string(field.name) + ":" + std::string(field.key) + (field.required ? "! " : "? ");
+  });
+  EXPECT_EQ(seen, "Key:key! Secret:secret! Active:active! Created:created! ");
+}
+
+}  // namespace
+}  // namespace vandrel
