@@ -12,42 +12,44 @@ namespace {
 
 using Decoder = std::function<vandrel::Error(const nlohmann::json& object)>;
 
-vandrel::Error ReadNamedOptions(const nlohmann::json& object, const std::string& key, std::vector<NamedOption>& out) {
+// A list of objects under `key`, each read by `read`.
+template <class T, class Read>
+vandrel::Error ReadList(const nlohmann::json& object, const std::string& key, std::vector<T>& out, Read read) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
-  if (!it->is_array()) return vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + it->type_name());
+  if (!it->is_array()) return utils::TypeMismatch(key, *it);
   for (const auto& item : *it) {
-    if (!item.is_object()) return vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + item.type_name());
-    NamedOption option;
-    if (vandrel::Error e = utils::ReadField(item, "name", option.Name)) return e;
-    out.push_back(std::move(option));
+    if (!item.is_object()) return utils::TypeMismatch(key, item);
+    T value;
+    if (vandrel::Error e = read(item, value)) return e;
+    out.push_back(std::move(value));
   }
   return {};
 }
 
+vandrel::Error ReadNamedOptions(const nlohmann::json& object, const std::string& key, std::vector<NamedOption>& out) {
+  return ReadList(object, key, out, [](const nlohmann::json& item, NamedOption& option) {
+    return utils::ReadField(item, "name", option.Name);
+  });
+}
+
 vandrel::Error ReadProviders(const nlohmann::json& object, std::vector<IngressProviderOption>& out) {
-  auto it = object.find("providers");
-  if (it == object.end() || it->is_null()) return {};
-  if (!it->is_array()) return vandrel::NewError(std::string("json: cannot decode member \"providers\": unexpected ") + it->type_name());
-  for (const auto& item : *it) {
-    if (!item.is_object()) return vandrel::NewError(std::string("json: cannot decode member \"providers\": unexpected ") + item.type_name());
-    IngressProviderOption p;
+  return ReadList(object, "providers", out, [](const nlohmann::json& item, IngressProviderOption& p) {
     for (vandrel::Error e : {utils::ReadField(item, "name", p.Name), utils::ReadField(item, "is_default", p.IsDefault),
                              utils::ReadField(item, "display_name", p.DisplayName),
                              utils::ReadField(item, "description", p.Description),
                              utils::ReadField(item, "allow_fqdn", p.AllowFqdn)}) {
       if (e) return e;
     }
-    out.push_back(std::move(p));
-  }
-  return {};
+    return vandrel::Error();
+  });
 }
 
 // The member `key` as an object, or nullptr when absent or null.
 std::pair<const nlohmann::json*, vandrel::Error> Member(const nlohmann::json& object, const std::string& key) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {nullptr, {}};
-  if (!it->is_object()) return {nullptr, vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + it->type_name())};
+  if (!it->is_object()) return {nullptr, utils::TypeMismatch(key, *it)};
   return {&*it, {}};
 }
 

@@ -4,38 +4,35 @@
 
 #include <string>
 
+#include "utils/check.hpp"
 #include "vandrel/error.hpp"
 
 namespace auth {
 
-class AuthError : public vandrel::ErrorValue {
- public:
-  explicit AuthError(std::string message) : message_(std::move(message)) {}
-  std::string Message() const override { return message_; }
-
- private:
-  std::string message_;
-};
-
 // The endpoint is malformed, or no identity provider could be discovered through it.
-class InvalidEndpointError : public AuthError {
-  using AuthError::AuthError;
+class InvalidEndpointError : public utils::Err {
+ public:
+  using Err::Err;
 };
 // The device login could not start, or the provider ended it.
-class DeviceFlowError : public AuthError {
-  using AuthError::AuthError;
+class DeviceFlowError : public utils::Err {
+ public:
+  using Err::Err;
 };
 // The device login's ID token did not verify.
-class InvalidTokenError : public AuthError {
-  using AuthError::AuthError;
+class InvalidTokenError : public utils::Err {
+ public:
+  using Err::Err;
 };
 // The stored session could not be renewed.
-class InvalidSessionError : public AuthError {
-  using AuthError::AuthError;
+class InvalidSessionError : public utils::Err {
+ public:
+  using Err::Err;
 };
 // No session is stored.
-class NoPermissionError : public AuthError {
-  using AuthError::AuthError;
+class NoPermissionError : public utils::Err {
+ public:
+  using Err::Err;
 };
 
 vandrel::Error NewInvalidEndpointError(const std::string& message);

@@ -4,6 +4,10 @@
 
 namespace utils {
 
+vandrel::Error TypeMismatch(const std::string& key, const nlohmann::json& value) {
+  return vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + value.type_name());
+}
+
 vandrel::Error ParseObject(const std::string& text, nlohmann::json& out) {
   vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
   if (parsed.err) return parsed.err;

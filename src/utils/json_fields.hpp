@@ -12,6 +12,9 @@
 
 namespace utils {
 
+// The error of a member `key` whose `value` is of the wrong type.
+vandrel::Error TypeMismatch(const std::string& key, const nlohmann::json& value);
+
 namespace detail {
 inline bool Holds(const nlohmann::json& v, const std::string*) { return v.is_string(); }
 inline bool Holds(const nlohmann::json& v, const bool*) { return v.is_boolean(); }
@@ -34,7 +37,7 @@ vandrel::Error ReadField(const nlohmann::json& object, const std::string& key, T
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
   if (!detail::Holds(*it, static_cast<const T*>(nullptr))) {
-    return vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + it->type_name());
+    return TypeMismatch(key, *it);
   }
   out = it->get<T>();
   return {};
