@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "vandrel/client.hpp"
-#include "vandrel/model_api_response.hpp"
 #include "vandrel/parameters.hpp"
 
 namespace vandrel {

@@ -38,6 +38,7 @@
 #include "vandrel/error.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/json_codec.hpp"
+#include "vandrel/model_api_response.hpp"  // the model of every error answer
 #include "vandrel/query.hpp"
 #include "vandrel/timestamp.hpp"
 
