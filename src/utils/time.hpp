@@ -28,7 +28,8 @@ std::string FormatTimeStamp(const vandrel::Timestamp& timestamp, const vandrel::
 // A relative phrase up to 12 hours ago and for every future time; otherwise `timestamp` in the
 // local zone formatted by `pattern`, whose directives are %a (weekday), %b (month), %d (day,
 // two digits), %-d (day), %H, %M, %S, %Y (four digits), %Z (zone abbreviation) and %%.
-std::string FormatTimeStampP(const vandrel::Timestamp& timestamp, const std::string& pattern, const vandrel::Timestamp& now = Now());
+std::string FormatTimeStampP(const vandrel::Timestamp& timestamp, const std::string& pattern,
+                             const vandrel::Timestamp& now = Now());
 
 // "now", "5 seconds ago", "1 minute from now", ... "a long while ago".
 std::string RelativePhrase(const vandrel::Timestamp& timestamp, const vandrel::Timestamp& now);

@@ -38,7 +38,8 @@ Error CheckPathValue(std::string_view name, const std::string& value, std::strin
   if (value == "." || value == "..") {
     return NewError("path parameter " + std::string(name) + " must not be \"" + value + "\"");
   }
-  if (value.empty() && ChangesData(method)) return NewError("path parameter " + std::string(name) + " must not be empty");
+  if (value.empty() && ChangesData(method))
+    return NewError("path parameter " + std::string(name) + " must not be empty");
   return Error();
 }
 
@@ -56,7 +57,8 @@ PathResult FillPath(std::string path, std::string_view method, std::span<const s
     if (Error err = CheckPathValue(names[i], values[i], method)) return {"", err};
     std::string placeholder = "{" + names[i] + "}";
     std::string escaped = EscapeSegment(values[i]);
-    for (size_t at = path.find(placeholder); at != std::string::npos; at = path.find(placeholder, at + escaped.size())) {
+    for (size_t at = path.find(placeholder); at != std::string::npos;
+         at = path.find(placeholder, at + escaped.size())) {
       path.replace(at, placeholder.size(), escaped);
     }
   }
@@ -76,9 +78,9 @@ Error AnswerError(const APIClient& client, const OperationCall& call, const Http
   }
   if (!call.spec.decodesErrorBody) return MakeError<GenericOpenAPIError>(response.body, response.status);
   ApiResponse envelope;
-  Error err = client.decode(
-      DecodeTarget::Value([&envelope](const std::string& text) { return FromJsonText(text, envelope); }), response.body,
-      contentType);
+  Error err =
+      client.decode(DecodeTarget::Value([&envelope](const std::string& text) { return FromJsonText(text, envelope); }),
+                    response.body, contentType);
   if (err) return MakeError<GenericOpenAPIError>(response.body, err.Message());
   std::string message = formatErrorMessage(response.status, envelope);
   return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope)));
@@ -121,12 +123,15 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
       return {std::nullopt, NewError(std::string(call.bodyName) + " is required and must be specified")};
     }
     // An optional body never set still goes out, as the JSON literal null.
-    body = call.body ? *call.body : PostBody::Encodable(PostBody::Kind::Record, [] { return TextResult{"null", Error()}; });
+    body = call.body ? *call.body : PostBody::Encodable(PostBody::Kind::Record, [] {
+      return TextResult{"null", Error()};
+    });
   }
 
   if (call.addQuery) call.addQuery(query);
 
-  std::string contentType = selectHeaderContentType(body ? std::vector<std::string>{"application/json"} : std::vector<std::string>{});
+  std::string contentType =
+      selectHeaderContentType(body ? std::vector<std::string>{"application/json"} : std::vector<std::string>{});
   if (!contentType.empty()) headers["Content-Type"] = contentType;
   if (std::string accept = selectHeaderAccept(Texts(spec.accept)); !accept.empty()) headers["Accept"] = accept;
 

@@ -148,8 +148,8 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
 
   ApiResult<R> Execute() const {
     ApiResult<R> out{};
-    OperationCall call{std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {},
-                       {}};
+    OperationCall call{
+        std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {}, {}};
     (TakeBody<Inputs<ApiRequest>>(call), ...);
     call.addQuery = [this](QueryValues& query) { (AddQueryOf<Inputs<ApiRequest>>(query), ...); };
     if constexpr (!std::is_void_v<R>) {
@@ -181,7 +181,8 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
   }
   template <class Piece>
   void AddQueryOf(QueryValues& query) const {
-    if constexpr (requires(const Piece& p, QueryValues& q) { p.AddQuery(q); }) static_cast<const Piece&>(*this).AddQuery(query);
+    if constexpr (requires(const Piece& p, QueryValues& q) { p.AddQuery(q); })
+      static_cast<const Piece&>(*this).AddQuery(query);
   }
 
   Context ctx_;

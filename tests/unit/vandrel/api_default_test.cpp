@@ -80,7 +80,9 @@ TEST_F(UserOperations, OnTheWire) {
        "GET", "/v1/users/_/access-keys/k%2F1", "", ""},
       {"write key back",
        [&] { return api().UsersAccessKeysKeyPut(ctx, "k1").AccessKey(Key("k1", false)).Execute().err; }, "PUT",
-       "/v1/users/_/access-keys/k1", R"({"active":false,"created":"2026-01-02T03:04:05Z","key":"k1","secret":"s"})" "\n",
+       "/v1/users/_/access-keys/k1",
+       R"({"active":false,"created":"2026-01-02T03:04:05Z","key":"k1","secret":"s"})"
+       "\n",
        "application/json"},
       {"delete key", [&] { return api().UsersAccessKeysKeyDelete(ctx, "k1").Execute().err; }, "DELETE",
        "/v1/users/_/access-keys/k1", "", ""},
@@ -106,8 +108,8 @@ TEST_F(UserOperations, OnTheWire) {
     EXPECT_EQ(r.target, c.target);
     EXPECT_EQ(r.body, c.body);
     EXPECT_THAT(r.HeaderValues("Accept"), testing::ElementsAre("application/json"));
-    EXPECT_EQ(r.HeaderValues("Content-Type"), c.contentType.empty() ? std::vector<std::string>{}
-                                                                    : std::vector<std::string>{c.contentType});
+    EXPECT_EQ(r.HeaderValues("Content-Type"),
+              c.contentType.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.contentType});
   }
 }
 
@@ -135,7 +137,8 @@ TEST_F(UserOperations, DotSegmentsAndEmptyChangesAreRefusedBeforeSending) {
     std::function<vandrel::Error()> call;
     std::string error;
   } cases[] = {
-      {"read of .", [&] { return api().UsersUserGet(ctx, ".").Execute().err; }, "path parameter user must not be \".\""},
+      {"read of .", [&] { return api().UsersUserGet(ctx, ".").Execute().err; },
+       "path parameter user must not be \".\""},
       {"read of ..", [&] { return api().UsersAccessKeysKeyGet(ctx, "..").Execute().err; },
        "path parameter key must not be \"..\""},
       {"delete of empty", [&] { return api().UsersAccessKeysKeyDelete(ctx, "").Execute().err; },
@@ -280,8 +283,8 @@ TEST_F(UserOperations, SettersReturnChangedCopies) {
 // A query flag piece, on an operation of the pipeline service declared the way its table does.
 inline constexpr vandrel::OperationSpec kStagesGet{"PipelineProjectsProjectStagesGet", "GET",
                                                    "/pipeline/projects/{project}/stages"};
-using StagesGet = vandrel::ApiRequest<vandrel::PipelineAPIService, kStagesGet, vandrel::List<vandrel::User>,
-                                      vandrel::ArchivedFlag>;
+using StagesGet =
+    vandrel::ApiRequest<vandrel::PipelineAPIService, kStagesGet, vandrel::List<vandrel::User>, vandrel::ArchivedFlag>;
 
 TEST_F(UserOperations, FlagIsAlwaysSentAndKeyedByService) {
   fake.Script("GET", "/v1/pipeline/projects/a%20b%2Fc/stages", Answer::Json(200, "[]"));
