@@ -18,11 +18,12 @@
 //   }
 //
 // The result type is void (no result), std::optional<Record> or List<Record>. The pieces after it
-// add the setters: a body piece (BodyInput), or query pieces (ArchivedFlag, Paging, ...). Calling:
+// add the setters: a body piece (BodyInput) or query pieces (FlagInput, ArchivedFlag). Calling:
 //
 //   auto [keys, resp, err] = client.DefaultAPI.UsersAccessKeysGet(ctx).Execute();
 //   auto [resp, err] = client.DefaultAPI.UsersAccessKeysKeyPut(ctx, "k1").AccessKey(key).Execute();
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -192,15 +193,33 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
 
 // ---- Query pieces shared by several operations.
 
-// "archived": always sent, false when never set.
-template <class Self>
-class ArchivedFlag {
+// A query key as a template argument.
+template <std::size_t N>
+struct QueryKey {
+  char text[N];
+  constexpr QueryKey(const char (&key)[N]) { std::copy_n(key, N, text); }
+};
+
+// A flag sent under `Key` always, "false" when never set. A piece names its setter:
+//   template <class Self>
+//   struct ArchivedFlag : FlagInput<Self, "archived"> {
+//     Self Archived(bool archived) const { return this->WithFlag(archived); }
+//   };
+template <class Self, QueryKey Key>
+class FlagInput {
  public:
-  Self Archived(bool archived) const { return Changed<Self>(*this, &ArchivedFlag::archived_, archived); }
-  void AddQuery(QueryValues& query) const { AddQueryInput(query, "archived", archived_, false); }
+  void AddQuery(QueryValues& query) const { AddQueryInput(query, Key.text, value_, false); }
+
+ protected:
+  Self WithFlag(bool value) const { return Changed<Self>(*this, &FlagInput::value_, value); }
 
  private:
-  std::optional<bool> archived_;
+  std::optional<bool> value_;
+};
+
+template <class Self>
+struct ArchivedFlag : FlagInput<Self, "archived"> {
+  Self Archived(bool archived) const { return this->WithFlag(archived); }
 };
 
 }  // namespace vandrel
