@@ -116,13 +116,14 @@ TEST(RootPreRun, BindsTheProjectFlagToTheActiveDefaultProject) {
        {"list", "stage", "-s", "s"}, "p1", false, true},
       {"no default project: bound empty, so the required check passes", std::nullopt, {{"PROJECT", "zzz"}},
        {"list", "stage", "-s", "s"}, "", false, true},
-      {"a top-level file key counts as known", R"({"project":"x","active_config":"default","configs":{"default":{"default_project":"p1"}}})",
+      {"a top-level file key counts as known",
+       R"({"project":"x","active_config":"default","configs":{"default":{"default_project":"p1"}}})",
        {}, {"list", "stage", "-s", "s"}, "p1", false, true},
       {"an unknown key leaves the flag alone", withDefault, {}, {"list", "stage", "-s", "s"}, "", true, false},
       {"an empty variable does not count", withDefault, {{"PROJECT", ""}}, {"list", "stage", "-s", "s"}, "", true,
        false},
-      {"a flag given on the line is kept", withDefault, {{"PROJECT", "zzz"}}, {"list", "stage", "-s", "s", "-p", "mine"},
-       "mine", false, false},
+      {"a flag given on the line is kept", withDefault, {{"PROJECT", "zzz"}},
+       {"list", "stage", "-s", "s", "-p", "mine"}, "mine", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
