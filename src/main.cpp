@@ -1,1 +1,26 @@
-int main() { return 0; }
+// The program's start: configuration, command tree, then the one command of the command line.
+
+#include <string>
+#include <vector>
+
+#include "commands/groups.hpp"
+#include "commands/root.hpp"
+#include "middleware/config_init.hpp"
+#include "utils/check.hpp"
+#include "utils/exit.hpp"
+
+int main(int argc, char** argv) {
+  // The client core's patterns and the shared HTTP client are made when a request first needs
+  // them, so a run that sends nothing pays for neither.
+  if (vandrel::Error err = middleware::initConfiguration(commands::StartupDebugLog())) {
+    const auto* setup = err.As<middleware::ConfigSetupError>();
+    utils::CheckErr(setup->Cause(), setup->Context(), true, false);
+  }
+  // The groups read the loaded configuration (the project flags' defaults) before the root
+  // registers the configuration defaults.
+  commands::InitGroups();
+  cli::Command& root = commands::AssembleRoot();
+  vandrel::Error err = commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc));
+  utils::CheckErr(err, "command", true, false);
+  utils::Exit(0);
+}

@@ -9,6 +9,8 @@
 
 namespace utils {
 
+using vandrel::Timestamp;
+
 namespace {
 
 constexpr std::int64_t kSecond = 1'000'000'000;
@@ -20,8 +22,8 @@ constexpr std::int64_t kMonth = 30 * kDay;
 constexpr std::int64_t kYear = 12 * kMonth;
 
 // `a` - `b` in nanoseconds, held at the ends of the range like a clock duration.
-std::int64_t Difference(const Time& a, const Time& b) {
-  __int128 d = static_cast<__int128>(a.unix_seconds - b.unix_seconds) * kSecond + (a.nanos - b.nanos);
+std::int64_t Difference(const Timestamp& a, const Timestamp& b) {
+  __int128 d = static_cast<__int128>(a.UnixSeconds() - b.UnixSeconds()) * kSecond + (a.Nanos() - b.Nanos());
   if (d > std::numeric_limits<std::int64_t>::max()) return std::numeric_limits<std::int64_t>::max();
   if (d < std::numeric_limits<std::int64_t>::min()) return std::numeric_limits<std::int64_t>::min();
   return static_cast<std::int64_t>(d);
@@ -59,11 +61,11 @@ std::string TwoDigits(int value) {
   return buffer;
 }
 
-std::string FormatLocal(const Time& time, const std::string& pattern) {
+std::string FormatLocal(const Timestamp& time, const std::string& pattern) {
   static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  time_t seconds = static_cast<time_t>(time.unix_seconds);
+  time_t seconds = static_cast<time_t>(time.UnixSeconds());
   tm local{};
   localtime_r(&seconds, &local);
   std::string out;
@@ -103,30 +105,29 @@ std::string FormatLocal(const Time& time, const std::string& pattern) {
 
 }  // namespace
 
-Time Now() {
+Timestamp Now() {
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-  Time epoch{0, 0, 0};
+  Timestamp epoch = Timestamp::FromUnix(0);
   return AddNanoseconds(epoch, ns);
 }
 
-Time AddNanoseconds(const Time& time, std::int64_t nanoseconds) {
-  __int128 total = static_cast<__int128>(time.unix_seconds) * kSecond + time.nanos + nanoseconds;
+Timestamp AddNanoseconds(const Timestamp& time, std::int64_t nanoseconds) {
+  __int128 total = static_cast<__int128>(time.UnixSeconds()) * kSecond + time.Nanos() + nanoseconds;
   __int128 seconds = total / kSecond;
   __int128 rest = total % kSecond;
   if (rest < 0) {
     rest += kSecond;
     --seconds;
   }
-  Time out{static_cast<std::int64_t>(seconds), static_cast<std::int32_t>(rest), 0};
-  time_t t = static_cast<time_t>(out.unix_seconds);
+  time_t t = static_cast<time_t>(seconds);
   tm local{};
   localtime_r(&t, &local);
-  out.offset_seconds = static_cast<std::int32_t>(local.tm_gmtoff);
-  return out;
+  return Timestamp::FromUnix(static_cast<std::int64_t>(seconds), static_cast<std::int32_t>(rest),
+                             static_cast<std::int32_t>(local.tm_gmtoff));
 }
 
-std::string RelativePhrase(const Time& timestamp, const Time& now) {
+std::string RelativePhrase(const Timestamp& timestamp, const Timestamp& now) {
   std::int64_t diff = Difference(now, timestamp);
   const char* label = " ago";
   if (diff < 0) {
@@ -145,12 +146,12 @@ std::string RelativePhrase(const Time& timestamp, const Time& now) {
   return std::string("a long while") + label;
 }
 
-std::string FormatTimeStampP(const Time& timestamp, const std::string& pattern, const Time& now) {
+std::string FormatTimeStampP(const Timestamp& timestamp, const std::string& pattern, const Timestamp& now) {
   if (Difference(now, timestamp) < 12 * kHour) return RelativePhrase(timestamp, now);
   return FormatLocal(timestamp, pattern);
 }
 
-std::string FormatTimeStamp(const Time& timestamp, const Time& now) {
+std::string FormatTimeStamp(const Timestamp& timestamp, const Timestamp& now) {
   const char* layout = Difference(now, timestamp) > kDay ? kLongLayout : kShortLayout;
   return FormatTimeStampP(timestamp, layout, now);
 }

@@ -12,6 +12,8 @@
 
 namespace utils {
 
+using vandrel::Timestamp;
+
 namespace {
 
 // --- ParseRFC3339Time -------------------------------------------------------------------------
@@ -193,7 +195,7 @@ std::optional<Fields> Read(std::string_view text, const Layout& layout) {
   return f;
 }
 
-Time ToTime(const Fields& f) {
+Timestamp ToTime(const Fields& f) {
   tm broken{};
   broken.tm_year = f.year - 1900;
   broken.tm_mon = f.month - 1;
@@ -203,11 +205,10 @@ Time ToTime(const Fields& f) {
   broken.tm_sec = f.second;
   broken.tm_isdst = -1;
   if (f.offset) {
-    Time out{static_cast<std::int64_t>(timegm(&broken)) - *f.offset, f.nanos, *f.offset};
-    return out;
+    return Timestamp::FromUnix(static_cast<std::int64_t>(timegm(&broken)) - *f.offset, f.nanos, *f.offset);
   }
   time_t seconds = mktime(&broken);
-  return Time{static_cast<std::int64_t>(seconds), f.nanos, static_cast<std::int32_t>(broken.tm_gmtoff)};
+  return Timestamp::FromUnix(static_cast<std::int64_t>(seconds), f.nanos, static_cast<std::int32_t>(broken.tm_gmtoff));
 }
 
 // --- ParseHumanizedTime -----------------------------------------------------------------------
@@ -227,17 +228,17 @@ std::int64_t PartNanoseconds(std::string_view digits, double unit) {
 
 }  // namespace
 
-Time ParseRFC3339Time(const std::string& timeStr) {
+Timestamp ParseRFC3339Time(const std::string& timeStr) {
   for (const Layout& layout : kLayouts) {
     if (std::optional<Fields> fields = Read(timeStr, layout)) return ToTime(*fields);
   }
-  return Time{};
+  return Timestamp{};
 }
 
-Time ParseHumanizedTime(const std::string& timeStr, const Time& now) {
+Timestamp ParseHumanizedTime(const std::string& timeStr, const Timestamp& now) {
   static const RE2 kSpan(R"(([\d.]+d)?([\d.]+h)?([\d.]+m)?([\d.]+s)?)");
   std::array<std::string, 4> parts;
-  if (!RE2::FullMatch(timeStr, kSpan, &parts[0], &parts[1], &parts[2], &parts[3])) return Time{};
+  if (!RE2::FullMatch(timeStr, kSpan, &parts[0], &parts[1], &parts[2], &parts[3])) return Timestamp{};
   constexpr std::array<double, 4> kUnits = {86400e9, 3600e9, 60e9, 1e9};
   __int128 span = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vandrel/api_default.hpp"
+#include "vandrel/api_pipeline.hpp"
 #include "vandrel/body.hpp"
 #include "vandrel/configuration.hpp"
 #include "vandrel/context.hpp"
@@ -57,6 +59,10 @@ class APIClient {
   APIClient& operator=(const APIClient&) = delete;
 
   std::shared_ptr<Configuration> GetConfig() const { return cfg_; }
+
+  // The client's two services; they refer back to it, which is why a client is never copied.
+  DefaultAPIService DefaultAPI{{this}};
+  PipelineAPIService PipelineAPI{{this}};
 
   // `path` is the whole address. May add "Content-Type" and "Content-Length" to `headerParams`.
   PrepareResult prepareRequest(const std::optional<Context>& ctx, const std::string& path, const std::string& method,

@@ -1,7 +1,6 @@
 #include "vandrel/parameters.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <functional>
 
 namespace vandrel {
@@ -40,7 +39,10 @@ void Render(const Store& store, const std::string& key, const ParamValue& value,
                  [&](std::uint64_t v) { store(key, std::to_string(v)); },
                  [&](ParamValue::Float v) { store(key, ShortestFloat(static_cast<float>(v.value))); },
                  [&](const std::string& v) { store(key, v); },
-                 [&](const ParamTime& v) { store(key, FormatRFC3339Nano(v)); },
+                 [&](const Timestamp& v) {
+                   // Only a year outside 0 to 9999 fails, and no text would stand for it.
+                   if (TimestampText text = v.Format(); !text.err) store(key, text.text);
+                 },
                  [&](const ParamValue::List& list) {
                    for (size_t i = 0; i < list.size(); ++i) {
                      Render(store, style == "deepObject" ? key + "[" + std::to_string(i) + "]" : key, list[i], style);
@@ -62,31 +64,6 @@ void Render(const Store& store, const std::string& key, const ParamValue& value,
 std::string JsonText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 }  // namespace
-
-std::string FormatRFC3339Nano(const ParamTime& time) {
-  using namespace std::chrono;
-  auto local = time.instant + time.offset;
-  auto day = floor<days>(local);
-  year_month_day date(day);
-  hh_mm_ss<nanoseconds> clock(local - day);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()), static_cast<long>(clock.minutes().count()),
-                static_cast<long>(clock.seconds().count()));
-  std::string out = buf;
-  if (long long nanos = clock.subseconds().count(); nanos != 0) {
-    std::snprintf(buf, sizeof buf, ".%09lld", nanos);
-    std::string fraction = buf;
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-    out += fraction;
-  }
-  long long offset = time.offset.count();
-  if (offset == 0) return out + "Z";
-  long long minutes = (offset < 0 ? -offset : offset) / 60;
-  std::snprintf(buf, sizeof buf, "%c%02lld:%02lld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-  return out + buf;
-}
 
 ParamValue ParamValue::FromJson(const nlohmann::json& value) {
   switch (value.type()) {
@@ -123,7 +100,7 @@ std::string parameterValueToString(const ParamValue& value, const std::string& k
                         [](std::uint64_t v) { return std::to_string(v); },
                         [](ParamValue::Float v) { return ShortestFloat(v.value); },
                         [](const std::string& v) { return v; },
-                        [](const ParamTime& v) { return FormatRFC3339Nano(v); },
+                        [](const Timestamp& v) { return v.Format().text; },
                         [](const ParamValue::List& list) {
                           std::string out;
                           for (const ParamValue& e : list) out += (out.empty() ? "" : " ") + parameterValueToString(e, "");

@@ -1,7 +1,6 @@
 #pragma once
 // Rendering of path, query and header parameter values as text.
 
-#include <chrono>
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -15,6 +14,7 @@
 
 #include "vandrel/error.hpp"
 #include "vandrel/query.hpp"
+#include "vandrel/timestamp.hpp"
 
 namespace vandrel {
 
@@ -29,16 +29,6 @@ class MappedNullable {
   virtual ~MappedNullable() = default;
   virtual MapResult ToMap() const = 0;
 };
-
-// An instant with the offset it is shown in.
-struct ParamTime {
-  std::chrono::sys_time<std::chrono::nanoseconds> instant;
-  std::chrono::seconds offset{0};
-};
-
-// RFC 3339 in the time's own offset ("Z" for none), with up to nine fraction digits, trailing zeros
-// dropped: 2026-05-01T10:00:00.25+02:00.
-std::string FormatRFC3339Nano(const ParamTime& time);
 
 // One parameter value, by kind.
 class ParamValue {
@@ -64,7 +54,8 @@ class ParamValue {
   ParamValue(float v) : v_(Float{v}) {}
   ParamValue(std::string v) : v_(std::move(v)) {}
   ParamValue(const char* v) : v_(std::string(v)) {}
-  ParamValue(ParamTime v) : v_(v) {}
+  // Written in its own offset, as Timestamp::Format writes it.
+  ParamValue(Timestamp v) : v_(v) {}
   ParamValue(List v) : v_(std::move(v)) {}
   ParamValue(Map v) : v_(std::move(v)) {}
   ParamValue(Record v) : v_(std::move(v)) {}
@@ -72,7 +63,7 @@ class ParamValue {
   // Objects become maps and arrays lists.
   static ParamValue FromJson(const nlohmann::json& value);
 
-  using Variant = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, Float, std::string, ParamTime, List,
+  using Variant = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, Float, std::string, Timestamp, List,
                                Map, Record, Other>;
   const Variant& variant() const { return v_; }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using utils::Time;
+using Time = vandrel::Timestamp;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
 constexpr std::int64_t kHour = 3600 * kSecond;
@@ -37,7 +37,7 @@ class LocalZoneTest : public ::testing::Test {
 };
 
 // 2026-11-10 14:03:22 CET, a Tuesday.
-const Time kStamp{1794315802, 0, 3600};
+const Time kStamp = Time::FromUnix(1794315802, 0, 3600);
 
 using FormatTimeStampTest = LocalZoneTest;
 
@@ -68,7 +68,7 @@ TEST_F(FormatTimeStampTest, PatternAndZoneOfTheTime) {
   EXPECT_EQ(utils::FormatTimeStampP(kStamp, "%d.%%", now), "10.%");
   EXPECT_EQ(utils::FormatTimeStampP(kStamp, "%b %-d %Y", utils::AddNanoseconds(kStamp, kHour)), "1 hour ago");
   // Summer time shows its own abbreviation.
-  Time summer{1714557600, 0, 0};  // 2024-05-01 10:00 UTC
+  Time summer = Time::FromUnix(1714557600);  // 2024-05-01 10:00 UTC
   EXPECT_EQ(utils::FormatTimeStamp(summer, utils::AddNanoseconds(summer, 2 * kDay)), "Wed May 01 12:00:00 2024 (CEST)");
   // The zero time, which stands for an absent time, is far in the past.
   EXPECT_EQ(utils::FormatTimeStamp(Time{}, kStamp), "Mon Jan 01 01:00:00 0001 (CET)");
@@ -189,13 +189,13 @@ TEST_F(ParseRFC3339TimeTest, EveryLayout) {
       {"2024-05-01T10:00:00.123456+0200", k10Local, 123456000, 7200},      // 31
       {"2024-01-15 10:00", 1705309200, 0, 3600},                           // winter time
       {"2024-02-29", 1709161200, 0, 3600},                                 // leap day
-      {"0001-01-01T00:00:00Z", Time::kZeroUnixSeconds, 0, 0},
+      {"0001-01-01T00:00:00Z", Time().UnixSeconds(), 0, 0},
   };
   for (const Case& c : cases) {
     Time got = utils::ParseRFC3339Time(c.text);
-    EXPECT_EQ(got.unix_seconds, c.seconds) << c.text;
-    EXPECT_EQ(got.nanos, c.nanos) << c.text;
-    EXPECT_EQ(got.offset_seconds, c.offset) << c.text;
+    EXPECT_EQ(got.UnixSeconds(), c.seconds) << c.text;
+    EXPECT_EQ(got.Nanos(), c.nanos) << c.text;
+    EXPECT_EQ(got.OffsetSeconds(), c.offset) << c.text;
   }
 }
 

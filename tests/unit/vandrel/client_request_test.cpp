@@ -59,9 +59,7 @@ class ClientRequest : public testing::Test {
 };
 
 TEST_F(ClientRequest, QueryAndPathBytes) {
-  vandrel::ParamTime since{std::chrono::sys_days{std::chrono::March / 29 / 2022} + std::chrono::hours(14) +
-                               std::chrono::minutes(35),
-                           std::chrono::hours(2)};
+  vandrel::Timestamp since = vandrel::Timestamp::Parse("2022-03-29T16:35:00+02:00").value;
   QueryValues logs;
   for (auto [k, v] : std::vector<std::pair<const char*, vandrel::ParamValue>>{
            {"size", 100}, {"from", 0}, {"query", "a b&c+"}, {"since", since}}) {

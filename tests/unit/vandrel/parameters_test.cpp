@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 using namespace std::chrono;
-using vandrel::ParamTime;
 using vandrel::ParamValue;
 using vandrel::QueryValues;
 
@@ -18,7 +19,11 @@ class Record : public vandrel::MappedNullable {
   vandrel::MapResult result_;
 };
 
-ParamTime At(sys_time<nanoseconds> t, seconds offset = seconds(0)) { return ParamTime{t, offset}; }
+vandrel::Timestamp At(sys_time<nanoseconds> t, seconds offset = seconds(0)) {
+  auto whole = floor<seconds>(t);
+  return vandrel::Timestamp::FromUnix(whole.time_since_epoch().count(), static_cast<std::int32_t>((t - whole).count()),
+                                      static_cast<std::int32_t>(offset.count()));
+}
 
 TEST(ParameterRendering, Table) {
   auto may = sys_days{2026y / May / 1} + 10h;
@@ -43,6 +48,8 @@ TEST(ParameterRendering, Table) {
       {"fraction", At(may + 120ms), {{"k", {"2026-05-01T10:00:00.12Z"}}}},
       {"own offset", At(may + 250ms, 2h), {{"k", {"2026-05-01T12:00:00.25+02:00"}}}},
       {"negative offset", At(may + 1ns, -(5h + 30min)), {{"k", {"2026-05-01T04:30:00.000000001-05:30"}}}},
+      {"zero time", vandrel::Timestamp(), {{"k", {"0001-01-01T00:00:00Z"}}}},
+      {"year past 9999", vandrel::Timestamp::FromUnix(253402300800), {}},
       {"list", ParamValue::List{1, "x"}, {{"k", {"1", "x"}}}},
       {"map", ParamValue::Map{{"a", 1}, {"b", ParamValue::List{2, 3}}}, {{"k[a]", {"1"}}, {"k[b]", {"2", "3"}}}},
       {"record", ParamValue::Record(record), {{"k[name]", {"n"}}, {"k[size]", {"2"}}}},

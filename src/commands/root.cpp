@@ -1,0 +1,167 @@
+#include "commands/root.hpp"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "cli/completion.hpp"
+#include "commands/groups.hpp"
+#include "internal/version/version.hpp"
+#include "message/output.hpp"
+#include "message/printers.hpp"
+#include "tty/color_output.hpp"
+#include "tty/console_host.hpp"
+#include "utils/config_active.hpp"
+#include "utils/exit.hpp"
+
+namespace commands {
+
+bool Debug = false;
+std::string AccessKey;
+flags::Output Output;
+bool PrintVersion = false;
+std::string Shell;
+bool IsAutoComplete = false;
+
+namespace {
+
+std::vector<std::string>& startupLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void printStartupLines() {
+  for (const std::string& line : startupLines()) message::Debug(line);
+  startupLines().clear();
+}
+
+// For every flag not given whose name the configuration knows. Only "project" changes: it takes
+// the active configuration's default project, and then counts as given, so a required check on it
+// passes and the handler's own missing-project check decides.
+void bindFlags(cli::Command& command, const utils::ConfigStore& store) {
+  for (cli::Flag* flag : command.AllFlags()) {
+    if (flag->Changed() || !store.IsSet(flag->name)) continue;
+    message::Debug("Binding flag:", flag->name);
+    if (flag->name == "project") {
+      // A text flag takes every word.
+      (void)flag->Set(utils::GetActiveDefaultProject(store));
+    }
+  }
+}
+
+// The command and subcommand the debug lines name: the annotations when they name a subcommand,
+// else the second and third word of the command path.
+std::pair<std::string, std::string> commandIdentity(const cli::Command& command) {
+  auto subcommand = command.annotations.find("subcommand");
+  if (subcommand != command.annotations.end() && !subcommand->second.empty()) {
+    auto name = command.annotations.find("command");
+    if (name != command.annotations.end()) return {name->second, subcommand->second};
+  }
+  std::vector<std::string> words;
+  std::istringstream path(command.CommandPath());
+  for (std::string word; path >> word;) words.push_back(word);
+  return {words.size() > 1 ? words[1] : "", words.size() > 2 ? words[2] : ""};
+}
+
+vandrel::Error persistentPreRun(cli::Command& command, utils::ConfigStore& store) {
+  // Before the flag binding, so that its lines show.
+  if (Debug) message::SetDebug(true);
+  printStartupLines();
+  bindFlags(command, store);
+  message::SetColor(tty::AllowsColorOutput());
+  if (!AccessKey.empty()) {
+    // Run-only: a command that saves the configuration keeps the stored tokens.
+    store.SetRunOnly("token.token_type", "access-key");
+    store.SetRunOnly("token.access_token", AccessKey);
+    message::Debug("Access-Key set");
+  }
+  auto [name, subcommand] = commandIdentity(command);
+  message::Debug("Command:", name);
+  message::Debug("Subcommand:", subcommand);
+  IsAutoComplete = command.CommandPath().find(cli::kCompleteRequestName) != std::string::npos;
+  Shell = tty::DetermineShell();
+  message::Debug("AutoCompleteRun:", IsAutoComplete);
+  message::Debug("Shell:", Shell);
+  // No completion of this program offers hints.
+  message::Debug("ActiveHelpEnabled:", false);
+  return {};
+}
+
+vandrel::Error runRoot(cli::Command& command, const cli::Args&) {
+  if (PrintVersion) {
+    message::Print("Vandrel CLI", version::Version(), "/ build", version::Commit());
+  } else {
+    command.PrintHelp();
+  }
+  return {};
+}
+
+// "table" is the default and needs no typing.
+cli::Completions completeOutput(cli::Command&, const cli::Args&, const std::string&) {
+  return {{"json", "yaml"}, cli::Directive::Default};
+}
+
+void addFlags(cli::Command& root) {
+  cli::FlagSet& persistent = root.PersistentFlags();
+  persistent.Bool(&Debug, "debug", "", false, "debug output");
+  persistent.String(&AccessKey, "access-key", "", "", "access key i.e. '<key-id>:<secret>'");
+  Output = flags::Output();
+  (void)Output.Set("table");
+  persistent.Var(&Output, "output", "o", "raw output type (table/json/yaml)");
+  (void)root.RegisterFlagCompletion("output", completeOutput);
+  root.Flags().Bool(&PrintVersion, "version", "v", false, "display version");
+}
+
+bool keepsStdoutForProtocol(const cli::Command& command) {
+  return command.annotations.count(kProtocolOnStdout) != 0;
+}
+
+}  // namespace
+
+utils::DebugLog StartupDebugLog() {
+  return [](const std::string& line) { startupLines().push_back(line); };
+}
+
+std::unique_ptr<cli::Command> NewRootCmd(utils::ConfigStore& store) {
+  Shell.clear();
+  IsAutoComplete = false;
+  auto root = std::make_unique<cli::Command>(cli::CommandInfo{
+      .use = "vandrel",
+      .short_help = "Vandrel CLI",
+      .long_help = "The Vandrel command line interface",
+      .persistent_pre_run = [&store](cli::Command& command, const cli::Args&) {
+        return persistentPreRun(command, store);
+      },
+      .run = runRoot,
+  });
+  addFlags(*root);
+  return root;
+}
+
+cli::Command& AssembleRoot() {
+  static std::unique_ptr<cli::Command> rootCmd;
+  if (rootCmd) return *rootCmd;
+  utils::ConfigStore& store = utils::Config();
+  store.SetDefault("author", "Oxbrenna GmbH");
+  store.SetDefault("oidc_id", "vandrel-cli");
+  store.SetDefault("active_config", "default");
+  rootCmd = NewRootCmd(store);
+  // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
+  addSubcommands(*rootCmd);
+  cli::AddCompletionCommands(*rootCmd);
+  return *rootCmd;
+}
+
+vandrel::Error Execute(cli::Command& root, const cli::Args& words) {
+  if (tty::StartedFromDesktop()) {
+    std::cerr << "This is a command line tool.\n\nYou need to open a console and run it from there.\n";
+    ::sleep(5);
+    utils::Exit(1);
+  }
+  if (keepsStdoutForProtocol(*root.Find(words).first)) message::SetMessagesToStderr(true);
+  return root.Execute(words, cli::Io{std::cout, std::cerr});
+}
+
+}  // namespace commands

@@ -1,0 +1,149 @@
+#include "vandrel/api_request.hpp"
+
+#include <vector>
+
+#include "vandrel/client.hpp"
+#include "vandrel/parameters.hpp"
+
+namespace vandrel {
+
+namespace {
+
+bool KeptInSegment(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-_.~$&+:=@").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+std::string EscapeSegment(const std::string& value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (KeptInSegment(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+bool ChangesData(std::string_view method) { return method != "GET" && method != "HEAD"; }
+
+// A segment "." or ".." would move the request to another resource once the address is
+// normalised on the way, and an empty one turns a change of one thing into a change of its
+// collection; neither may reach the platform.
+Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method) {
+  if (value == "." || value == "..") {
+    return NewError("path parameter " + std::string(name) + " must not be \"" + value + "\"");
+  }
+  if (value.empty() && ChangesData(method))
+    return NewError("path parameter " + std::string(name) + " must not be empty");
+  return Error();
+}
+
+struct PathResult {
+  std::string path;
+  Error err;
+};
+
+PathResult FillPath(std::string path, std::string_view method, std::span<const std::string> values) {
+  std::vector<std::string> names;
+  for (size_t open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
+    names.push_back(path.substr(open + 1, path.find('}', open) - open - 1));
+  }
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
+    if (Error err = CheckPathValue(names[i], values[i], method)) return {"", err};
+    std::string placeholder = "{" + names[i] + "}";
+    std::string escaped = EscapeSegment(values[i]);
+    for (size_t at = path.find(placeholder); at != std::string::npos;
+         at = path.find(placeholder, at + escaped.size())) {
+      path.replace(at, placeholder.size(), escaped);
+    }
+  }
+  return {path, Error()};
+}
+
+std::vector<std::string> Texts(std::span<const std::string_view> list) { return {list.begin(), list.end()}; }
+
+// Below 300 the body is decoded into the result; from 300 on the answer is an error whose model
+// is the envelope the body holds.
+Error AnswerError(const APIClient& client, const OperationCall& call, const HttpResponse& response) {
+  std::string contentType = HeaderValue(response.headers, "Content-Type");
+  if (response.statusCode < 300) {
+    if (!call.decode) return Error();
+    Error err = client.decode(DecodeTarget::Value(call.decode), response.body, contentType);
+    return err ? MakeError<GenericOpenAPIError>(response.body, err.Message()) : Error();
+  }
+  if (!call.spec.decodesErrorBody) return MakeError<GenericOpenAPIError>(response.body, response.status);
+  ApiResponse envelope;
+  Error err =
+      client.decode(DecodeTarget::Value([&envelope](const std::string& text) { return FromJsonText(text, envelope); }),
+                    response.body, contentType);
+  if (err) return MakeError<GenericOpenAPIError>(response.body, err.Message());
+  std::string message = formatErrorMessage(response.status, envelope);
+  return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope)));
+}
+
+}  // namespace
+
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<bool>& value,
+                   std::optional<bool> fallback) {
+  if (auto v = value ? value : fallback) parameterAddToHeaderOrQuery(query, std::string(key), *v, "form", "");
+}
+
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<std::int32_t>& value,
+                   std::optional<std::int32_t> fallback) {
+  if (auto v = value ? value : fallback) parameterAddToHeaderOrQuery(query, std::string(key), *v, "form", "");
+}
+
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<std::string>& value) {
+  if (value) parameterAddToHeaderOrQuery(query, std::string(key), *value, "form", "");
+}
+
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<Timestamp>& value) {
+  if (value) parameterAddToHeaderOrQuery(query, std::string(key), *value, "form", "");
+}
+
+ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call) {
+  const OperationSpec& spec = call.spec;
+  URLResult base = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
+  if (base.err) return {std::nullopt, MakeError<GenericOpenAPIError>("", base.err.Message())};
+
+  PathResult path = FillPath(base.url + std::string(spec.path), spec.method, call.pathValues);
+  if (path.err) return {std::nullopt, path.err};
+
+  std::map<std::string, std::string> headers;
+  QueryValues query, form;
+
+  std::optional<PostBody> body;
+  if (spec.body != BodyUse::None) {
+    if (!call.body && spec.body == BodyUse::Required) {
+      return {std::nullopt, NewError(std::string(call.bodyName) + " is required and must be specified")};
+    }
+    // An optional body never set still goes out, as the JSON literal null.
+    body = call.body ? *call.body : PostBody::Encodable(PostBody::Kind::Record, [] {
+      return TextResult{"null", Error()};
+    });
+  }
+
+  if (call.addQuery) call.addQuery(query);
+
+  std::string contentType =
+      selectHeaderContentType(body ? std::vector<std::string>{"application/json"} : std::vector<std::string>{});
+  if (!contentType.empty()) headers["Content-Type"] = contentType;
+  if (std::string accept = selectHeaderAccept(Texts(spec.accept)); !accept.empty()) headers["Accept"] = accept;
+
+  PrepareResult prepared =
+      client.prepareRequest(call.ctx, path.path, std::string(spec.method), body, headers, query, form, {});
+  if (prepared.err) return {std::nullopt, prepared.err};
+  HttpResult sent = client.callAPI(prepared.request);
+  if (sent.err || !sent.response) return {std::move(sent.response), sent.err};
+
+  // The transport has read the whole body into the answer, where the caller can read it again.
+  Error err = AnswerError(client, call, *sent.response);
+  return {std::move(sent.response), err};
+}
+
+}  // namespace vandrel

@@ -1,0 +1,225 @@
+#pragma once
+// How every operation of the platform's API is reached. A service makes a request value from the
+// context of the call and the path parameters; setters return changed copies holding the optional
+// inputs and the body; Execute() runs the one worker that all operations share and hands back
+// the typed result, the HTTP answer and the error.
+//
+// Declaring an operation, in its service's header:
+//
+//   inline constexpr OperationSpec kUsersAccessKeysKeyPut{
+//       "UsersAccessKeysKeyPut", "PUT", "/users/_/access-keys/{key}", BodyUse::Required};
+//   using ApiUsersAccessKeysKeyPutRequest =
+//       ApiRequest<DefaultAPIService, kUsersAccessKeysKeyPut, void, AccessKeyBody>;
+//
+// and, in the service class, the method that makes it (path parameters in path order):
+//
+//   ApiUsersAccessKeysKeyPutRequest UsersAccessKeysKeyPut(const Context& ctx, std::string key) const {
+//     return {ctx, this, {std::move(key)}};
+//   }
+//
+// The result type is void (no result), std::optional<Record> or List<Record>. The pieces after it
+// add the setters: a body piece (BodyInput) or query pieces (FlagInput, ArchivedFlag). Calling:
+//
+//   auto [keys, resp, err] = client.DefaultAPI.UsersAccessKeysGet(ctx).Execute();
+//   auto [resp, err] = client.DefaultAPI.UsersAccessKeysKeyPut(ctx, "k1").AccessKey(key).Execute();
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "vandrel/body.hpp"
+#include "vandrel/context.hpp"
+#include "vandrel/error.hpp"
+#include "vandrel/http.hpp"
+#include "vandrel/json_codec.hpp"
+#include "vandrel/model_api_response.hpp"  // the model of every error answer
+#include "vandrel/query.hpp"
+#include "vandrel/timestamp.hpp"
+
+namespace vandrel {
+
+class APIClient;
+
+// What every service holds: the client that owns it.
+struct service {
+  APIClient* client = nullptr;
+};
+
+enum class BodyUse { None, Optional, Required };
+
+inline constexpr std::string_view kAcceptJson[] = {"application/json"};
+
+// One operation as data. `name` joined to the service's type name gives the operation key
+// ("DefaultAPIService.UsersGet") that selects its base address.
+struct OperationSpec {
+  std::string_view name;
+  std::string_view method;
+  std::string_view path;  // "{param}" placeholders, filled in their order of appearance
+  BodyUse body = BodyUse::None;
+  std::span<const std::string_view> accept = kAcceptJson;
+  bool decodesErrorBody = true;  // an error answer's envelope becomes the error's model
+};
+
+// What Execute() gives back: `auto [value, response, err] = ...` (or `[response, err]` for void).
+template <class T>
+struct ApiResult {
+  T value{};
+  std::optional<HttpResponse> response;
+  Error err;
+};
+template <>
+struct ApiResult<void> {
+  std::optional<HttpResponse> response;
+  Error err;
+};
+
+// One request value as the worker sees it, whatever its operation.
+struct OperationCall {
+  std::string key;
+  const OperationSpec& spec;
+  const Context& ctx;
+  std::span<const std::string> pathValues;  // in placeholder order
+  std::optional<PostBody> body;             // absent: never set
+  std::string_view bodyName;                // names a missing required body
+  std::function<void(QueryValues&)> addQuery;
+  std::function<Error(const std::string&)> decode;  // empty: the operation has no result
+};
+
+// The steps every operation runs: base address, path, required body, query, headers, sending,
+// and reading the answer into the result or into a GenericOpenAPIError.
+ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call);
+
+constexpr std::size_t CountPlaceholders(std::string_view path) {
+  std::size_t count = 0;
+  for (char c : path) count += c == '{';
+  return count;
+}
+
+// The copy of `piece`'s request value with `field` (a member of that piece) set to `value`.
+template <class Self, class Piece, class Field, class T>
+Self Changed(const Piece& piece, std::optional<Field> Piece::*field, T&& value) {
+  Self copy = static_cast<const Self&>(piece);
+  static_cast<Piece&>(copy).*field = std::forward<T>(value);
+  return copy;
+}
+
+// An input sent under `key` when it was set, or else as `fallback` when there is one.
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<bool>& value,
+                   std::optional<bool> fallback = std::nullopt);
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<std::int32_t>& value,
+                   std::optional<std::int32_t> fallback = std::nullopt);
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<std::string>& value);
+void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<Timestamp>& value);
+
+// The body of a request value: a record or a list of records. A piece names its setter:
+//
+//   template <class Self>
+//   struct AccessKeyBody : BodyInput<Self, ::vandrel::AccessKey> {
+//     static constexpr std::string_view kBodyName = "accessKey";  // the setter, lower camel case
+//     Self AccessKey(::vandrel::AccessKey v) const { return this->WithBody(std::move(v)); }
+//   };
+template <class Self, class T>
+class BodyInput {
+ public:
+  using BodyType = T;
+  const std::optional<T>& BodyValue() const { return body_; }
+
+ protected:
+  Self WithBody(T value) const { return Changed<Self>(*this, &BodyInput::body_, std::move(value)); }
+
+ private:
+  std::optional<T> body_;
+};
+
+template <class Service, const OperationSpec& Spec, class R, template <class> class... Inputs>
+class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
+ public:
+  using PathValues = std::array<std::string, CountPlaceholders(Spec.path)>;
+
+  // The context and the service are referred to; copies of the request share them.
+  ApiRequest(Context ctx, const Service* service, PathValues path)
+      : ctx_(std::move(ctx)), service_(service), path_(std::move(path)) {}
+
+  ApiResult<R> Execute() const {
+    ApiResult<R> out{};
+    OperationCall call{
+        std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {}, {}};
+    (TakeBody<Inputs<ApiRequest>>(call), ...);
+    call.addQuery = [this](QueryValues& query) { (AddQueryOf<Inputs<ApiRequest>>(query), ...); };
+    if constexpr (!std::is_void_v<R>) {
+      call.decode = [&out](const std::string& text) { return FromJsonText(text, out.value); };
+    }
+    ApiResult<void> sent = RunOperation(*service_->client, call);
+    if constexpr (std::is_void_v<R>) {
+      return sent;
+    } else {
+      out.response = std::move(sent.response);
+      out.err = std::move(sent.err);
+      return out;
+    }
+  }
+
+ private:
+  template <class Piece>
+  void TakeBody(OperationCall& call) const {
+    if constexpr (requires { typename Piece::BodyType; }) {
+      call.bodyName = Piece::kBodyName;
+      if (const auto& body = static_cast<const Piece&>(*this).BodyValue()) {
+        using T = typename Piece::BodyType;
+        call.body = PostBody::Encodable(Record<T> ? PostBody::Kind::Record : PostBody::Kind::List, [&body] {
+          JsonText text = ToJsonText(*body);
+          return TextResult{std::move(text.text), std::move(text.err)};
+        });
+      }
+    }
+  }
+  template <class Piece>
+  void AddQueryOf(QueryValues& query) const {
+    if constexpr (requires(const Piece& p, QueryValues& q) { p.AddQuery(q); })
+      static_cast<const Piece&>(*this).AddQuery(query);
+  }
+
+  Context ctx_;
+  const Service* service_;
+  PathValues path_;
+};
+
+// ---- Query pieces shared by several operations.
+
+// A query key as a template argument.
+template <std::size_t N>
+struct QueryKey {
+  char text[N];
+  constexpr QueryKey(const char (&key)[N]) { std::copy_n(key, N, text); }
+};
+
+// A flag sent under `Key` always, "false" when never set. A piece names its setter:
+//   template <class Self>
+//   struct ArchivedFlag : FlagInput<Self, "archived"> {
+//     Self Archived(bool archived) const { return this->WithFlag(archived); }
+//   };
+template <class Self, QueryKey Key>
+class FlagInput {
+ public:
+  void AddQuery(QueryValues& query) const { AddQueryInput(query, Key.text, value_, false); }
+
+ protected:
+  Self WithFlag(bool value) const { return Changed<Self>(*this, &FlagInput::value_, value); }
+
+ private:
+  std::optional<bool> value_;
+};
+
+template <class Self>
+struct ArchivedFlag : FlagInput<Self, "archived"> {
+  Self Archived(bool archived) const { return this->WithFlag(archived); }
+};
+
+}  // namespace vandrel

@@ -1,0 +1,174 @@
+// The program's start, its root command and the parser's errors, seen from outside.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "internal/version/version.hpp"
+#include "support/fake_platform.hpp"
+#include "support/process_runner.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+unsigned modeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A platform the configuration points at, so that a request the program should not send is seen.
+class RootCommand : public testing::Test {
+ protected:
+  void SetUp() override { platform.Start(); }
+  void TearDown() override { platform.Stop(); }
+
+  support::RunResult Run(std::vector<std::string> args) {
+    support::RunOptions options;
+    options.args = std::move(args);
+    options.env = {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
+    return support::RunVandrel(options);
+  }
+
+  support::FakePlatform platform;
+};
+
+TEST_F(RootCommand, AloneShowsItsHelp) {
+  auto result = Run({});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_THAT(result.out, HasSubstr("The Vandrel command line interface"));
+  EXPECT_THAT(result.out, HasSubstr("Usage:\n  vandrel [flags]\n  vandrel [command]"));
+  for (const char* group : {"add", "create", "delete", "list", "mcp", "notifications", "remove", "validate"}) {
+    EXPECT_THAT(result.out, HasSubstr("\n  " + std::string(group) + " "));
+  }
+  EXPECT_THAT(result.out, HasSubstr("-o, --output Output"));
+  EXPECT_THAT(result.out, HasSubstr("-v, --version"));
+  EXPECT_THAT(result.out, Not(HasSubstr("__complete")));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(RootCommand, VersionIsOneUnlabelledLine) {
+  const std::string line = "Vandrel CLI " + version::Version() + " / build " + version::Commit() + "\n";
+  for (const char* flag : {"-v", "--version"}) {
+    auto result = Run({flag});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, line);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(RootCommand, ParserErrorsPrintErrorAndUsageThenTheCommandLineAndEndWithOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // in the "Error:" line and in the "command:" line
+    std::string usage;    // of the command that was selected
+  };
+  const std::vector<Case> cases = {
+      {{"nothing"}, "unknown command \"nothing\" for \"vandrel\"", "vandrel [flags]\n  vandrel [command]"},
+      {{"list"}, "requires at least 1 arg(s), only received 0", "vandrel list [flags]"},
+      {{"-o", "JSON", "list", "nothing"}, "must be one of 'table', 'json' or 'yaml'", "vandrel list [flags]"},
+      {{"--output=Json", "list", "nothing"}, "must be one of 'table', 'json' or 'yaml'", "vandrel list [flags]"},
+      {{"list", "nothing", "--bogus"}, "unknown flag: --bogus", "vandrel list [flags]"},
+      {{"list", "nothing", "-v"}, "unknown shorthand flag: 'v' in -v", "vandrel list [flags]"},
+      {{"--access-key", "k:s", "--bogus"}, "unknown flag: --bogus", "vandrel [flags]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.err, HasSubstr("Error: "));
+    EXPECT_THAT(result.err, HasSubstr(c.message));
+    EXPECT_THAT(result.err, HasSubstr("Usage:\n  " + c.usage));
+    EXPECT_THAT(result.out, testing::StartsWith("  ERROR   command: "));
+    EXPECT_THAT(result.out, HasSubstr(c.message));
+  }
+  EXPECT_THAT(Run({"-o", "JSON", "list", "nothing"}).err, HasSubstr("\"JSON\" for \"-o, --output\""));
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
+TEST_F(RootCommand, GroupsShowTheirHelpForAWordTheyDoNotKnow) {
+  for (const char* output : {"table", "json", "yaml"}) {
+    auto result = Run({"-o", output, "list", "nothing"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_THAT(result.out, testing::StartsWith("List/get existing resources\n"));
+    EXPECT_EQ(result.err, "");
+  }
+  auto help = Run({"list", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, HasSubstr("Usage:\n  vandrel list"));
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
+TEST_F(RootCommand, CompletesTheOutputFormats) {
+  auto result = Run({"__complete", "list", "-o", ""});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "json\nyaml\n:0\n");
+
+  auto debug = Run({"__complete", "--debug", "list", "--output", ""});
+  EXPECT_THAT(debug.out, HasSubstr("AutoCompleteRun: true\n"));
+  EXPECT_THAT(debug.out, testing::EndsWith("json\nyaml\n:0\n"));
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
+TEST(ConfigurationFile, AFreshHomeGetsAnEmptyPrivateFile) {
+  support::TempDir home;
+  support::RunOptions options;
+  options.args = {"--version"};
+  options.home = home.Path();
+  auto result = support::RunVandrel(options);
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string folder = home.Path() + "/.vandrel";
+  EXPECT_EQ(readFile(folder + "/config.json"), "{}");
+  EXPECT_EQ(modeOf(folder + "/config.json"), 0600u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+TEST(ConfigurationFile, ABrokenFileIsLeftAsItIs) {
+  for (const std::string content : {"{not json", "", "[1, 2]", "{\"configs\": "}) {
+    SCOPED_TRACE(content);
+    support::TempDir home;
+    std::filesystem::create_directories(home.Path() + "/.vandrel");
+    const std::string path = home.Path() + "/.vandrel/config.json";
+    std::ofstream(path, std::ios::binary) << content;
+    for (std::vector<std::string> args : {std::vector<std::string>{"--debug", "list", "nothing"},
+                                          std::vector<std::string>{"-v"}}) {
+      support::RunOptions options;
+      options.args = args;
+      options.home = home.Path();
+      auto result = support::RunVandrel(options);
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(readFile(path), content);
+    }
+  }
+}
+
+TEST(ConfigurationFile, AFolderInPlaceOfTheFileIsLeftAsItIs) {
+  support::TempDir home;
+  const std::string path = home.Path() + "/.vandrel/config.json";
+  std::filesystem::create_directories(path);
+  support::RunOptions options;
+  options.args = {"--debug", "list", "nothing"};
+  options.home = home.Path();
+  auto result = support::RunVandrel(options);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_THAT(result.out, HasSubstr("Failed to read config file"));
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
+}  // namespace
