@@ -51,8 +51,9 @@ class Login : public testing::Test {
   }
   // Runs the command and approves the device login once the program polls.
   support::RunResult RunApproved(std::vector<std::string> args) {
+    size_t seen = oidc.PollTimes().size();
     auto running = std::async(std::launch::async, [&] { return Run(args); });
-    EXPECT_TRUE(oidc.WaitForPolls(1, 20s));
+    EXPECT_TRUE(oidc.WaitForPolls(seen + 1, 20s));
     oidc.Approve();
     return running.get();
   }
