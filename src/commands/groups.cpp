@@ -8,7 +8,6 @@
 #include "commands/disable/context_cmd.hpp"
 #include "commands/enable/context_cmd.hpp"
 #include "commands/list/context_cmd.hpp"
-#include "commands/login/login_cmd.hpp"
 #include "commands/logs/context_cmd.hpp"
 #include "commands/mcp/context_cmd.hpp"
 #include "commands/notifications/context_cmd.hpp"
@@ -64,12 +63,10 @@ const std::array<Group, 21>& groups() {
 }  // namespace
 
 void InitGroups() {
-  login::Init();
   for (const Group& group : groups()) group.init();
 }
 
 void addSubcommands(cli::Command& root) {
-  root.AddCommand(login::LoginCmd);
   for (const Group& group : groups()) root.AddCommand(group.context);
 }
 
