@@ -42,7 +42,7 @@ std::string JsonKindName(const JsonDocument& node) {
   }
 }
 
-Error DecodeMismatch(const DecodeTarget& where, const std::string& value, const std::string& type) {
+Error DecodeMismatch(const DecodeLocation& where, const std::string& value, const std::string& type) {
   std::string into = where.key.empty() ? "value"
                                        : "field " + std::string(where.record) + "." + std::string(where.key);
   return NewError("json: cannot unmarshal " + value + " into " + into + " of type " + type);
@@ -57,19 +57,19 @@ bool KeysEqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
-Error DecodeScalar(const JsonDocument& node, std::string& out, const DecodeTarget& where) {
+Error DecodeScalar(const JsonDocument& node, std::string& out, const DecodeLocation& where) {
   if (!node.is_string()) return Mismatch<std::string>(node, where);
   out = node.get<std::string>();
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, bool& out, const DecodeTarget& where) {
+Error DecodeScalar(const JsonDocument& node, bool& out, const DecodeLocation& where) {
   if (!node.is_boolean()) return Mismatch<bool>(node, where);
   out = node.get<bool>();
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const DecodeTarget& where) {
+Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const DecodeLocation& where) {
   double number = 0;
   std::string text;
   if (!NumberOf(node, number, text)) return Mismatch<std::int32_t>(node, where);
@@ -85,7 +85,7 @@ Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const DecodeTarg
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, float& out, const DecodeTarget& where) {
+Error DecodeScalar(const JsonDocument& node, float& out, const DecodeLocation& where) {
   double number = 0;
   std::string text;
   if (!NumberOf(node, number, text)) return Mismatch<float>(node, where);
@@ -96,7 +96,7 @@ Error DecodeScalar(const JsonDocument& node, float& out, const DecodeTarget& whe
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, Timestamp& out, const DecodeTarget& where) {
+Error DecodeScalar(const JsonDocument& node, Timestamp& out, const DecodeLocation& where) {
   if (!node.is_string()) return Mismatch<Timestamp>(node, where);
   TimestampResult parsed = Timestamp::Parse(node.get_ref<const std::string&>());
   if (parsed.err) return parsed.err;

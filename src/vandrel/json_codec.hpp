@@ -20,7 +20,7 @@
 namespace vandrel {
 
 // Where a value is decoded into, for error texts; empty for a whole document.
-struct DecodeTarget {
+struct DecodeLocation {
   std::string_view record;
   std::string_view key;
 };
@@ -40,18 +40,18 @@ std::string TypeName() {
 }
 
 std::string JsonKindName(const JsonDocument& node);
-Error DecodeMismatch(const DecodeTarget& where, const std::string& value, const std::string& type);
+Error DecodeMismatch(const DecodeLocation& where, const std::string& value, const std::string& type);
 bool KeysEqualFold(std::string_view a, std::string_view b);
 
 // The scalar field types; null is handled by the caller.
-Error DecodeScalar(const JsonDocument& node, std::string& out, const DecodeTarget& where);
-Error DecodeScalar(const JsonDocument& node, bool& out, const DecodeTarget& where);
-Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const DecodeTarget& where);
-Error DecodeScalar(const JsonDocument& node, float& out, const DecodeTarget& where);
-Error DecodeScalar(const JsonDocument& node, Timestamp& out, const DecodeTarget& where);
+Error DecodeScalar(const JsonDocument& node, std::string& out, const DecodeLocation& where);
+Error DecodeScalar(const JsonDocument& node, bool& out, const DecodeLocation& where);
+Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const DecodeLocation& where);
+Error DecodeScalar(const JsonDocument& node, float& out, const DecodeLocation& where);
+Error DecodeScalar(const JsonDocument& node, Timestamp& out, const DecodeLocation& where);
 
 template <class T>
-Error Mismatch(const JsonDocument& node, const DecodeTarget& where) {
+Error Mismatch(const JsonDocument& node, const DecodeLocation& where) {
   return DecodeMismatch(where, JsonKindName(node), TypeName<T>());
 }
 
@@ -125,11 +125,11 @@ Result EncodeRecord(const R& record) {
 // ---- Decoding.
 
 template <class T>
-Error DecodeValue(const JsonDocument& node, T& out, const DecodeTarget& where);
+Error DecodeValue(const JsonDocument& node, T& out, const DecodeLocation& where);
 
 template <Record R>
 Error DecodeRecord(const JsonDocument& node, R& out) {
-  if (!node.is_object() && !node.is_null()) return Mismatch<R>(node, DecodeTarget{});
+  if (!node.is_object() && !node.is_null()) return Mismatch<R>(node, DecodeLocation{});
   R fresh;
   Error err;
   fresh.VisitFields([&](const FieldInfo& field, const auto&) {
@@ -149,7 +149,7 @@ Error DecodeRecord(const JsonDocument& node, R& out) {
       fresh.VisitFields([&](const FieldInfo& field, auto& member) {
         if (matched || !same(field.key)) return;
         matched = true;
-        err = DecodeValue(value, member, DecodeTarget{R::kRecordName, field.key});
+        err = DecodeValue(value, member, DecodeLocation{R::kRecordName, field.key});
       });
     };
     fill([&](std::string_view k) { return k == key; });
@@ -167,7 +167,7 @@ Error DecodeRecord(const JsonDocument& node, R& out) {
 }
 
 template <class T>
-Error DecodeValue(const JsonDocument& node, T& out, const DecodeTarget& where) {
+Error DecodeValue(const JsonDocument& node, T& out, const DecodeLocation& where) {
   if constexpr (Record<T>) {
     return out.DecodeFrom(node);
   } else if constexpr (std::is_same_v<T, AnyValue>) {
@@ -226,7 +226,7 @@ Error FromJsonText(std::string_view text, T& out) {
     return out.DecodeFrom(parsed.document);
   } else {
     T value{};
-    if (Error err = DecodeValue(parsed.document, value, DecodeTarget{})) return err;
+    if (Error err = DecodeValue(parsed.document, value, DecodeLocation{})) return err;
     out = std::move(value);
     return Error();
   }
