@@ -21,21 +21,11 @@ nlohmann::json ResponseValue(const vandrel::HttpResponse& response) {
   return value;
 }
 
-jsonBuilder& jsonBuilder::WithContent(Printable content) {
-  content_ = std::move(content);
-  return *this;
-}
-
 vandrel::Error jsonBuilder::Print() const {
   vandrel::JsonText json = content_.Json();
   if (json.err) return json.err;
   message::Write(message::MessageStream(), json.text + "\n");
   return vandrel::Error();
-}
-
-yamlBuilder& yamlBuilder::WithContent(Printable content) {
-  content_ = std::move(content);
-  return *this;
 }
 
 vandrel::Error yamlBuilder::Print() const {

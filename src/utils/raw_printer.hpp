@@ -9,26 +9,31 @@
 
 namespace utils {
 
-// Compact JSON on one line, then a line break, on the message stream.
-class jsonBuilder {
+// What the two builders share: the content they print.
+template <class Self>
+class contentBuilder {
  public:
-  jsonBuilder& WithContent(Printable content);
-  // The encoder's error, with nothing printed.
-  vandrel::Error Print() const;
+  Self& WithContent(Printable content) {
+    content_ = std::move(content);
+    return static_cast<Self&>(*this);
+  }
 
- private:
+ protected:
   Printable content_;
 };
 
-// Block-style YAML, then one more line break, so that the output ends with an empty line.
-class yamlBuilder {
+// Compact JSON on one line, then a line break, on the message stream.
+class jsonBuilder : public contentBuilder<jsonBuilder> {
  public:
-  yamlBuilder& WithContent(Printable content);
   // The encoder's error, with nothing printed.
   vandrel::Error Print() const;
+};
 
- private:
-  Printable content_;
+// Block-style YAML, then one more line break, so that the output ends with an empty line.
+class yamlBuilder : public contentBuilder<yamlBuilder> {
+ public:
+  // The encoder's error, with nothing printed.
+  vandrel::Error Print() const;
 };
 
 struct rawPrint {
