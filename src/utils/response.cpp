@@ -3,7 +3,7 @@
 #include "message/printers.hpp"
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
-#include "utils/mask.hpp"
+#include "vandrel/mask.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_api_response.hpp"
 
@@ -18,13 +18,6 @@ std::string RequestPath(const std::string& url) {
   if (start == std::string::npos) return "";
   size_t end = url.find_first_of("?#", start);
   return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-// Debug output is often pasted into tickets, so credentials in a JSON body never reach it.
-std::string MaskedBody(const std::string& body) {
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(body);
-  if (parsed.err) return body;
-  return vandrel::WriteJson(MaskSecrets(parsed.value)).text;
 }
 
 void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& errMsg) {
@@ -63,7 +56,7 @@ void PrintResponse(const std::optional<vandrel::HttpResponse>& response, const v
   // without an answer, reported above.
   const std::string& body = response->body;
   if (body.empty()) return reportFailure();
-  if (message::DebugEnabled()) message::Debug("Response body:", MaskedBody(body));
+  if (message::DebugEnabled()) message::Debug("Response body:", vandrel::MaskedBody(body));
 
   vandrel::ApiResponse envelope;
   if (vandrel::FromJsonText(body, envelope)) {
