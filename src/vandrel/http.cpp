@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "vandrel/mask.hpp"
+
 namespace vandrel {
 
 namespace {
@@ -116,13 +118,13 @@ std::string DumpRequest(const HttpRequest& request) {
   auto [host, target] = HostAndTarget(request.url);
   std::string out = request.method + " " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
   DumpHeaders(out, request.headers);
-  return out + request.body;
+  return out + MaskedBody(request.body);
 }
 
 std::string DumpResponse(const HttpResponse& response) {
   std::string out = "HTTP/1.1 " + response.status + "\r\n";
   DumpHeaders(out, response.headers);
-  return out + response.body;
+  return out + MaskedBody(response.body);
 }
 
 std::string StatusText(int code) {

@@ -71,7 +71,7 @@ TEST(DebugDump, GoesToStandardErrorWithCredentialsMasked) {
   support::FakePlatform fake;
   fake.Script("GET", "/v1/d",
               support::Answer{200, {{"Content-Type", "application/json"}, {"Set-Cookie", "sid=server-secret"}},
-                              "{\"ok\":true}", std::chrono::milliseconds(0), ""});
+                              "{\"ok\":true,\"token\":\"body-secret\"}", std::chrono::milliseconds(0), ""});
   fake.Start();
   auto cfg = vandrel::NewConfiguration();
   cfg->Debug = true;
@@ -95,12 +95,12 @@ TEST(DebugDump, GoesToStandardErrorWithCredentialsMasked) {
   EXPECT_THAT(err, HasSubstr("Cookie: ***\r\n"));
   EXPECT_THAT(err, HasSubstr("\nHTTP/1.1 200 OK\r\n"));
   EXPECT_THAT(err, HasSubstr("Set-Cookie: ***\r\n"));
-  EXPECT_THAT(err, HasSubstr("\r\n\r\n{\"ok\":true}\n"));
-  for (const char* secret : {"client-secret", "cookie-secret", "proxy-secret", "server-secret"}) {
+  EXPECT_THAT(err, HasSubstr("\r\n\r\n{\"ok\":true,\"token\":\"***\"}\n"));
+  for (const char* secret : {"client-secret", "cookie-secret", "proxy-secret", "server-secret", "body-secret"}) {
     EXPECT_THAT(err, Not(HasSubstr(secret)));
   }
   // The answer stays whole for the caller after the dump.
-  EXPECT_EQ(result.response->body, "{\"ok\":true}");
+  EXPECT_EQ(result.response->body, "{\"ok\":true,\"token\":\"body-secret\"}");
   EXPECT_EQ(vandrel::HeaderValue(result.response->headers, "Set-Cookie"), "sid=server-secret");
 }
 

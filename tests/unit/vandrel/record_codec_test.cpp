@@ -2,6 +2,7 @@
 // record that holds one field of every other kind.
 #include <gtest/gtest.h>
 
+#include "record_test_support.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/records.hpp"
 #include "vandrel/utils.hpp"
@@ -30,22 +31,8 @@ VANDREL_RECORD_CODEC(Loose)
 
 namespace {
 
-// Decodes `text` as T and encodes it again; the error text instead when either fails.
-template <class T>
-std::string Reencode(std::string_view text) {
-  T value;
-  if (Error err = FromJsonText(text, value)) return "error: " + err.Message();
-  JsonText out = ToJsonText(value);
-  return out.err ? "error: " + out.err.Message() : out.text;
-}
-
-struct Case {
-  std::string in, want;
-};
-
-void RunTable(std::string (*reencode)(std::string_view), const std::vector<Case>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(reencode(c.in), c.want) << c.in;
-}
+using record_test::Reencode;
+using record_test::RunTable;
 
 const char kCreated[] = R"("created":"2026-01-02T03:04:05Z")";
 

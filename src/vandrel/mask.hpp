@@ -1,12 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
-namespace utils {
+namespace vandrel {
 
 // A copy of `value` fit for a debug line: at any depth, the values of the keys that hold
 // credentials ("secret", "client_secret", "password", "token", "access_token", "refresh_token",
 // "id_token") and every value of a "users" map are replaced by a mask. Null values stay null.
 nlohmann::json MaskSecrets(const nlohmann::json& value);
 
-}  // namespace utils
+// A body fit for a debug line: JSON text with its credentials masked; any other text unchanged.
+std::string MaskedBody(const std::string& body);
+
+}  // namespace vandrel

@@ -1,4 +1,4 @@
-#include "utils/mask.hpp"
+#include "vandrel/mask.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,13 @@ TEST(MaskTest, MasksCredentialsAtAnyDepth) {
     "absent": {"secret": null},
     "members": {"users": ["u1", "u2"]}
   })");
-  EXPECT_EQ(utils::MaskSecrets(body), expected);
+  EXPECT_EQ(vandrel::MaskSecrets(body), expected);
 }
 
 TEST(MaskTest, LeavesOtherValuesAlone) {
   for (const char* text : {R"("secret")", "42", "null", R"(["token"])", R"({"Secret": "x", "tokens": "y"})"}) {
     json value = json::parse(text);
-    EXPECT_EQ(utils::MaskSecrets(value), value) << text;
+    EXPECT_EQ(vandrel::MaskSecrets(value), value) << text;
   }
 }
 

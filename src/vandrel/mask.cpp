@@ -1,10 +1,13 @@
-#include "utils/mask.hpp"
+#include "vandrel/mask.hpp"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace utils {
+#include "vandrel/json_reader.hpp"
+#include "vandrel/json_writer.hpp"
+
+namespace vandrel {
 
 namespace {
 
@@ -40,4 +43,11 @@ nlohmann::json MaskSecrets(const nlohmann::json& value) {
   return out;
 }
 
-}  // namespace utils
+// Debug output is often pasted into tickets, so credentials in a JSON body never reach it.
+std::string MaskedBody(const std::string& body) {
+  JsonValueResult parsed = ParseJson(body);
+  if (parsed.err) return body;
+  return WriteJson(MaskSecrets(parsed.value)).text;
+}
+
+}  // namespace vandrel

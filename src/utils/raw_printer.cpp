@@ -1,0 +1,66 @@
+#include "utils/raw_printer.hpp"
+
+#include "message/output.hpp"
+#include "utils/check.hpp"
+#include "utils/yaml_writer.hpp"
+#include "vandrel/patterns.hpp"
+
+namespace utils {
+
+nlohmann::json ResponseValue(const vandrel::HttpResponse& response) {
+  nlohmann::json value = {{"status", response.status}, {"status_code", response.statusCode}};
+  if (response.body.empty()) return value;
+  if (vandrel::NamesJson(vandrel::HeaderValue(response.headers, "Content-Type"))) {
+    vandrel::JsonValueResult parsed = vandrel::ParseJson(response.body);
+    if (!parsed.err) {
+      value["body"] = std::move(parsed.value);
+      return value;
+    }
+  }
+  value["body"] = response.body;
+  return value;
+}
+
+vandrel::Error jsonBuilder::Print() const {
+  vandrel::JsonText json = content_.Json();
+  if (json.err) return json.err;
+  message::Write(message::MessageStream(), json.text + "\n");
+  return vandrel::Error();
+}
+
+vandrel::Error yamlBuilder::Print() const {
+  vandrel::FieldTree tree = content_.Tree();
+  if (tree.err) return tree.err;
+  YamlText yaml = WriteYaml(tree.value);
+  if (yaml.err) return yaml.err;
+  message::Write(message::MessageStream(), yaml.text + "\n");
+  return vandrel::Error();
+}
+
+rawPrinter& rawPrinter::WithContent(Printable content) {
+  raw_.content = std::move(content);
+  return *this;
+}
+
+rawPrinter& rawPrinter::WithType(std::string rawType) {
+  raw_.rawType = std::move(rawType);
+  return *this;
+}
+
+bool rawPrinter::Print() const {
+  if (raw_.rawType == "json") {
+    CheckErr(NewJSONBuilder().WithContent(raw_.content).Print(), "Error while printing raw json output", true, false);
+    return true;
+  }
+  if (raw_.rawType == "yaml") {
+    CheckErr(NewYAMLBuilder().WithContent(raw_.content).Print(), "Error while printing raw yaml output", true, false);
+    return true;
+  }
+  return false;
+}
+
+jsonBuilder NewJSONBuilder() { return jsonBuilder(); }
+yamlBuilder NewYAMLBuilder() { return yamlBuilder(); }
+rawPrinter NewRawPrinter() { return rawPrinter(); }
+
+}  // namespace utils

@@ -1,0 +1,9 @@
+#include "vandrel/model_exec_request.hpp"
+
+#include "vandrel/json_codec.hpp"
+
+namespace vandrel {
+
+VANDREL_RECORD_CODEC(ExecRequest)
+
+}  // namespace vandrel

@@ -1,0 +1,9 @@
+#include "vandrel/model_git_commit_log.hpp"
+
+#include "vandrel/json_codec.hpp"
+
+namespace vandrel {
+
+VANDREL_RECORD_CODEC(GitCommitLog)
+
+}  // namespace vandrel
