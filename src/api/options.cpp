@@ -80,11 +80,15 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
 
 }  // namespace
 
-nlohmann::json IngressComponentOptionsRequest::ToJson() const {
+vandrel::JsonValueResult IngressComponentOptionsRequest::ToJson() const {
   nlohmann::json out = {{"component", Component}};
-  if (Ingress && !Ingress->empty()) out["ingress"] = *Ingress;
-  if (LocalAuthProvider && !LocalAuthProvider->empty()) out["local_auth_provider"] = *LocalAuthProvider;
-  return out;
+  for (auto [key, encoded] : {std::pair{"ingress", Ingress ? Ingress->ToMap() : vandrel::JsonValueResult{}},
+                              std::pair{"local_auth_provider",
+                                        LocalAuthProvider ? LocalAuthProvider->ToMap() : vandrel::JsonValueResult{}}}) {
+    if (encoded.err) return {{}, encoded.err};
+    if (encoded.value.is_object() && !encoded.value.empty()) out[key] = std::move(encoded.value);
+  }
+  return {std::move(out), {}};
 }
 
 std::string configPath(const std::string& project, const std::string& stage, const std::string& config) {
@@ -109,8 +113,10 @@ OptionsResult<IngressComponentOptions> GetIngressComponentOptions(const vandrel:
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request) {
   IngressComponentOptions out;
+  vandrel::JsonValueResult body = request.ToJson();
+  if (body.err) return {{}, body.err};
   vandrel::Error err = postOptions(
-      ctx, configPath(project, stage, config) + "/ingresses/options/component", request.ToJson(),
+      ctx, configPath(project, stage, config) + "/ingresses/options/component", body.value,
       [&](const nlohmann::json& o) -> vandrel::Error {
         if (vandrel::Error e = utils::ReadField(o, "ports", out.Ports)) return e;
         if (vandrel::Error e = utils::ReadField(o, "hostname_suffix", out.HostnameSuffix)) return e;

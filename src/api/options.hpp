@@ -10,6 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "vandrel/context.hpp"
+#include "vandrel/json_reader.hpp"
+#include "vandrel/model_auth_provider.hpp"
+#include "vandrel/model_ingress_component_configuration.hpp"
 #include "vandrel/error.hpp"
 
 namespace api {
@@ -29,12 +32,11 @@ struct IdentityConfigurationOptions {
 
 struct IngressComponentOptionsRequest {
   std::string Component;  // "component", written even when empty
-  // "ingress" (an IngressComponentConfiguration) and "local_auth_provider" (an AuthProvider), as
-  // their JSON objects; left out when absent or empty.
-  std::optional<nlohmann::json> Ingress;
-  std::optional<nlohmann::json> LocalAuthProvider;
+  // Each left out when absent or empty.
+  std::optional<vandrel::IngressComponentConfiguration> Ingress;  // "ingress"
+  std::optional<vandrel::AuthProvider> LocalAuthProvider;         // "local_auth_provider"
 
-  nlohmann::json ToJson() const;
+  vandrel::JsonValueResult ToJson() const;
 };
 
 struct IngressProviderOption {

@@ -60,7 +60,9 @@ TEST_F(Options, RequestsOnTheWire) {
   EXPECT_EQ(component.value.Dns->Value, "v");
   EXPECT_EQ(component.value.Oidc->OauthRedirectUrls, std::vector<std::string>{"u"});
 
-  api::IngressComponentOptionsRequest request{"web", nlohmann::json{{"port", 80}}, nlohmann::json::object()};
+  vandrel::IngressComponentConfiguration port80;
+  port80.SetPort(80);
+  api::IngressComponentOptionsRequest request{"web", port80, vandrel::AuthProvider()};
   api::GetIngressComponentOptions(ctx, "a/b", "s 1", "c1", request);
   EXPECT_EQ(platform.Last().body, R"({"component":"web","ingress":{"port":80}})");
 }
