@@ -8,6 +8,7 @@
 
 #include "cli/completion.hpp"
 #include "commands/groups.hpp"
+#include "commands/login/login_cmd.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
 #include "message/printers.hpp"
@@ -149,6 +150,8 @@ cli::Command& AssembleRoot() {
   store.SetDefault("active_config", "default");
   rootCmd = NewRootCmd(store);
   // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
+  login::Init();
+  rootCmd->AddCommand(login::LoginCmd);
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
   return *rootCmd;

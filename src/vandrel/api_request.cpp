@@ -4,30 +4,11 @@
 
 #include "vandrel/client.hpp"
 #include "vandrel/parameters.hpp"
+#include "vandrel/path_escape.hpp"
 
 namespace vandrel {
 
 namespace {
-
-bool KeptInSegment(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("-_.~$&+:=@").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string EscapeSegment(const std::string& value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (KeptInSegment(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 bool ChangesData(std::string_view method) { return method != "GET" && method != "HEAD"; }
 
@@ -56,7 +37,7 @@ PathResult FillPath(std::string path, std::string_view method, std::span<const s
   for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
     if (Error err = CheckPathValue(names[i], values[i], method)) return {"", err};
     std::string placeholder = "{" + names[i] + "}";
-    std::string escaped = EscapeSegment(values[i]);
+    std::string escaped = PathEscape(values[i]);
     for (size_t at = path.find(placeholder); at != std::string::npos;
          at = path.find(placeholder, at + escaped.size())) {
       path.replace(at, placeholder.size(), escaped);

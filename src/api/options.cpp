@@ -1,0 +1,157 @@
+#include "api/options.hpp"
+
+#include "utils/config_active.hpp"
+#include "utils/http_client.hpp"
+#include "utils/json_fields.hpp"
+#include "vandrel/json_writer.hpp"
+#include "vandrel/path_escape.hpp"
+
+namespace api {
+
+namespace {
+
+using Decoder = std::function<vandrel::Error(const nlohmann::json& object)>;
+
+// A list of objects under `key`, each read by `read`.
+template <class T, class Read>
+vandrel::Error ReadList(const nlohmann::json& object, const std::string& key, std::vector<T>& out, Read read) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {};
+  if (!it->is_array()) return utils::TypeMismatch(key, *it);
+  for (const auto& item : *it) {
+    if (!item.is_object()) return utils::TypeMismatch(key, item);
+    T value;
+    if (vandrel::Error e = read(item, value)) return e;
+    out.push_back(std::move(value));
+  }
+  return {};
+}
+
+vandrel::Error ReadNamedOptions(const nlohmann::json& object, const std::string& key, std::vector<NamedOption>& out) {
+  return ReadList(object, key, out, [](const nlohmann::json& item, NamedOption& option) {
+    return utils::ReadField(item, "name", option.Name);
+  });
+}
+
+vandrel::Error ReadProviders(const nlohmann::json& object, std::vector<IngressProviderOption>& out) {
+  return ReadList(object, "providers", out, [](const nlohmann::json& item, IngressProviderOption& p) {
+    for (vandrel::Error e : {utils::ReadField(item, "name", p.Name), utils::ReadField(item, "is_default", p.IsDefault),
+                             utils::ReadField(item, "display_name", p.DisplayName),
+                             utils::ReadField(item, "description", p.Description),
+                             utils::ReadField(item, "allow_fqdn", p.AllowFqdn)}) {
+      if (e) return e;
+    }
+    return vandrel::Error();
+  });
+}
+
+// The member `key` as an object, or nullptr when absent or null.
+std::pair<const nlohmann::json*, vandrel::Error> Member(const nlohmann::json& object, const std::string& key) {
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return {nullptr, {}};
+  if (!it->is_object()) return {nullptr, utils::TypeMismatch(key, *it)};
+  return {&*it, {}};
+}
+
+vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, const nlohmann::json& body,
+                           const Decoder& decode) {
+  vandrel::JsonText json = vandrel::WriteJson(body);
+  if (json.err) return json.err;
+  utils::ConfigStore& store = utils::Config();
+  vandrel::HttpRequest request;
+  request.method = "POST";
+  request.url = utils::GetActiveEndpoint(store) + uri;
+  request.body = json.text;
+  request.context = ctx;
+  vandrel::SetHeader(request.headers, "Authorization",
+                     store.GetString("token.token_type") + " " + store.GetString("token.access_token"));
+  vandrel::SetHeader(request.headers, "Content-Type", "application/json");
+  vandrel::SetHeader(request.headers, "Accept", "application/json");
+
+  vandrel::HttpResult sent = utils::DefaultHttpClient()->Do(request, ctx);
+  if (sent.err) return sent.err;
+  const vandrel::HttpResponse& response = *sent.response;
+  // The path alone: the endpoint's address has no place in a message about one configuration.
+  if (response.statusCode >= 300) return vandrel::NewError(uri + " returned " + response.status);
+  nlohmann::json object;
+  if (vandrel::Error e = utils::ParseObject(response.body, object)) return e;
+  return decode(object);
+}
+
+}  // namespace
+
+vandrel::JsonValueResult IngressComponentOptionsRequest::ToJson() const {
+  nlohmann::json out = {{"component", Component}};
+  for (auto [key, encoded] : {std::pair{"ingress", Ingress ? Ingress->ToMap() : vandrel::JsonValueResult{}},
+                              std::pair{"local_auth_provider",
+                                        LocalAuthProvider ? LocalAuthProvider->ToMap() : vandrel::JsonValueResult{}}}) {
+    if (encoded.err) return {{}, encoded.err};
+    if (encoded.value.is_object() && !encoded.value.empty()) out[key] = std::move(encoded.value);
+  }
+  return {std::move(out), {}};
+}
+
+std::string configPath(const std::string& project, const std::string& stage, const std::string& config) {
+  return "/pipeline/projects/" + vandrel::PathEscape(project) + "/stages/" + vandrel::PathEscape(stage) +
+         "/configs/" + vandrel::PathEscape(config);
+}
+
+OptionsResult<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
+                                                             const std::string& stage, const std::string& config) {
+  IngressConfigurationOptions out;
+  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/ingresses/options",
+                                   nlohmann::json::object(), [&](const nlohmann::json& o) {
+                                     if (vandrel::Error e = ReadNamedOptions(o, "components", out.Components)) return e;
+                                     return ReadNamedOptions(o, "auth_types", out.AuthTypes);
+                                   });
+  if (err) return {{}, err};
+  return {std::move(out), {}};
+}
+
+OptionsResult<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+                                                                  const std::string& project, const std::string& stage,
+                                                                  const std::string& config,
+                                                                  const IngressComponentOptionsRequest& request) {
+  IngressComponentOptions out;
+  vandrel::JsonValueResult body = request.ToJson();
+  if (body.err) return {{}, body.err};
+  vandrel::Error err = postOptions(
+      ctx, configPath(project, stage, config) + "/ingresses/options/component", body.value,
+      [&](const nlohmann::json& o) -> vandrel::Error {
+        if (vandrel::Error e = utils::ReadField(o, "ports", out.Ports)) return e;
+        if (vandrel::Error e = utils::ReadField(o, "hostname_suffix", out.HostnameSuffix)) return e;
+        if (vandrel::Error e = ReadProviders(o, out.Providers)) return e;
+        auto [dns, dnsErr] = Member(o, "dns");
+        if (dnsErr) return dnsErr;
+        if (dns) {
+          DnsRecordOption d;
+          for (vandrel::Error e : {utils::ReadField(*dns, "type", d.Type), utils::ReadField(*dns, "name", d.Name),
+                                   utils::ReadField(*dns, "value", d.Value)}) {
+            if (e) return e;
+          }
+          out.Dns = std::move(d);
+        }
+        auto [oidc, oidcErr] = Member(o, "oidc");
+        if (oidcErr) return oidcErr;
+        if (oidc) {
+          OidcOption option;
+          if (vandrel::Error e = utils::ReadField(*oidc, "oauth_redirect_urls", option.OauthRedirectUrls)) return e;
+          out.Oidc = std::move(option);
+        }
+        return {};
+      });
+  if (err) return {{}, err};
+  return {std::move(out), {}};
+}
+
+OptionsResult<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
+                                                               const std::string& stage, const std::string& config) {
+  IdentityConfigurationOptions out;
+  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/identities/options",
+                                   nlohmann::json::object(),
+                                   [&](const nlohmann::json& o) { return ReadNamedOptions(o, "identities", out.Identities); });
+  if (err) return {{}, err};
+  return {std::move(out), {}};
+}
+
+}  // namespace api

@@ -1,0 +1,117 @@
+#include "auth/authenticator.hpp"
+
+#include "auth/errors.hpp"
+#include "message/printers.hpp"
+#include "message/spinner.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/signals.hpp"
+#include "utils/update_check.hpp"
+
+namespace auth {
+
+namespace {
+bool IsMissing(const std::string& token) { return token.empty() || token == "nil"; }
+}  // namespace
+
+vandrel::Error Authenticator::Authenticate() {
+  if (!utils::IsEndpointValid(Endpoint, [](const std::string& line) { message::Debug(line); })) {
+    return NewInvalidEndpointError("Invalid endpoint format");
+  }
+  utils::OIDCClientResult made = utils::NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
+  if (made.err) {
+    utils::CheckErr(made.err, "Failed to create OIDC client", false, true);
+    return NewInvalidEndpointError(made.err.Message());
+  }
+  if (UseDeviceFlow) {
+    vandrel::Error err = deviceFlow(made.client);
+    utils::CheckErr(err, "Failed to authenticate using device flow", false, true);
+    return err;
+  }
+  vandrel::Error err = cachedFlow(made.client);
+  utils::CheckErr(err, "Failed to authenticate using cached flow", false, true);
+  return err;
+}
+
+vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
+  std::string idToken = store_->GetString("token.id_token");
+  std::string refreshToken = store_->GetString("token.refresh_token");
+  if (IsMissing(idToken)) return NewNoPermissionError("You are not logged in. Please login first.");
+  message::Debug("[Cached-Flow]");
+  message::Debug("Token found in config, trying to use it...");
+  if (!client.VerifyToken(idToken).err) return {};
+
+  utils::TokenResult renewed = client.RefreshToken(refreshToken);
+  if (renewed.err) {
+    utils::CheckErr(renewed.err, "Failed to refresh token", false, true);
+    return NewInvalidSessionError("Your session has expired. Please login again.");
+  }
+  // Only what the answer carries replaces the stored tokens: a provider that keeps its refresh
+  // token leaves it out of the answer.
+  for (const auto& [key, value] : {std::pair{"token.id_token", &renewed.result.IdToken},
+                                   std::pair{"token.refresh_token", &renewed.result.RefreshToken},
+                                   std::pair{"token.access_token", &renewed.result.AccessToken}}) {
+    if (!value->empty()) store_->Set(key, *value);
+  }
+  // The provider may have spent the old refresh token: going on without the new one in the file
+  // would lose the session at the next run.
+  utils::CheckErr(store_->Write(), "Failed to write config", true, false);
+  utils::ClaimsResult verified = client.VerifyToken(store_->GetString("token.id_token"));
+  message::Debug("Token refreshed");
+  if (verified.err) {
+    utils::CheckErr(verified.err, "Failed to verify session", false, true);
+    return NewInvalidSessionError("Your session has expired. Please login again.");
+  }
+  return {};
+}
+
+vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
+  message::Debug("[Device-Flow]");
+  utils::DeviceFlowResult started = client.InitDeviceFlow();
+  if (started.err) {
+    utils::CheckErr(started.err, "Failed to initialize device flow", false, true);
+    return NewDeviceFlowError(started.err.Message());
+  }
+  message::Print(
+      "To log in, please open the following URL in your browser and make sure it displays the code " +
+      started.response.UserCode + ":");
+  message::Space();
+  message::Print("    " + message::Colorize(started.response.VerificationURIComplete, "1"));
+  message::Space();
+  message::Print("Then follow the instructions in your browser and come back.");
+
+  auto spinner = message::NewSpinner();
+  spinner->Start("I hold the fort for as long...");
+  utils::InterruptListener("Login cancelled, please try again.");
+  utils::TokenResult polled = client.PollDeviceFlow(started.response);
+  utils::CheckErr(spinner->Stop(), "Failed to stop spinner", false, true);
+  message::Space();
+  if (polled.err) return NewDeviceFlowError(polled.err.Message());
+
+  utils::ClaimsResult verified = client.VerifyToken(polled.result.IdToken);
+  if (verified.err) {
+    utils::CheckErr(verified.err, "Failed to verify token", false, true);
+    return NewInvalidTokenError(verified.err.Message());
+  }
+  // Read before the tokens are set: whether the active configuration had an endpoint at all.
+  bool storeEndpoint = utils::GetActiveEndpoint(*store_).empty();
+  store_->Set("token.id_token", polled.result.IdToken);
+  store_->Set("token.expires_in", polled.result.ExpiresIn);
+  store_->Set("token.refresh_token", polled.result.RefreshToken);
+  store_->Set("token.access_token", polled.result.AccessToken);
+  store_->Set("token.token_type", polled.result.TokenType);
+  if (storeEndpoint) {
+    // The active configuration's own entry: another configuration's endpoint is never touched.
+    store_->Set("configs." + store_->GetString("active_config") + ".endpoint", Endpoint);
+  }
+  utils::CheckErr(store_->Write(), "Failed to write config", false, true);
+  message::Success("Login successful, welcome " + verified.claims.Name + "!");
+  utils::CheckForUpdate();
+  return {};
+}
+
+utils::ClaimsResult Authenticator::ClaimsOffline() const {
+  return utils::ReadClaimsUnverified(store_->GetString("token.id_token"));
+}
+
+}  // namespace auth

@@ -1,0 +1,40 @@
+#pragma once
+// Logs the user in against a platform endpoint: with the session stored in the configuration
+// (verified, and renewed with the refresh token when it no longer verifies), or interactively with
+// the device login. The outcome is one of the error types of auth/errors.hpp, or none.
+
+#include <string>
+
+#include "utils/config_store.hpp"
+#include "utils/jwt.hpp"
+#include "utils/oidc_client.hpp"
+#include "vandrel/error.hpp"
+
+namespace auth {
+
+class Authenticator {
+ public:
+  std::string Endpoint;
+  bool UseDeviceFlow = false;
+
+  explicit Authenticator(std::string endpoint, utils::ConfigStore& store = utils::Config())
+      : Endpoint(std::move(endpoint)), store_(&store) {}
+
+  Authenticator& WithDeviceFlow() {
+    UseDeviceFlow = true;
+    return *this;
+  }
+  vandrel::Error Authenticate();
+  // The stored ID token's claims, unverified and without any request: for showing who is logged in.
+  utils::ClaimsResult ClaimsOffline() const;
+
+ private:
+  vandrel::Error deviceFlow(const utils::OIDCClient& client);
+  vandrel::Error cachedFlow(const utils::OIDCClient& client);
+
+  utils::ConfigStore* store_;
+};
+
+inline Authenticator NewAuthenticator(const std::string& endpoint) { return Authenticator(endpoint); }
+
+}  // namespace auth

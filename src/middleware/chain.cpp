@@ -1,0 +1,59 @@
+#include "middleware/chain.hpp"
+
+#include <array>
+
+#include "api/session.hpp"
+#include "auth/authenticator.hpp"
+#include "auth/errors.hpp"
+#include "message/printers.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/exit.hpp"
+
+namespace middleware {
+
+namespace {
+using Step = vandrel::Error (*)(cli::Command&, const cli::Args&);
+constexpr std::array<Step, 2> middlewareChain = {AuthenticationMiddleware, APIClientMiddleware};
+}  // namespace
+
+vandrel::Error Chain(cli::Command& command, const cli::Args& args) {
+  for (Step step : middlewareChain) {
+    if (vandrel::Error err = step(command, args)) return err;
+  }
+  return {};
+}
+
+vandrel::Error Config(cli::Command&, const cli::Args&) { return {}; }
+
+vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
+  std::string endpoint = utils::GetActiveEndpoint();
+  if (utils::Config().GetString("token.token_type") == "access-key") {
+    message::Debug("Access key found, skipping authentication");
+    return {};
+  }
+  vandrel::Error err = auth::NewAuthenticator(endpoint).Authenticate();
+  if (!err) return {};
+  if (err.As<auth::NoPermissionError>() || err.As<auth::InvalidSessionError>()) {
+    message::Error(err);
+    // The second attempt only reports: even an endpoint failure here lets the command go on.
+    if (vandrel::Error again = auth::NewAuthenticator(endpoint).WithDeviceFlow().Authenticate()) message::Error(again);
+    return {};
+  }
+  if (err.As<auth::InvalidEndpointError>()) ExitUnreachableEndpoint();
+  utils::CheckErr(err, "Unknown error occurred", false, true);
+  return {};
+}
+
+vandrel::Error APIClientMiddleware(cli::Command&, const cli::Args&) {
+  api::API();
+  return {};
+}
+
+void ExitUnreachableEndpoint() {
+  message::Error("Cannot reach endpoint. Please provide a valid API endpoint URL");
+  message::Info("vandrel login --endpoint <URI>");
+  utils::Exit(1);
+}
+
+}  // namespace middleware

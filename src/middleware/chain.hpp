@@ -1,0 +1,24 @@
+#pragma once
+// The pre-run steps of commands. A command that calls the platform runs `Chain`: the login
+// (skipped with an access key), then the API session. Commands that must work without a login
+// run `Config`, which does nothing.
+
+#include "cli/command.hpp"
+#include "vandrel/error.hpp"
+
+namespace middleware {
+
+vandrel::Error Chain(cli::Command& command, const cli::Args& args);
+vandrel::Error Config(cli::Command& command, const cli::Args& args);
+
+// Uses the stored session, or starts the device login when there is none or it has expired; a
+// failed device login is shown and the command goes on. An invalid or unreachable endpoint ends
+// the process with status 1.
+vandrel::Error AuthenticationMiddleware(cli::Command& command, const cli::Args& args);
+// Makes the API session with the endpoint and credentials of this moment.
+vandrel::Error APIClientMiddleware(cli::Command& command, const cli::Args& args);
+
+// The endpoint error line and its hint, then status 1.
+[[noreturn]] void ExitUnreachableEndpoint();
+
+}  // namespace middleware

@@ -1,0 +1,206 @@
+#include "utils/oidc_client.hpp"
+
+#include <thread>
+
+#include "clicontext/timeout.hpp"
+#include "message/printers.hpp"
+#include "utils/check.hpp"
+#include "utils/http_client.hpp"
+#include "utils/json_fields.hpp"
+#include "vandrel/query.hpp"
+
+namespace utils {
+
+namespace {
+
+constexpr const char* kFormType = "application/x-www-form-urlencoded";
+constexpr std::int64_t kDefaultInterval = 5;
+// What the device-flow standard asks of a client told to slow down, for that and every later poll.
+constexpr std::int64_t kSlowDownStep = 5;
+
+vandrel::Error Fail(const std::string& text) { return vandrel::MakeError<Err>(text); }
+
+vandrel::HttpResult Send(const std::shared_ptr<vandrel::HttpClient>& http, const std::string& method,
+                         const std::string& url, const vandrel::QueryValues& form, const vandrel::Context& ctx) {
+  vandrel::HttpRequest request;
+  request.method = method;
+  request.url = url;
+  request.context = ctx;
+  if (method == "POST") {
+    request.body = vandrel::EncodeQuery(form);
+    vandrel::SetHeader(request.headers, "Content-Type", kFormType);
+  }
+  return (http ? http : DefaultHttpClient())->Do(request, ctx);
+}
+
+vandrel::Context Limited() { return vandrel::Context().WithTimeout(clicontext::Timeout); }
+
+vandrel::Error DecodeResult(const std::string& body, OIDCResult& out) {
+  nlohmann::json o;
+  if (vandrel::Error e = ParseObject(body, o)) return e;
+  for (vandrel::Error e : {ReadField(o, "access_token", out.AccessToken), ReadField(o, "token_type", out.TokenType),
+                           ReadField(o, "expires_in", out.ExpiresIn), ReadField(o, "refresh_token", out.RefreshToken),
+                           ReadField(o, "id_token", out.IdToken)}) {
+    if (e) return e;
+  }
+  return {};
+}
+
+// The provider's "error" and, where given, its "error_description", from an error answer.
+std::string ProviderError(const std::string& body) {
+  nlohmann::json o;
+  if (ParseObject(body, o)) return "";
+  std::string error, description;
+  ReadField(o, "error", error);
+  ReadField(o, "error_description", description);
+  return description.empty() ? error : error + " (" + description + ")";
+}
+
+std::string ProviderErrorCode(const std::string& body) {
+  nlohmann::json o;
+  std::string error;
+  if (!ParseObject(body, o)) ReadField(o, "error", error);
+  return error;
+}
+
+}  // namespace
+
+PollClock SystemPollClock() {
+  return PollClock{[] { return std::chrono::steady_clock::now(); },
+                   [](std::chrono::steady_clock::duration d) { std::this_thread::sleep_for(d); }};
+}
+
+OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url) {
+  OIDCClient client;
+  client.ID = id;
+  if (url.empty()) return {std::move(client), {}};
+  message::Debug("Authenticating against", url);
+  vandrel::HttpResult sent = Send(nullptr, "GET", url + "/.well-known/openid-configuration", {}, Limited());
+  if (sent.err) {
+    message::Debug(sent.err);
+    if (sent.err.Is(vandrel::ErrDeadlineExceeded())) return {{}, Fail("Please check your network connection")};
+    return {{}, Fail("Failed to get OIDC config")};
+  }
+  // Whatever the status: a provider that answers its discovery document with an error status
+  // still names its addresses.
+  nlohmann::json o;
+  OIDCConfig& c = client.Config;
+  vandrel::Error err = ParseObject(sent.response->body, o);
+  for (const auto& [key, field] : {std::pair{"device_authorization_endpoint", &c.DeviceAuthorizationEndpoint},
+                                   std::pair{"token_endpoint", &c.TokenEndpoint}, std::pair{"jwks_uri", &c.JwksUri},
+                                   std::pair{"issuer", &c.Issuer}}) {
+    if (!err) err = ReadField(o, key, *field);
+  }
+  if (err) {
+    message::Debug(err);
+    return {{}, Fail("Failed to decode OIDC config")};
+  }
+  message::Debug("Decoded OIDC config");
+  return {std::move(client), {}};
+}
+
+DeviceFlowResult OIDCClient::InitDeviceFlow() const {
+  vandrel::QueryValues form = {{"client_id", {ID}}, {"scope", {"openid profile email offline_access"}}};
+  vandrel::HttpResult sent = Send(Http, "POST", Config.DeviceAuthorizationEndpoint, form, Limited());
+  if (sent.err) {
+    message::Debug(sent.err);
+    return {{}, Fail("Failed to get device flow response")};
+  }
+  const vandrel::HttpResponse& answer = *sent.response;
+  if (answer.statusCode < 200 || answer.statusCode >= 300) {
+    std::string provider = ProviderError(answer.body);
+    return {{}, Fail("Device authorization failed: " + answer.status + (provider.empty() ? "" : ": " + provider))};
+  }
+  nlohmann::json o;
+  DeviceFlowResponse r;
+  vandrel::Error err = ParseObject(answer.body, o);
+  for (const auto& [key, field] : {std::pair{"device_code", &r.DeviceCode}, std::pair{"user_code", &r.UserCode},
+                                   std::pair{"verification_uri", &r.VerificationURI},
+                                   std::pair{"verification_uri_complete", &r.VerificationURIComplete}}) {
+    if (!err) err = ReadField(o, key, *field);
+  }
+  if (!err) err = ReadField(o, "expires_in", r.ExpiresIn);
+  if (!err) err = ReadField(o, "interval", r.Interval);
+  if (err) {
+    message::Debug(err);
+    return {{}, Fail("Failed to decode device flow response")};
+  }
+  if (r.DeviceCode.empty()) {
+    return {{}, Fail("Device authorization failed: " + answer.status + ": the answer holds no device code")};
+  }
+  return {std::move(r), {}};
+}
+
+TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const {
+  auto expiry = Clock.now() + std::chrono::seconds(response.ExpiresIn);
+  std::int64_t interval = response.Interval > 0 ? response.Interval : kDefaultInterval;
+  vandrel::QueryValues form = {{"grant_type", {"urn:ietf:params:oauth:grant-type:device_code"}},
+                               {"device_code", {response.DeviceCode}},
+                               {"client_id", {ID}}};
+  OIDCResult result;
+  for (;;) {
+    result = OIDCResult();
+    // No deadline of its own: the user may take a while, and the interrupt key ends the wait.
+    vandrel::HttpResult sent = Send(Http, "POST", Config.TokenEndpoint, form, vandrel::Context());
+    CheckErr(sent.err, "Failed to get token response", false, true);
+    if (sent.response) {
+      CheckErr(DecodeResult(sent.response->body, result), "Failed to decode token response", false, true);
+      if (sent.response->statusCode == 200) break;
+      std::string code = ProviderErrorCode(sent.response->body);
+      if (code == "slow_down") interval += kSlowDownStep;
+      if (code == "access_denied" || code == "expired_token") {
+        return {OIDCResult(), Fail("The identity provider ended the login: " + ProviderError(sent.response->body))};
+      }
+    }
+    if (Clock.now() > expiry) break;
+    Clock.sleep(std::chrono::seconds(interval));
+  }
+  return {std::move(result), {}};
+}
+
+ClaimsResult OIDCClient::VerifyToken(const std::string& idToken) const {
+  vandrel::Error err;
+  nlohmann::json jwks;
+  vandrel::HttpResult sent = Send(Http, "GET", Config.JwksUri, {}, Limited());
+  if (sent.err) {
+    err = sent.err;
+  } else if (sent.response->statusCode != 200) {
+    err = Fail("failed to fetch the key set: " + sent.response->status);
+  } else {
+    err = ParseObject(sent.response->body, jwks);
+  }
+  JwtResult parsed;
+  if (!err) {
+    parsed = ParseJwt(idToken);
+    err = parsed.err;
+  }
+  if (!err) err = VerifyJwt(parsed.token, jwks, std::chrono::system_clock::now());
+  if (err) {
+    CheckErr(err, "Failed to parse jwks token", false, true);
+    return {{}, err};
+  }
+  JWTClaims claims = ClaimsFrom(parsed.token.claims);
+  claims.Valid = true;
+  return {std::move(claims), {}};
+}
+
+TokenResult OIDCClient::RefreshToken(const std::string& refreshToken) const {
+  message::Debug("Refreshing token");
+  vandrel::QueryValues form = {{"grant_type", {"refresh_token"}}, {"refresh_token", {refreshToken}}, {"client_id", {ID}}};
+  vandrel::HttpResult sent = Send(Http, "POST", Config.TokenEndpoint, form, Limited());
+  CheckErr(sent.err, "Failed to get refresh token response", true, false);
+  if (sent.response->statusCode != 200) return {{}, Fail(sent.response->status)};
+  OIDCResult result;
+  if (vandrel::Error e = DecodeResult(sent.response->body, result)) return {{}, e};
+  return {std::move(result), {}};
+}
+
+ClaimsResult ReadClaimsUnverified(const std::string& idToken) {
+  JwtResult parsed = ParseJwt(idToken);
+  if (parsed.err) return {{}, parsed.err};
+  nlohmann::json claims = {{"sub", "subject"}, {"iss", "issuer"}, {"aud", "audience"}, {"email", "email"}};
+  for (const auto& [key, value] : parsed.token.claims.items()) claims[key] = value;
+  return {ClaimsFrom(claims), {}};
+}
+
+}  // namespace utils

@@ -1,0 +1,94 @@
+#pragma once
+// The client of the identity provider found through the platform endpoint: discovery, the device
+// login (device authorization and token polling), verification of ID tokens against the
+// provider's key set, and renewal with the refresh token. Every request goes through the shared
+// HTTP client and carries no credentials of the platform.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "utils/jwt.hpp"
+#include "vandrel/error.hpp"
+#include "vandrel/http.hpp"
+
+namespace utils {
+
+struct OIDCConfig {
+  std::string DeviceAuthorizationEndpoint;  // "device_authorization_endpoint"
+  std::string TokenEndpoint;                // "token_endpoint"
+  std::string JwksUri;                      // "jwks_uri"
+  std::string Issuer;                       // "issuer", kept, not checked
+};
+
+struct DeviceFlowResponse {
+  std::string DeviceCode;               // "device_code"
+  std::string UserCode;                 // "user_code"
+  std::string VerificationURI;          // "verification_uri"
+  std::string VerificationURIComplete;  // "verification_uri_complete"
+  std::int64_t ExpiresIn = 0;           // "expires_in", seconds
+  std::int64_t Interval = 0;            // "interval", seconds
+};
+
+struct OIDCResult {
+  std::string AccessToken;    // "access_token"
+  std::string TokenType;      // "token_type"
+  std::int64_t ExpiresIn = 0;  // "expires_in"
+  std::string RefreshToken;   // "refresh_token"
+  std::string IdToken;        // "id_token"
+};
+
+struct DeviceFlowResult {
+  DeviceFlowResponse response;
+  vandrel::Error err;
+};
+
+struct TokenResult {
+  OIDCResult result;
+  vandrel::Error err;  // from polling: only when the provider ended the login
+};
+
+// The time source of polling; tests replace it so that they never wait real seconds.
+struct PollClock {
+  std::function<std::chrono::steady_clock::time_point()> now;
+  std::function<void(std::chrono::steady_clock::duration)> sleep;
+};
+PollClock SystemPollClock();
+
+class OIDCClient {
+ public:
+  std::string ID;     // the client id
+  OIDCConfig Config;  // empty without discovery
+  PollClock Clock = SystemPollClock();
+  std::shared_ptr<vandrel::HttpClient> Http;  // the shared client unless a test puts in another
+
+  // Fails when the provider refuses (a status other than success, or no device code): such an
+  // answer would only lead to empty instructions and polling for nothing.
+  DeviceFlowResult InitDeviceFlow() const;
+  // Polls at once, then every interval, until the tokens come, the code expires, or the provider
+  // ends the login ("access_denied", "expired_token"); "slow_down" widens the interval by 5 s.
+  // An expired code gives empty tokens and no error: they fail verification.
+  TokenResult PollDeviceFlow(const DeviceFlowResponse& response) const;
+  // Fetches the key set anew and checks the token; claims only on success.
+  ClaimsResult VerifyToken(const std::string& idToken) const;
+  // A status other than 200 is returned as its status line. Ends the process (status 1) when the
+  // request cannot be sent.
+  TokenResult RefreshToken(const std::string& refreshToken) const;
+};
+
+struct OIDCClientResult {
+  OIDCClient client;
+  vandrel::Error err;
+};
+
+// Discovers the provider at `url` + "/.well-known/openid-configuration" within 10 s; with an empty
+// `url` nothing is sent and the client has only its id.
+OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url);
+
+// The claims of a token without any check, for showing who is logged in. Claims the token lacks
+// read "subject", "issuer", "audience" and "email"; Valid stays false.
+ClaimsResult ReadClaimsUnverified(const std::string& idToken);
+
+}  // namespace utils
