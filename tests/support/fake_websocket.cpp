@@ -162,6 +162,17 @@ void WsSession::Close(int code, const std::string& reason) {
   impl_.ws.close(websocket::close_reason(static_cast<websocket::close_code>(code), reason), ec);
 }
 
+void WsSession::SendClose(int code, const std::string& reason) {
+  // Written by hand: the library's close waits for the answer on this thread, and another thread
+  // may be reading.
+  std::string frame = {static_cast<char>(0x88), static_cast<char>(2 + reason.size()),
+                       static_cast<char>(code >> 8), static_cast<char>(code & 0xff)};
+  frame += reason;
+  std::lock_guard<std::mutex> lock(impl_.write_mu);
+  boost::system::error_code ec;
+  boost::asio::write(impl_.socket, boost::asio::buffer(frame), ec);
+}
+
 void WsSession::Abort() {
   boost::system::error_code ec;
   impl_.socket.shutdown(tcp::socket::shutdown_both, ec);

@@ -84,6 +84,8 @@ class WsSession {
   void Ping(const std::string& payload);
   // Sends a close message and waits for the client's.
   void Close(int code, const std::string& reason);
+  // Sends a close message and returns at once; the reading side gets the client's answer.
+  void SendClose(int code, const std::string& reason);
   // Ends the TCP connection without a close message.
   void Abort();
   const RecordedRequest& Handshake() const;
