@@ -1,32 +1,15 @@
 #include "ws/handshake.hpp"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <vector>
 
+#include "ws/text.hpp"
+
 namespace ws {
 
 namespace {
-
-std::string Base64(const unsigned char* data, size_t size) {
-  std::string out(4 * ((size + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, static_cast<int>(size));
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 vandrel::Error Failed(const std::string& why) { return vandrel::NewError("websocket handshake failed: " + why); }
 
@@ -35,14 +18,14 @@ vandrel::Error Failed(const std::string& why) { return vandrel::NewError("websoc
 std::string NewKey() {
   unsigned char raw[16];
   RAND_bytes(raw, sizeof raw);
-  return Base64(raw, sizeof raw);
+  return Base64(std::string(reinterpret_cast<const char*>(raw), sizeof raw));
 }
 
 std::string AcceptFor(const std::string& key) {
   const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  return Base64(digest, sizeof digest);
+  return Base64(std::string(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 std::string UpgradeRequest(const URL& url, const std::string& key) {

@@ -1,12 +1,11 @@
 #include "ws/proxy.hpp"
 
-#include <openssl/evp.h>
-
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/network_v4.hpp>
 #include <boost/asio/ip/network_v6.hpp>
 #include <cstdlib>
 
+#include "ws/text.hpp"
 #include "ws/url.hpp"
 
 namespace ws {
@@ -14,17 +13,6 @@ namespace ws {
 namespace ip = boost::asio::ip;
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
 
 std::string FirstOf(const EnvLookup& env, const std::string& upper) {
   std::string value = env(upper);
@@ -75,14 +63,6 @@ bool Excluded(const std::string& entry, const URL& target) {
   if (name.empty()) return false;
   return host == name || (host.size() > name.size() && host.compare(host.size() - name.size(), name.size(), name) == 0 &&
                           host[host.size() - name.size() - 1] == '.');
-}
-
-std::string Base64(const std::string& raw) {
-  std::string out(4 * ((raw.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
 }
 
 std::string PercentDecode(const std::string& s) {
