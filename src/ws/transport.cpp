@@ -207,10 +207,10 @@ DialResult Dial(const URL& url, const std::string& request,
   auto& stream = transport->stream();
   stream.set_verify_mode(ssl::verify_peer);
   stream.set_verify_callback(ssl::host_name_verification(url.host));
-  boost::system::error_code literal;
-  asio::ip::make_address(url.host, literal);
+  boost::system::error_code notAddress;
+  asio::ip::make_address(url.host, notAddress);
   // Server names are for host names only; an address literal is never sent as one.
-  if (literal && !SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str())) {
+  if (notAddress && !SSL_set_tlsext_host_name(stream.native_handle(), url.host.c_str())) {
     return {nullptr, "", vandrel::NewError("cannot set the TLS server name")};
   }
   stream.handshake(ssl::stream_base::client, ec);
