@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/connect_proxy.hpp"
 #include "support/fake_platform.hpp"
 #include "ws/errors.hpp"
 #include "ws/safe_conn.hpp"
@@ -197,6 +198,34 @@ TEST_F(StreamTest, ReadsWholeMessagesOfEverySize) {
   ws::ReadResult end = conn.ReadMessage();
   EXPECT_TRUE(end.err.Is(ws::EndOfStream())) << end.err.Message();
   EXPECT_TRUE(ws::IsNormalEnd(end.err));
+}
+
+}  // namespace
+
+namespace {
+
+// Loopback targets never use a proxy, so the stream names a host that only the proxy knows.
+TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
+  platform_.Streams().Stream("/v1/ws/x", [](WsSession& s) {
+    if (auto m = s.Read()) s.Send(2, m->payload);
+    s.Close(1000, "");
+  });
+  support::ConnectProxy proxy(platform_.Port());
+  proxy.Start();
+  setenv("HTTP_PROXY", ("http://user:pw@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").url);
+  unsetenv("HTTP_PROXY");
+  ASSERT_FALSE(dialed.err) << dialed.err.Message();
+  ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "through"));
+  EXPECT_EQ(dialed.conn->Conn->ReadMessage().data, "through");
+  dialed.close();
+  platform_.Streams().WaitForEnd(0);
+  proxy.Stop();
+  ASSERT_EQ(proxy.Heads().size(), 1u);
+  EXPECT_EQ(proxy.Heads()[0],
+            "CONNECT platform.invalid:8080 HTTP/1.1\r\nHost: platform.invalid:8080\r\n"
+            "Proxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+  EXPECT_EQ(platform_.Streams().Logs()[0].handshake.Header("Host"), "platform.invalid:8080");
 }
 
 }  // namespace
