@@ -1,44 +1,18 @@
 #include "port_forward_stream.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
+#include "tcp_service.hpp"
+
 namespace support {
-
-namespace {
-
-int ConnectLocal(unsigned short port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool SendAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 WsScript PortForwardStream(PortForwardOptions options) {
   return [options](WsSession& s) {
-    const int fd = ConnectLocal(options.target);
+    const int fd = ConnectLoopback(options.target);
     if (fd < 0) {
       s.Close(1011, "target unreachable");
       return;
@@ -54,7 +28,7 @@ WsScript PortForwardStream(PortForwardOptions options) {
     });
     while (std::optional<WsMessage> message = s.Read()) {
       if (message->opcode != 2) continue;
-      if (!SendAll(fd, message->payload)) break;
+      if (!SendAll(fd, message->payload.data(), message->payload.size())) break;
       if (options.closeFirst) {
         // Let the target's answer come back before the stream ends.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
