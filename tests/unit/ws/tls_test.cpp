@@ -8,6 +8,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "support/temp_dir.hpp"
@@ -58,22 +59,23 @@ class TrustOnly {
   ~TrustOnly() { unsetenv("SSL_CERT_FILE"); }
 };
 
-TEST(SecureStream, UntrustedServerIsRefused) {
-  support::TempDir dir;
-  TlsEcho server("IP:127.0.0.1", "");
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).url);
-  ASSERT_TRUE(dialed.err);
-  EXPECT_NE(dialed.err.Message().find("certificate verify failed"), std::string::npos) << dialed.err.Message();
-  EXPECT_FALSE(dialed.conn);
-}
-
-TEST(SecureStream, TrustedServerForAnotherNameIsRefused) {
-  support::TempDir dir;
-  TlsEcho server("DNS:localhost", dir / "ca.pem");
-  TrustOnly trust(dir / "ca.pem");
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).url);
-  ASSERT_TRUE(dialed.err);
-  EXPECT_FALSE(dialed.conn);
+TEST(SecureStream, ServersThatCannotProveTheirNameAreRefused) {
+  struct Case {
+    const char* name;
+    const char* subjectAltName;
+    bool trusted;
+  };
+  for (const Case& c : {Case{"untrusted", "IP:127.0.0.1", false}, Case{"trusted for another name", "DNS:localhost", true}}) {
+    SCOPED_TRACE(c.name);
+    support::TempDir dir;
+    TlsEcho server(c.subjectAltName, dir / "ca.pem");
+    std::optional<TrustOnly> trust;
+    if (c.trusted) trust.emplace(dir / "ca.pem");
+    ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).url);
+    ASSERT_TRUE(dialed.err);
+    EXPECT_NE(dialed.err.Message().find("certificate verify failed"), std::string::npos) << dialed.err.Message();
+    EXPECT_FALSE(dialed.conn);
+  }
 }
 
 TEST(SecureStream, TrustedServerCarriesTheStream) {
