@@ -24,8 +24,10 @@ struct Pipes {
   Pipes() {
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) ADD_FAILURE();
   }
+  // The session's input task is never stopped and may not have reached its read yet: the read end
+  // stays open for good so that its number is never reused by a later pipe under the task.
   ~Pipes() {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+    for (int fd : {in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) close(fd);
     }
   }
