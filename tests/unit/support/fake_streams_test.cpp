@@ -27,21 +27,21 @@ TEST_F(FakeStreams, ExecRunsTheCommandInItsFolder) {
   ASSERT_FALSE(dialed.err) << dialed.err.Message();
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, std::string("\0abc", 4)));
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, std::string("\4{\"Width\":1,\"Height\":2}")));
-  ASSERT_FALSE(dialed.conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));
+  // The fake answers a close at once, so the command's output is read before closing.
+  const std::string wantOut = std::filesystem::canonical(dir.Path()).string() + "\n";
   std::string out, err;
-  vandrel::Error end;
-  for (;;) {
+  while (out.size() < wantOut.size() || err.size() < 3) {
     ws::ReadResult got = dialed.conn->Conn->ReadMessage();
-    if (got.err) {
-      end = got.err;
-      break;
-    }
+    ASSERT_FALSE(got.err) << got.err.Message();
     ASSERT_GE(got.data.size(), 1u);
     (got.data[0] == 1 ? out : err) += got.data.substr(1);
   }
+  ASSERT_FALSE(dialed.conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));
+  ws::ReadResult end = dialed.conn->Conn->ReadMessage();
+  while (!end.err) end = dialed.conn->Conn->ReadMessage();
   dialed.close();
-  EXPECT_TRUE(ws::IsNormalEnd(end)) << end.Message();
-  EXPECT_EQ(out, std::filesystem::canonical(dir.Path()).string() + "\n");
+  EXPECT_TRUE(ws::IsNormalEnd(end.err)) << end.err.Message();
+  EXPECT_EQ(out, wantOut);
   EXPECT_EQ(err, "er\n");
   support::WsLog log = platform_.Streams().WaitForEnd(0);
   EXPECT_EQ(support::ReadText(dir / "got.txt"), "abc");
