@@ -8,6 +8,8 @@
 
 #include "cli/completion.hpp"
 #include "commands/groups.hpp"
+#include "commands/info_cmd.hpp"
+#include "commands/rest_cmd.hpp"
 #include "commands/login/login_cmd.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
@@ -152,6 +154,9 @@ cli::Command& AssembleRoot() {
   // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
   login::Init();
   rootCmd->AddCommand(login::LoginCmd);
+  rootCmd->AddCommand(InfoCmd);
+  InitRest();
+  rootCmd->AddCommand(RestCmd);
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
   return *rootCmd;
