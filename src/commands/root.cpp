@@ -159,6 +159,9 @@ cli::Command& AssembleRoot() {
   rootCmd->AddCommand(RestCmd);
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
+  // Its standard output is read by the shell scripts: a debug line there would be offered as a
+  // candidate.
+  rootCmd->FindChild(cli::kCompleteRequestName)->annotations[kProtocolOnStdout] = "";
   return *rootCmd;
 }
 
