@@ -50,6 +50,12 @@ const std::string kBackup = R"({"display_name":"B","name":"b1"})";
 const std::string kRelease = R"({"build":{"name":"b1"},"name":"r1"})";
 const std::string kLogs = R"({"entries":[{"log":"hello","timestamp":"2026-01-02T03:04:05Z"}],"total":1})";
 const std::string kComponent = R"({"name":"c1","status":"running"})";
+const std::string kProject = R"({"name":"p","repo_url":"r","status":"active"})";
+const std::string kSshKey = R"({"fingerprint":"f","public-key":"k"})";
+const std::string kWebhook = R"({"endpoint":"e","secret":"s"})";
+const std::string kNotifications =
+    R"({"entries":[{"code":"c","message":"m","timestamp":"2026-01-02T03:04:05Z","type":"info"}],"total":1})";
+const std::string kBuild = R"({"name":"b1","status":"succeeded"})";
 const std::string kNotJson = "not json: an operation without a result never reads it";
 
 class Catalogue : public testing::Test {
@@ -82,6 +88,9 @@ TEST_F(Catalogue, EveryOperationOnTheWire) {
   const std::string stages = "/v1/pipeline/projects/p/stages";
   const std::string stage = stages + "/s";
   const std::string component = stage + "/components/a%20b%2Fc";
+  const std::string config = stage + "/configs/c%2F1";
+  const std::string project = "/v1/pipeline/projects/p";
+  const std::string build = project + "/builds/b%2F1";
   const Row rows[] = {
       // Users and access keys.
       {"access keys", [&] { return Call(users().UsersAccessKeysGet(ctx)); }, "GET", "/v1/users/_/access-keys", "",
@@ -110,6 +119,114 @@ TEST_F(Catalogue, EveryOperationOnTheWire) {
        R"({"name":"N","uid":"u1"})"},
       {"user", [&] { return Call(users().UsersUserGet(ctx, "a/b")); }, "GET", "/v1/users/a%2Fb", "",
        R"({"name":"N","uid":"u1"})"},
+
+      // Projects, outposts, keys, members, notifications and webhooks.
+      {"outpost", [&] { return Call(pipe().PipelineOutpostsOutpostGet(ctx, "https://o.example/x")); }, "GET",
+       "/v1/pipeline/outposts/https:%2F%2Fo.example%2Fx", "", R"({"name":"o1","status":"available","uri":"u"})"},
+      {"projects", [&] { return Call(pipe().PipelineProjectsGet(ctx)); }, "GET",
+       "/v1/pipeline/projects?all=false&archived=false", "", "[" + kProject + "]"},
+      {"archived projects", [&] { return Call(pipe().PipelineProjectsGet(ctx).Archived(true)); }, "GET",
+       "/v1/pipeline/projects?all=false&archived=true", "", "[]"},
+      {"projects of every organization", [&] { return Call(pipe().PipelineProjectsGet(ctx).All(true)); }, "GET",
+       "/v1/pipeline/projects?all=true&archived=false", "", "[]"},
+      {"project delete", [&] { return Call(pipe().PipelineProjectsProjectDelete(ctx, "p")); }, "DELETE", project, "",
+       R"({"name":"p","repo_url":"r","status":"deleted"})"},
+      {"project", [&] { return Call(pipe().PipelineProjectsProjectGet(ctx, "p")); }, "GET", project, "", kProject},
+      {"token delete", [&] { return Call(pipe().PipelineProjectsProjectKeysPatDelete(ctx, "p")); }, "DELETE",
+       project + "/keys/pat", "", kNotJson},
+      {"token", [&] { return Call(pipe().PipelineProjectsProjectKeysPatGet(ctx, "p")); }, "GET", project + "/keys/pat",
+       "", R"({"name":"pat"})"},
+      {"token put",
+       [&] {
+         return Call(pipe().PipelineProjectsProjectKeysPatPut(ctx, "p").ProjectPatRequest(
+             Make<vandrel::ProjectPatRequest>([](auto& r) {
+               r.SetName("pat");
+               r.SetToken("t");
+             })));
+       },
+       "PUT", project + "/keys/pat", "{\"name\":\"pat\",\"token\":\"t\"}\n", kNotJson},
+      {"ssh key delete", [&] { return Call(pipe().PipelineProjectsProjectKeysSshDelete(ctx, "p")); }, "DELETE",
+       project + "/keys/ssh", "", kNotJson},
+      {"ssh key", [&] { return Call(pipe().PipelineProjectsProjectKeysSshGet(ctx, "p")); }, "GET",
+       project + "/keys/ssh", "", kSshKey},
+      {"ssh key post", [&] { return Call(pipe().PipelineProjectsProjectKeysSshPost(ctx, "p")); }, "POST",
+       project + "/keys/ssh", "", kSshKey},
+      {"members", [&] { return Call(pipe().PipelineProjectsProjectMembersGet(ctx, "p")); }, "GET", project + "/members",
+       "", R"([{"roles":["admin"],"user":"u1"}])"},
+      {"member delete", [&] { return Call(pipe().PipelineProjectsProjectMembersUserDelete(ctx, "p", "u/1")); },
+       "DELETE", project + "/members/u%2F1", "", kNotJson, true},
+      {"member put",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectMembersUserPut(ctx, "p", "u1")
+                         .RolesRequest(Make<vandrel::RolesRequest>([](auto& r) { r.SetRoles({"dev"}); })));
+       },
+       "PUT", project + "/members/u1", "{\"roles\":[\"dev\"]}\n", kNotJson},
+      {"notifications", [&] { return Call(pipe().PipelineProjectsProjectNotificationsGet(ctx, "p")); }, "GET",
+       project + "/notifications?from=0&size=50", "", kNotifications},
+      {"notifications, size 0", [&] { return Call(pipe().PipelineProjectsProjectNotificationsGet(ctx, "p").Size(0)); },
+       "GET", project + "/notifications?from=0&size=0", "", kNotifications},
+      {"notifications since",
+       [&] {
+         return Call(pipe().PipelineProjectsProjectNotificationsGet(ctx, "p").Since(Time("2026-01-02T03:04:05Z")));
+       },
+       "GET", project + "/notifications?from=0&since=2026-01-02T03%3A04%3A05Z&size=50", "", kNotifications},
+      {"project put",
+       [&] {
+         return Call(pipe().PipelineProjectsProjectPut(ctx, "p").ProjectNew(
+             Make<vandrel::ProjectNew>([](auto& r) { r.SetRepoUrl("r"); })));
+       },
+       "PUT", project, "{\"repo_url\":\"r\"}\n", kProject},
+      {"webhook delete", [&] { return Call(pipe().PipelineProjectsProjectWebhooksBuildDelete(ctx, "p")); }, "DELETE",
+       project + "/webhooks/build", "", kNotJson},
+      {"webhook", [&] { return Call(pipe().PipelineProjectsProjectWebhooksBuildGet(ctx, "p")); }, "GET",
+       project + "/webhooks/build", "", kWebhook},
+      {"webhook post", [&] { return Call(pipe().PipelineProjectsProjectWebhooksBuildPost(ctx, "p")); }, "POST",
+       project + "/webhooks/build", "", kWebhook},
+
+      // Builds and manifest validation.
+      {"commits", [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildCommitsGet(ctx, "p", "b/1")); }, "GET",
+       build + "/commits", "", R"([{"author":"a","commit":"c1"}])"},
+      {"build component",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildComponentsComponentGet(ctx, "p", "b/1", "w/1")); },
+       "GET", build + "/components/w%2F1", "", R"({"name":"web","ports":[8080]})"},
+      {"build component vulnerabilities",
+       [&] {
+         return Call(
+             pipe().PipelineProjectsProjectBuildsBuildComponentsComponentVulnerabilitiesGet(ctx, "p", "b/1", "web"));
+       },
+       "GET", build + "/components/web/vulnerabilities", "", R"({"scan_provider":"x"})"},
+      {"build components",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildComponentsGet(ctx, "p", "b/1")); }, "GET",
+       build + "/components", "", R"([{"name":"web"}])"},
+      {"build", [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildGet(ctx, "p", "b/1")); }, "GET", build, "",
+       kBuild},
+      {"build logs", [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildLogsGet(ctx, "p", "b/1")); }, "GET",
+       build + "/logs?from=0&size=50", "", kLogs},
+      {"build logs searched",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildLogsGet(ctx, "p", "b/1").Query("x").Size(7)); },
+       "GET", build + "/logs?from=0&query=x&size=7", "", kLogs},
+      {"build logs, empty search",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildLogsGet(ctx, "p", "b/1").Query("")); }, "GET",
+       build + "/logs?from=0&query=&size=50", "", kLogs},
+      {"manifest", [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildManifestGet(ctx, "p", "b/1")); }, "GET",
+       build + "/manifest", "", R"({"components":[{"name":"web"}],"version":"1"})"},
+      {"vulnerability summary",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsBuildVulnerabilitiesGet(ctx, "p", "b/1")); }, "GET",
+       build + "/vulnerabilities", "", R"({"scanned_ts":"2026-01-02T03:04:05Z"})"},
+      {"builds", [&] { return Call(pipe().PipelineProjectsProjectBuildsGet(ctx, "p")); }, "GET", project + "/builds",
+       "", "[" + kBuild + "]"},
+      {"build push without a body", [&] { return Call(pipe().PipelineProjectsProjectBuildsPost(ctx, "p")); }, "POST",
+       project + "/builds", "null\n", kNotJson},
+      {"build push",
+       [&] { return Call(pipe().PipelineProjectsProjectBuildsPost(ctx, "p").BuildPush(vandrel::NewBuildPush())); },
+       "POST", project + "/builds", "{\"force_build\":false}\n", kNotJson},
+      {"manifest validation",
+       [&] {
+         return Call(pipe().PipelineValidatorsManifestPost(ctx).ManifestValidationRequest(
+             Make<vandrel::ManifestValidationRequest>([](auto& r) { r.SetManifestBase64("eA=="); })));
+       },
+       "POST", "/v1/pipeline/validators/manifest", "{\"manifest_base64\":\"eA==\"}\n", kOk},
 
       // Stages, backups and releases.
       {"stages", [&] { return Call(pipe().PipelineProjectsProjectStagesGet(ctx, "p")); }, "GET",
@@ -259,6 +376,96 @@ TEST_F(Catalogue, EveryOperationOnTheWire) {
        "POST", component + "/stop?kill=true", "", kOk},
       {"components", [&] { return Call(pipe().PipelineProjectsProjectStagesStageComponentsGet(ctx, "p", "s")); }, "GET",
        stage + "/components", "", "[" + kComponent + "]"},
+
+      // Stage configurations and continuous delivery.
+      {"config data",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDataGet(ctx, "p", "s", "c/1")); }, "GET",
+       config + "/data?values=false", "", R"([{"key":"A"}])"},
+      {"config data with values",
+       [&] {
+         return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDataGet(ctx, "p", "s", "c/1").Values(true));
+       },
+       "GET", config + "/data?values=true", "", R"([{"key":"A","value":"1"}])"},
+      {"config data patch, nothing",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(ctx, "p", "s", "c/1")
+                         .ConfigurationData({}));
+       },
+       "PATCH", config + "/data", "[]\n", kNotJson},
+      {"config data patch, a removal",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(ctx, "p", "s", "c/1")
+                         .ConfigurationData({Make<vandrel::ConfigurationData>([](auto& d) { d.SetKey("A"); })}));
+       },
+       "PATCH", config + "/data", "[{\"key\":\"A\"}]\n", kNotJson},
+      {"config data put",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigDataPut(ctx, "p", "s", "c/1")
+                         .ConfigurationData({Make<vandrel::ConfigurationData>([](auto& d) {
+                           d.SetKey("A");
+                           d.SetValue("1");
+                         })}));
+       },
+       "PUT", config + "/data", "[{\"key\":\"A\",\"value\":\"1\"}]\n", kNotJson},
+      {"config delete",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDelete(ctx, "p", "s", "c/1")); },
+       "DELETE", config, "", kOk},
+      {"identities",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(ctx, "p", "s", "c/1")); },
+       "GET", config + "/identities", "", R"([{"aws":{"role-arn":"arn"},"identity":"i1"}])"},
+      {"identities put, none left",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(ctx, "p", "s", "c/1")
+                         .WorkloadIdentityConfiguration({}));
+       },
+       "PUT", config + "/identities", "[]\n", kNotJson},
+      {"identities put",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(ctx, "p", "s", "c/1")
+                         .WorkloadIdentityConfiguration(
+                             {Make<vandrel::WorkloadIdentityConfiguration>([](auto& w) { w.SetIdentity("i1"); })}));
+       },
+       "PUT", config + "/identities", "[{\"identity\":\"i1\"}]\n", kNotJson},
+      {"ingresses",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(ctx, "p", "s", "c/1")); },
+       "GET", config + "/ingresses", "", R"({"components":[{"name":"web"}]})"},
+      {"ingresses put",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(ctx, "p", "s", "c/1")
+                         .IngressConfiguration({}));
+       },
+       "PUT", config + "/ingresses", "{}\n", kNotJson},
+      {"scaling",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigScalingGet(ctx, "p", "s", "c/1")); },
+       "GET", config + "/scaling", "", R"([{"component":"web"}])"},
+      {"configs", [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsGet(ctx, "p", "s")); }, "GET",
+       stage + "/configs", "", R"([{"name":"cfg","status":"active"}])"},
+      {"auto-releases",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageContinuousDeliveryGet(ctx, "p", "s")); }, "GET",
+       stage + "/continuous-delivery", "", R"([{"active":true,"branch":"main","config":"cfg"}])"},
+      {"auto-releases put, none left",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, "p", "s")
+                         .ContinuousDeliveryConfiguration({}));
+       },
+       "PUT", stage + "/continuous-delivery", "[]\n", kOk},
+      {"auto-releases put",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, "p", "s")
+                         .ContinuousDeliveryConfiguration({Make<vandrel::ContinuousDeliveryConfiguration>([](auto& c) {
+                           c.SetBranch("main");
+                           c.SetActive(false);
+                         })}));
+       },
+       "PUT", stage + "/continuous-delivery", "[{\"active\":false,\"branch\":\"main\"}]\n", kOk},
   };
 
   for (const Row& row : rows) {
@@ -317,6 +524,24 @@ TEST_F(Catalogue, MissingRequiredBodyFailsPlainlyAndSendsNothing) {
        "releasePush is required and must be specified"},
       {[&] { return Call(pipe().PipelineProjectsProjectStagesStageComponentsComponentExecPost(ctx, "p", "s", "c")); },
        "execRequest is required and must be specified"},
+      {[&] { return Call(pipe().PipelineValidatorsManifestPost(ctx)); },
+       "manifestValidationRequest is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectPut(ctx, "p")); },
+       "projectNew is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectKeysPatPut(ctx, "p")); },
+       "projectPatRequest is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectMembersUserPut(ctx, "p", "u")); },
+       "rolesRequest is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDataPatch(ctx, "p", "s", "c")); },
+       "configurationData is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDataPut(ctx, "p", "s", "c")); },
+       "configurationData is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(ctx, "p", "s", "c")); },
+       "workloadIdentityConfiguration is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(ctx, "p", "s", "c")); },
+       "ingressConfiguration is required and must be specified"},
+      {[&] { return Call(pipe().PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, "p", "s")); },
+       "continuousDeliveryConfiguration is required and must be specified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -332,9 +557,66 @@ TEST_F(Catalogue, MissingRequiredBodyFailsPlainlyAndSendsNothing) {
 
   // Choosing the base address comes before the body check.
   cfg->OperationServers["PipelineAPIService.PipelineProjectsProjectStagesStageComponentsComponentExecPost"] = {};
-  Outcome out = cases[3].call();
-  ASSERT_NE(out.err.As<GenericOpenAPIError>(), nullptr) << out.err.Message();
-  EXPECT_EQ(out.err.Message(), "index 0 out of range -1");
+  cfg->OperationServers["PipelineAPIService.PipelineValidatorsManifestPost"] = {};
+  for (const auto& c : {cases[3], cases[4]}) {
+    Outcome out = c.call();
+    ASSERT_NE(out.err.As<GenericOpenAPIError>(), nullptr) << out.err.Message();
+    EXPECT_EQ(out.err.Message(), "index 0 out of range -1");
+  }
+}
+
+// Removing a member sets no header of its own and keeps a failed answer's body undecoded. Under the
+// headers the command line sets on every request, it and the posts without a body send the
+// default's line alone.
+TEST_F(Catalogue, MemberRemovalAndBodilessPostsUnderDefaultHeaders) {
+  cfg->AddDefaultHeader("Accept", "application/json");
+  cfg->AddDefaultHeader("Content-Type", "application/json");
+  const std::string member = "/v1/pipeline/projects/p/members/u";
+  const Answer text{404, {{"Content-Type", "text/plain"}}, "no such member", {}, ""};
+
+  fake.Script("DELETE", member, text);
+  auto [resp, err] = pipe().PipelineProjectsProjectMembersUserDelete(ctx, "p", "u").Execute();
+  const auto* e = err.As<GenericOpenAPIError>();
+  ASSERT_NE(e, nullptr) << err.Message();
+  EXPECT_EQ(e->Error(), "404 Not Found");
+  EXPECT_EQ(e->Body(), "no such member");
+  EXPECT_FALSE(e->Model().has_value());
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->body, "no such member");
+  EXPECT_THAT(fake.Last().HeaderValues("Accept"), testing::ElementsAre("application/json"));
+
+  // Any other operation reads the same answer through the envelope's decoder.
+  fake.Script("DELETE", "/v1/pipeline/projects/p/keys/pat", text);
+  auto [patResp, patErr] = pipe().PipelineProjectsProjectKeysPatDelete(ctx, "p").Execute();
+  EXPECT_EQ(patErr.Message(), "undefined response type");
+
+  fake.Script("DELETE", member, Answer{204, {}, "", {}, ""});
+  auto [removed, noErr] = pipe().PipelineProjectsProjectMembersUserDelete(ctx, "p", "u").Execute();
+  EXPECT_FALSE(noErr) << noErr.Message();
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(removed->statusCode, 204);
+
+  pipe().PipelineProjectsProjectKeysSshPost(ctx, "p").Execute();
+  EXPECT_THAT(fake.Last().HeaderValues("Content-Type"), testing::ElementsAre("application/json"));
+  EXPECT_EQ(fake.Last().body, "");
+  pipe().PipelineProjectsProjectWebhooksBuildPost(ctx, "p").Execute();
+  EXPECT_THAT(fake.Last().HeaderValues("Content-Type"), testing::ElementsAre("application/json"));
+}
+
+TEST_F(Catalogue, ListElementWithoutItsRequiredKey) {
+  const std::string path = "/v1/pipeline/projects/p/stages/s/configs/c/identities";
+  const std::string body = R"([{"identity":"i1"},{"aws":{"role-arn":"arn"}}])";
+  fake.Script("GET", path, Answer::Json(200, body));
+  auto [identities, resp, err] =
+      pipe().PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(ctx, "p", "s", "c").Execute();
+  const auto* e = err.As<GenericOpenAPIError>();
+  ASSERT_NE(e, nullptr) << err.Message();
+  EXPECT_EQ(e->Error(), "no value given for required property identity");
+  EXPECT_EQ(e->Body(), body);
+  EXPECT_FALSE(e->Model().has_value());
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->statusCode, 200);
+  EXPECT_FALSE(identities);
 }
 
 TEST_F(Catalogue, EmptySuccessBodiesLeaveTheResultAbsent) {
@@ -357,6 +639,14 @@ TEST_F(Catalogue, EmptySuccessBodiesLeaveTheResultAbsent) {
        [&] { return Call(pipe().PipelineProjectsProjectStagesStageComponentsComponentStartPost(ctx, "p", "s", "c")); }},
       {"stop", "POST", "/v1/pipeline/projects/p/stages/s/components/c/stop",
        [&] { return Call(pipe().PipelineProjectsProjectStagesStageComponentsComponentStopPost(ctx, "p", "s", "c")); }},
+      {"config delete", "DELETE", "/v1/pipeline/projects/p/stages/s/configs/c",
+       [&] { return Call(pipe().PipelineProjectsProjectStagesStageConfigsConfigDelete(ctx, "p", "s", "c")); }},
+      {"auto-releases put", "PUT", "/v1/pipeline/projects/p/stages/s/continuous-delivery",
+       [&] {
+         return Call(pipe()
+                         .PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, "p", "s")
+                         .ContinuousDeliveryConfiguration({}));
+       }},
       {"components list", "GET", "/v1/pipeline/projects/p/stages/s/components",
        [&] { return Call(pipe().PipelineProjectsProjectStagesStageComponentsGet(ctx, "p", "s")); }},
   };
