@@ -9,8 +9,9 @@
 #include "cli/completion.hpp"
 #include "commands/groups.hpp"
 #include "commands/info_cmd.hpp"
-#include "commands/rest_cmd.hpp"
 #include "commands/login/login_cmd.hpp"
+#include "commands/rest_cmd.hpp"
+#include "completion/completer.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
 #include "message/printers.hpp"
@@ -87,8 +88,7 @@ vandrel::Error persistentPreRun(cli::Command& command, utils::ConfigStore& store
   Shell = tty::DetermineShell();
   message::Debug("AutoCompleteRun:", IsAutoComplete);
   message::Debug("Shell:", Shell);
-  // No completion of this program offers hints.
-  message::Debug("ActiveHelpEnabled:", false);
+  message::Debug("ActiveHelpEnabled:", completion::ActiveHelpEnabled);
   return {};
 }
 
@@ -101,11 +101,6 @@ vandrel::Error runRoot(cli::Command& command, const cli::Args&) {
   return {};
 }
 
-// "table" is the default and needs no typing.
-cli::Completions completeOutput(cli::Command&, const cli::Args&, const std::string&) {
-  return {{"json", "yaml"}, cli::Directive::Default};
-}
-
 void addFlags(cli::Command& root) {
   cli::FlagSet& persistent = root.PersistentFlags();
   persistent.Bool(&Debug, "debug", "", false, "debug output");
@@ -113,7 +108,7 @@ void addFlags(cli::Command& root) {
   Output = flags::Output();
   (void)Output.Set("table");
   persistent.Var(&Output, "output", "o", "raw output type (table/json/yaml)");
-  (void)root.RegisterFlagCompletion("output", completeOutput);
+  (void)root.RegisterFlagCompletion("output", completion::CompletionFor(completion::CompletionType::Output));
   root.Flags().Bool(&PrintVersion, "version", "v", false, "display version");
 }
 
