@@ -8,7 +8,7 @@
 
 #include "completion/completer.hpp"
 #include "support/capture_output.hpp"
-#include "support/fake_platform.hpp"
+#include "support/session_platform.hpp"
 #include "utils/config_store.hpp"
 
 namespace {
@@ -23,33 +23,10 @@ using testing::UnorderedElementsAre;
 
 using Candidates = std::vector<std::string>;
 
-// One platform for the test program: the API session keeps the endpoint it was made with.
 class Completer : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    platform = new support::FakePlatform();
-    platform->Start();
-    utils::Config().Set("active_config", "default");
-    utils::Config().Set("configs.default.endpoint", platform->Address() + "/v1");
-    utils::Config().Set("token.token_type", "Bearer");
-    utils::Config().Set("token.access_token", "stored");
-  }
-  static void TearDownTestSuite() {
-    platform->Stop();
-    delete platform;
-  }
-  // The requests made while `complete` ran.
-  static std::vector<support::RecordedRequest> During(const std::function<void()>& complete) {
-    std::size_t before = platform->Requests().size();
-    complete();
-    auto all = platform->Requests();
-    return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
-  }
-
-  static support::FakePlatform* platform;
+  support::FakePlatform* platform = &support::SessionPlatform();
 };
-
-support::FakePlatform* Completer::platform = nullptr;
 
 TEST_F(Completer, EachPlatformKindAsksOnceAndKeepsTheAnswersOrder) {
   const std::string stage = "/v1/pipeline/projects/shop/stages/qa";
@@ -91,7 +68,7 @@ TEST_F(Completer, EachPlatformKindAsksOnceAndKeepsTheAnswersOrder) {
   for (const Case& c : cases) {
     platform->Script(c.method, c.path, Answer::Json(200, c.answer));
     Candidates got;
-    auto requests = During([&] { got = c.builder.Complete(); });
+    auto requests = support::RequestsDuring([&] { got = c.builder.Complete(); });
     EXPECT_EQ(got, c.candidates) << c.target;
     ASSERT_EQ(requests.size(), 1u) << c.target;
     EXPECT_EQ(requests[0].method, c.method);
@@ -102,7 +79,7 @@ TEST_F(Completer, EachPlatformKindAsksOnceAndKeepsTheAnswersOrder) {
 
 TEST_F(Completer, FixedKindsAndConfigurationsAskNobody) {
   utils::Config().Set("configs.prod", nlohmann::json{{"endpoint", "p"}});
-  auto requests = During([] {
+  auto requests = support::RequestsDuring([] {
     auto kind = [](CompletionType type) { return NewCompleterBuilder().WithCompletionType(type).Complete(); };
     EXPECT_THAT(kind(CompletionType::Output), ElementsAre("json", "yaml"));
     EXPECT_THAT(kind(CompletionType::StageType), ElementsAre("dev", "qa", "prod"));
@@ -120,7 +97,7 @@ TEST_F(Completer, FailuresGiveNothingAndPrintNothing) {
   EXPECT_THAT(NewCompleterBuilder().WithCompletionType(CompletionType::Build).WithProject("broken").Complete(), IsEmpty());
 
   // Not scripted: 404 for the stages of the empty project.
-  auto requests = During([] { EXPECT_THAT(NewCompleterBuilder().WithCompletionType(CompletionType::Stage).Complete(), IsEmpty()); });
+  auto requests = support::RequestsDuring([] { EXPECT_THAT(NewCompleterBuilder().WithCompletionType(CompletionType::Stage).Complete(), IsEmpty()); });
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target, "/v1/pipeline/projects//stages?archived=false");
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/capture_output.hpp"
-#include "support/fake_platform.hpp"
-#include "utils/config_store.hpp"
+#include "support/session_platform.hpp"
 #include "utils/validation/validator.hpp"
 
 namespace {
@@ -15,14 +14,10 @@ using support::Answer;
 using validation::NewValidator;
 using validation::Validator;
 
-// One platform for the test program: the API session keeps the endpoint it was made with.
 class Validate : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    platform = new support::FakePlatform();
-    platform->Start();
-    utils::Config().Set("active_config", "default");
-    utils::Config().Set("configs.default.endpoint", platform->Address() + "/v1");
+    platform = &support::SessionPlatform();
     const std::string shop = "/v1/pipeline/projects/shop";
     platform->Script("GET", shop, Answer::Json(200, R"({"name":"shop","repo_url":"r","status":"active"})"));
     platform->Script("GET", shop + "/builds/b1", Answer::Json(200, R"({"name":"b1"})"));
@@ -35,18 +30,11 @@ class Validate : public testing::Test {
     platform->Script("GET", "/v1/pipeline/projects/broken", Answer::Json(200, R"({"name":"broken","repo_url":"r","status":"active"})"));
     platform->Script("GET", "/v1/pipeline/projects/broken/stages/qa/configs", Answer::Json(500, "{}"));
   }
-  static void TearDownTestSuite() {
-    platform->Stop();
-    delete platform;
-  }
-
   // The error text ("" for none) and the targets requested.
   static std::pair<std::string, std::vector<std::string>> Run(const Validator& validator) {
-    std::size_t before = platform->Requests().size();
-    vandrel::Error err = validator.Validate();
-    auto all = platform->Requests();
+    vandrel::Error err;
     std::vector<std::string> targets;
-    for (auto it = all.begin() + static_cast<std::ptrdiff_t>(before); it != all.end(); ++it) targets.push_back(it->target);
+    for (const auto& r : support::RequestsDuring([&] { err = validator.Validate(); })) targets.push_back(r.target);
     return {err ? err.Message() : "", targets};
   }
 
