@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform_run.hpp"
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
 
@@ -21,14 +22,7 @@ class Complete : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  support::RunResult Run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    options.env = std::move(env);
-    options.env["CONFIGS.DEFAULT.ENDPOINT"] = platform.Address() + "/v1";
-    return support::RunVandrel(options);
-  }
+  support::RunResult Run(std::vector<std::string> args) { return blackbox::RunAgainst(platform, home, std::move(args)); }
 
   support::FakePlatform platform;
   support::TempDir home;
@@ -52,9 +46,8 @@ TEST_F(Complete, DebugLinesStayOffTheAnswer) {
 TEST_F(Complete, BashScriptCompletesALine) {
   std::string dir = std::filesystem::path(VANDREL_BINARY).parent_path().string();
   auto complete = [&](const std::string& line) {
-    support::RunOptions options;
-    options.home = home.Path();
-    options.env = {{"PATH", dir + ":/usr/bin:/bin"}, {"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
+    support::RunOptions options = blackbox::AgainstPlatform(platform, home, {});
+    options.env["PATH"] = dir + ":/usr/bin:/bin";
     options.args = {"--norc", "--noprofile", "-c",
                     "source <(vandrel completion bash) && complete -p vandrel && "
                     "COMP_LINE='" + line + "' && COMP_POINT=${#COMP_LINE} && "

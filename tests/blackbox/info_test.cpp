@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform_run.hpp"
 #include "support/fake_jwt.hpp"
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
@@ -46,13 +47,7 @@ class Info : public testing::Test {
     std::filesystem::create_directories(home.Path() + "/.vandrel");
     std::ofstream(home.Path() + "/.vandrel/config.json") << nlohmann::json({{"token", {{"id_token", token}}}}).dump();
   }
-  support::RunResult Run(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    options.env = {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
-    return support::RunVandrel(options);
-  }
+  support::RunResult Run(std::vector<std::string> args) { return blackbox::RunAgainst(platform, home, std::move(args)); }
 
   support::FakePlatform platform;
   support::TempDir home;

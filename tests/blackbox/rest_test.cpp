@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform_run.hpp"
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
 
@@ -24,11 +25,7 @@ class Rest : public testing::Test {
   // With an access key: no login step.
   support::RunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"rest", "--access-key", "k:s"});
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    options.env = {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
-    return support::RunVandrel(options);
+    return blackbox::RunAgainst(platform, home, std::move(args));
   }
 
   support::FakePlatform platform;
