@@ -8,7 +8,10 @@
 
 #include "cli/completion.hpp"
 #include "commands/groups.hpp"
+#include "commands/info_cmd.hpp"
 #include "commands/login/login_cmd.hpp"
+#include "commands/rest_cmd.hpp"
+#include "completion/completer.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
 #include "message/printers.hpp"
@@ -85,8 +88,7 @@ vandrel::Error persistentPreRun(cli::Command& command, utils::ConfigStore& store
   Shell = tty::DetermineShell();
   message::Debug("AutoCompleteRun:", IsAutoComplete);
   message::Debug("Shell:", Shell);
-  // No completion of this program offers hints.
-  message::Debug("ActiveHelpEnabled:", false);
+  message::Debug("ActiveHelpEnabled:", completion::ActiveHelpEnabled);
   return {};
 }
 
@@ -99,11 +101,6 @@ vandrel::Error runRoot(cli::Command& command, const cli::Args&) {
   return {};
 }
 
-// "table" is the default and needs no typing.
-cli::Completions completeOutput(cli::Command&, const cli::Args&, const std::string&) {
-  return {{"json", "yaml"}, cli::Directive::Default};
-}
-
 void addFlags(cli::Command& root) {
   cli::FlagSet& persistent = root.PersistentFlags();
   persistent.Bool(&Debug, "debug", "", false, "debug output");
@@ -111,7 +108,7 @@ void addFlags(cli::Command& root) {
   Output = flags::Output();
   (void)Output.Set("table");
   persistent.Var(&Output, "output", "o", "raw output type (table/json/yaml)");
-  (void)root.RegisterFlagCompletion("output", completeOutput);
+  (void)root.RegisterFlagCompletion("output", completion::CompletionFor(completion::CompletionType::Output));
   root.Flags().Bool(&PrintVersion, "version", "v", false, "display version");
 }
 
@@ -152,8 +149,14 @@ cli::Command& AssembleRoot() {
   // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
   login::Init();
   rootCmd->AddCommand(login::LoginCmd);
+  rootCmd->AddCommand(InfoCmd);
+  InitRest();
+  rootCmd->AddCommand(RestCmd);
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
+  // Its standard output is read by the shell scripts: a debug line there would be offered as a
+  // candidate.
+  rootCmd->FindChild(cli::kCompleteRequestName)->annotations[kProtocolOnStdout] = "";
   return *rootCmd;
 }
 

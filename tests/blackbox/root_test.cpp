@@ -120,8 +120,9 @@ TEST_F(RootCommand, CompletesTheOutputFormats) {
   EXPECT_EQ(result.out, "json\nyaml\n:0\n");
 
   auto debug = Run({"__complete", "--debug", "list", "--output", ""});
-  EXPECT_THAT(debug.out, HasSubstr("AutoCompleteRun: true\n"));
-  EXPECT_THAT(debug.out, testing::EndsWith("json\nyaml\n:0\n"));
+  // Debug lines must not reach the shell as candidates.
+  EXPECT_THAT(debug.err, HasSubstr("AutoCompleteRun: true\n"));
+  EXPECT_EQ(debug.out, "json\nyaml\n:0\n");
   EXPECT_TRUE(platform.Requests().empty());
 }
 

@@ -1,0 +1,89 @@
+#include "commands/info_cmd.hpp"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "auth/authenticator.hpp"
+#include "internal/version/version.hpp"
+#include "message/header.hpp"
+#include "message/table.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/config_store.hpp"
+#include "utils/update_check.hpp"
+
+namespace commands {
+
+namespace {
+
+// Empty when the path cannot be read.
+std::string executablePath() {
+  char path[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The toolchain's version, the operating system, the architecture and the compiler's short name.
+std::string runtimeText() {
+#if defined(__clang__)
+  const char* compiler = "clang";
+  std::string toolchain = __clang_version__;
+#else
+  const char* compiler = "gcc";
+  std::string toolchain = __VERSION__;
+#endif
+#if defined(__x86_64__)
+  const char* arch = "amd64";
+#elif defined(__aarch64__)
+  const char* arch = "arm64";
+#else
+  const char* arch = "unknown";
+#endif
+  return toolchain + " linux " + arch + " " + compiler;
+}
+
+std::string loginStatus() {
+  utils::ClaimsResult read = auth::NewAuthenticator(utils::GetActiveEndpoint()).ClaimsOffline();
+  if (read.err) {
+    utils::CheckErr(read.err, "Error reading claims from token", false, true);
+    return "You are not logged in.";
+  }
+  if (!read.claims.Name.empty()) return "You are logged in: " + read.claims.Name + " (" + read.claims.Email + ")";
+  return "You are still logged in: " + read.claims.Email;
+}
+
+vandrel::Error runInfo(cli::Command&, const cli::Args&) {
+  message::Header("Vandrel");
+  std::string status = loginStatus();
+  message::NewTableBuilder()
+      .WithHeader({"Vandrel CLI"})
+      .WithContent({
+          {"Author: " + utils::Config().GetString("author")},
+          {"Version: " + version::Version()},
+          {"Built: " + version::Time()},
+          {"Commit: " + version::Commit()},
+          {"Location: " + executablePath()},
+          {"Runtime: " + runtimeText()},
+          {status},
+      })
+      .Print();
+  utils::CheckForUpdate();
+  return {};
+}
+
+}  // namespace
+
+cli::Command InfoCmd{{
+    .use = "info",
+    .short_help = "Print information about Vandrel CLI",
+    .long_help = "Provides detailed information about the installed Vandrel Command-Line-Interface.",
+    .aliases = {"version", "about"},
+    .annotations = {{"command", "info"}},
+    .pre_run = middleware::Config,
+    .run = runInfo,
+}};
+
+}  // namespace commands

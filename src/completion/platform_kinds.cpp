@@ -1,0 +1,54 @@
+#include "completion/platform_kinds.hpp"
+
+#include "api/session.hpp"
+#include "completion/lookup.hpp"
+
+namespace completion {
+
+namespace {
+
+const vandrel::PipelineAPIService& pipeline() { return api::API()->PipelineAPI; }
+
+}  // namespace
+
+std::vector<std::string> Projects(bool archived) {
+  return Lookup([&](const vandrel::Context& ctx) { return pipeline().PipelineProjectsGet(ctx).All(true).Archived(archived).Execute(); },
+                Names<vandrel::List<vandrel::Project>>);
+}
+
+std::vector<std::string> Stages(const std::string& project, bool archived) {
+  return Lookup([&](const vandrel::Context& ctx) {
+    return pipeline().PipelineProjectsProjectStagesGet(ctx, project).Archived(archived).Execute();
+  }, Names<vandrel::List<vandrel::Stage>>);
+}
+
+std::vector<std::string> Configs(const std::string& project, const std::string& stage) {
+  return Lookup([&](const vandrel::Context& ctx) {
+    return pipeline().PipelineProjectsProjectStagesStageConfigsGet(ctx, project, stage).Execute();
+  }, Names<vandrel::List<vandrel::StageConfiguration>>);
+}
+
+std::vector<std::string> StageComponents(const std::string& project, const std::string& stage) {
+  return Lookup([&](const vandrel::Context& ctx) {
+    return pipeline().PipelineProjectsProjectStagesStageComponentsGet(ctx, project, stage).Execute();
+  }, Names<vandrel::List<vandrel::DeployedComponent>>);
+}
+
+std::vector<std::string> BuildComponents(const std::string& project, const std::string& build) {
+  return Lookup([&](const vandrel::Context& ctx) {
+    return pipeline().PipelineProjectsProjectBuildsBuildComponentsGet(ctx, project, build).Execute();
+  }, Names<vandrel::List<vandrel::ManifestComponent>>);
+}
+
+std::vector<std::string> Builds(const std::string& project) {
+  return Lookup([&](const vandrel::Context& ctx) { return pipeline().PipelineProjectsProjectBuildsGet(ctx, project).Execute(); },
+                Names<vandrel::List<vandrel::Build>>);
+}
+
+std::vector<std::string> Backups(const std::string& project, const std::string& stage) {
+  return Lookup([&](const vandrel::Context& ctx) {
+    return pipeline().PipelineProjectsProjectStagesStageBackupsGet(ctx, project, stage).Execute();
+  }, Names<vandrel::List<vandrel::Backup>>);
+}
+
+}  // namespace completion

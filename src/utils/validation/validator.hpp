@@ -1,0 +1,47 @@
+#pragma once
+// Checks, before a command acts, that the resources its command line names exist on the
+// platform: a project and, within it, a build, a stage and, within the stage, a stage
+// configuration and a component; optionally that the project or stage is an archived one. The
+// first failure comes back as an error whose text is ready for the user; nothing is printed
+// except debug lines, and the process never ends here.
+
+#include <string>
+
+#include "vandrel/error.hpp"
+
+namespace validation {
+
+class Validator {
+ public:
+  // Each names an item to check; an empty name is not checked.
+  Validator& Project(std::string project);
+  Validator& Build(std::string build);
+  Validator& Stage(std::string stage);
+  // The configuration and the component are checked only with a stage.
+  Validator& Config(std::string config);
+  Validator& Component(std::string component);
+  // The project, and the stage when set, must be among the archived ones.
+  Validator& Archived();
+
+  // Nothing is checked without a project. Any failed call counts as a missing resource, except
+  // for the archived listings, which report the failed listing.
+  vandrel::Error Validate() const;
+
+ private:
+  vandrel::Error checkProject() const;
+  vandrel::Error checkBuild() const;
+  vandrel::Error checkStage() const;
+  vandrel::Error checkConfig() const;
+  vandrel::Error checkComponent() const;
+
+  std::string project_;
+  std::string build_;
+  std::string stage_;
+  std::string config_;
+  std::string component_;
+  bool archived_ = false;
+};
+
+Validator NewValidator();
+
+}  // namespace validation
