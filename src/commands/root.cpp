@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli/completion.hpp"
+#include "commands/exec_cmd.hpp"
 #include "commands/groups.hpp"
+#include "commands/local_connect_cmd.hpp"
 #include "commands/login/login_cmd.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
@@ -152,6 +154,10 @@ cli::Command& AssembleRoot() {
   // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
   login::Init();
   rootCmd->AddCommand(login::LoginCmd);
+  InitExec();
+  rootCmd->AddCommand(ExecCmd);
+  InitLocalConnect();
+  rootCmd->AddCommand(LocalConnectCmd);
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
   return *rootCmd;
