@@ -15,6 +15,11 @@ namespace {
 
 vandrel::Error SystemError(const std::string& what) { return vandrel::NewError(what + ": " + std::strerror(errno)); }
 
+int PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+  return ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+}
+
 }  // namespace
 
 ListenerResult createDeviceListener(const std::string& address, int port) {
@@ -48,19 +53,23 @@ ListenerResult createDeviceListener(const std::string& address, int port) {
   sockaddr_storage bound{};
   socklen_t size = sizeof bound;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size);
+  Listener listener{fd, "", PortOf(bound)};
   char text[INET6_ADDRSTRLEN] = {};
-  Listener listener{fd, "", 0};
   if (bound.ss_family == AF_INET6) {
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&bound);
-    ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-    listener.port = ntohs(v6->sin6_port);
+    ::inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&bound)->sin6_addr, text, sizeof text);
   } else {
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&bound);
-    ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-    listener.port = ntohs(v4->sin_port);
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&bound)->sin_addr, text, sizeof text);
   }
   listener.ip = text;
   return {listener, {}};
+}
+
+AcceptResult Accept(const Listener& listener) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
+  if (fd < 0) return {nullptr, 0, SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
+  return {std::make_shared<LocalConn>(fd), PortOf(peer), {}};
 }
 
 LocalConn::~LocalConn() { ::close(fd_); }

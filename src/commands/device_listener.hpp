@@ -24,6 +24,17 @@ struct ListenerResult {
 // Listens on `address`:`port` over TCP.
 ListenerResult createDeviceListener(const std::string& address, int port);
 
+class LocalConn;
+
+struct AcceptResult {
+  std::shared_ptr<LocalConn> conn;
+  int clientPort = 0;  // the client's TCP port
+  vandrel::Error err;
+};
+
+// Waits for the next connection on `listener`.
+AcceptResult Accept(const Listener& listener);
+
 // One accepted connection, shared by the tasks that serve it. Close() ends it for every task at
 // once; the descriptor itself is given back only when the last task lets go, so that no task
 // ever reaches a socket that has since been opened under the same number.

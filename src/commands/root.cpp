@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "cli/completion.hpp"
+#include "commands/exec_cmd.hpp"
 #include "commands/groups.hpp"
 #include "commands/info_cmd.hpp"
+#include "commands/local_connect_cmd.hpp"
 #include "commands/login/login_cmd.hpp"
 #include "commands/rest_cmd.hpp"
 #include "completion/completer.hpp"
@@ -149,7 +151,11 @@ cli::Command& AssembleRoot() {
   // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
   login::Init();
   rootCmd->AddCommand(login::LoginCmd);
+  InitExec();
+  rootCmd->AddCommand(ExecCmd);
   rootCmd->AddCommand(InfoCmd);
+  InitLocalConnect();
+  rootCmd->AddCommand(LocalConnectCmd);
   InitRest();
   rootCmd->AddCommand(RestCmd);
   addSubcommands(*rootCmd);
