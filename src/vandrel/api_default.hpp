@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "vandrel/api_request.hpp"
+#include "vandrel/api_inputs.hpp"
 #include "vandrel/model_access_key.hpp"
 #include "vandrel/model_user.hpp"
 
@@ -13,11 +13,7 @@ namespace vandrel {
 
 class DefaultAPIService;
 
-template <class Self>
-struct AccessKeyBody : BodyInput<Self, ::vandrel::AccessKey> {
-  static constexpr std::string_view kBodyName = "accessKey";
-  Self AccessKey(::vandrel::AccessKey accessKey) const { return this->WithBody(std::move(accessKey)); }
-};
+VANDREL_BODY_INPUT(AccessKeyBody, AccessKey, ::vandrel::AccessKey, "accessKey")
 
 inline constexpr OperationSpec kUsersAccessKeysGet{"UsersAccessKeysGet", "GET", "/users/_/access-keys"};
 inline constexpr OperationSpec kUsersAccessKeysKeyDelete{"UsersAccessKeysKeyDelete", "DELETE",
@@ -29,7 +25,7 @@ inline constexpr OperationSpec kUsersAccessKeysPost{"UsersAccessKeysPost", "POST
 inline constexpr OperationSpec kUsersGet{"UsersGet", "GET", "/users/_"};
 inline constexpr OperationSpec kUsersUserGet{"UsersUserGet", "GET", "/users/{user}"};
 
-using ApiUsersAccessKeysGetRequest = ApiRequest<DefaultAPIService, kUsersAccessKeysGet, List<AccessKey>>;
+using ApiUsersAccessKeysGetRequest = ApiRequest<DefaultAPIService, kUsersAccessKeysGet, std::optional<List<AccessKey>>>;
 using ApiUsersAccessKeysKeyDeleteRequest = ApiRequest<DefaultAPIService, kUsersAccessKeysKeyDelete, void>;
 using ApiUsersAccessKeysKeyGetRequest = ApiRequest<DefaultAPIService, kUsersAccessKeysKeyGet, std::optional<AccessKey>>;
 using ApiUsersAccessKeysKeyPutRequest = ApiRequest<DefaultAPIService, kUsersAccessKeysKeyPut, void, AccessKeyBody>;

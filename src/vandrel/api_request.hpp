@@ -11,14 +11,17 @@
 //   using ApiUsersAccessKeysKeyPutRequest =
 //       ApiRequest<DefaultAPIService, kUsersAccessKeysKeyPut, void, AccessKeyBody>;
 //
-// and, in the service class, the method that makes it (path parameters in path order):
+// (an OperationSpec may also empty the accept list and keep an error answer's body undecoded,
+// for the one operation that needs it), and, in the service class, the method that makes it (path parameters in path order):
 //
 //   ApiUsersAccessKeysKeyPutRequest UsersAccessKeysKeyPut(const Context& ctx, std::string key) const {
 //     return {ctx, this, {std::move(key)}};
 //   }
 //
-// The result type is void (no result), std::optional<Record> or List<Record>. The pieces after it
-// add the setters: a body piece (BodyInput) or query pieces (FlagInput, ArchivedFlag). Calling:
+// The result type is void (no result), std::optional<Record> or std::optional<List<Record>>: an
+// answer without a body leaves the result absent, while "[]" is a present, empty list. The pieces
+// after it add the setters: a body piece or query pieces, those shared by several operations in
+// api_inputs.hpp. Calling:
 //
 //   auto [keys, resp, err] = client.DefaultAPI.UsersAccessKeysGet(ctx).Execute();
 //   auto [resp, err] = client.DefaultAPI.UsersAccessKeysKeyPut(ctx, "k1").AccessKey(key).Execute();
@@ -118,13 +121,8 @@ void AddQueryInput(QueryValues& query, std::string_view key, const std::optional
 void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<std::string>& value);
 void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<Timestamp>& value);
 
-// The body of a request value: a record or a list of records. A piece names its setter:
-//
-//   template <class Self>
-//   struct AccessKeyBody : BodyInput<Self, ::vandrel::AccessKey> {
-//     static constexpr std::string_view kBodyName = "accessKey";  // the setter, lower camel case
-//     Self AccessKey(::vandrel::AccessKey v) const { return this->WithBody(std::move(v)); }
-//   };
+// The body of a request value: a record or a list of records, set once its setter is called
+// (an empty list too). A piece names its setter; VANDREL_BODY_INPUT (api_inputs.hpp) writes one.
 template <class Self, class T>
 class BodyInput {
  public:
@@ -200,7 +198,7 @@ struct QueryKey {
   constexpr QueryKey(const char (&key)[N]) { std::copy_n(key, N, text); }
 };
 
-// A flag sent under `Key` always, "false" when never set. A piece names its setter:
+// A flag sent under `Key` always, "false" when never set. A piece names its setter (api_inputs.hpp):
 //   template <class Self>
 //   struct ArchivedFlag : FlagInput<Self, "archived"> {
 //     Self Archived(bool archived) const { return this->WithFlag(archived); }
@@ -215,11 +213,6 @@ class FlagInput {
 
  private:
   std::optional<bool> value_;
-};
-
-template <class Self>
-struct ArchivedFlag : FlagInput<Self, "archived"> {
-  Self Archived(bool archived) const { return this->WithFlag(archived); }
 };
 
 }  // namespace vandrel

@@ -4,7 +4,16 @@
 
 namespace support {
 
-FakePlatform::FakePlatform() : server_([this](const RecordedRequest& r) { return Respond(r); }) {}
+FakePlatform::FakePlatform() : server_([this](const RecordedRequest& r) { return Respond(r); }) {
+  server_.OnUpgrade([this](const RecordedRequest& r, Upgrade& upgrade) {
+    if (!streams_.Serves(r.path)) return false;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      requests_.push_back(r);
+    }
+    return streams_.Take(r, upgrade);
+  });
+}
 
 std::string FakePlatform::Address() const { return "http://127.0.0.1:" + std::to_string(Port()); }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fake_websocket.hpp"
 #include "http_server.hpp"
 
 namespace support {
@@ -29,6 +30,9 @@ class FakePlatform {
   // An answer made per request.
   void Handle(const std::string& method, const std::string& path, Handler handler);
 
+  // WebSocket streams on the same port; their upgrade requests are recorded with the others.
+  FakeWebSocket& Streams() { return streams_; }
+
   std::vector<RecordedRequest> Requests() const;
   // The latest request; fails the calling test when there is none.
   RecordedRequest Last() const;
@@ -39,6 +43,7 @@ class FakePlatform {
   mutable std::mutex mu_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
   std::vector<RecordedRequest> requests_;
+  FakeWebSocket streams_;
   HttpServer server_;
 };
 

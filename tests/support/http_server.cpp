@@ -6,6 +6,9 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include "upgrade.hpp"
 
 namespace support {
 
@@ -94,6 +97,10 @@ void HttpServer::Serve(int fd) {
       recorded.headers.push_back({std::string(field.name_string()), std::string(field.value())});
     }
     recorded.body = req.body();
+    if (upgrade_ && beast::websocket::is_upgrade(req)) {
+      Upgrade taken{socket, req};
+      if (upgrade_(recorded, taken)) break;
+    }
     Answer answer = respond_(recorded);
     if (answer.delay.count() > 0 && WaitOrStop(answer.delay)) break;
 

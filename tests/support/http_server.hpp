@@ -39,9 +39,14 @@ struct Answer {
   }
 };
 
+// A connection asking for a WebSocket upgrade, handed over whole (defined in upgrade.hpp).
+struct Upgrade;
+
 class HttpServer {
  public:
   using Respond = std::function<Answer(const RecordedRequest&)>;
+  // Returns true when it took the connection over; otherwise the request is answered as usual.
+  using UpgradeHandler = std::function<bool(const RecordedRequest&, Upgrade&)>;
 
   explicit HttpServer(Respond respond);
   ~HttpServer();
@@ -52,6 +57,7 @@ class HttpServer {
   void Start(unsigned short port = 0);
   void Stop();
   unsigned short Port() const { return port_; }
+  void OnUpgrade(UpgradeHandler handler) { upgrade_ = std::move(handler); }
 
  private:
   struct Impl;
@@ -60,6 +66,7 @@ class HttpServer {
   bool WaitOrStop(std::chrono::milliseconds delay);
 
   Respond respond_;
+  UpgradeHandler upgrade_;
   std::unique_ptr<Impl> impl_;
   unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};

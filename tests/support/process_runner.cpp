@@ -40,23 +40,27 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-RunResult RunProcess(const std::string& binary, const RunOptions& options) {
-  std::optional<TempDir> freshHome;
-  if (!options.home) freshHome.emplace();
+std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     size_t eq = entry.find('=');
     if (eq != std::string::npos && Inherited(entry.substr(0, eq))) env[entry.substr(0, eq)] = entry.substr(eq + 1);
   }
-  env["HOME"] = options.home ? *options.home : freshHome->Path();
+  env["HOME"] = home;
   env["NO_COLOR"] = "1";
-  for (const auto& [k, v] : options.env) env[k] = v;
+  for (const auto& [k, v] : extra) env[k] = v;
+  std::vector<std::string> entries;
+  for (const auto& [k, v] : env) entries.push_back(k + "=" + v);
+  return entries;
+}
 
+RunResult RunProcess(const std::string& binary, const RunOptions& options) {
+  std::optional<TempDir> freshHome;
+  if (!options.home) freshHome.emplace();
+  std::vector<std::string> envStore = RunEnvironment(options.home ? *options.home : freshHome->Path(), options.env);
   std::vector<std::string> argStore = {binary};
   argStore.insert(argStore.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> envStore;
-  for (const auto& [k, v] : env) envStore.push_back(k + "=" + v);
   std::vector<char*> argv, envp;
   for (auto& a : argStore) argv.push_back(a.data());
   for (auto& e : envStore) envp.push_back(e.data());

@@ -40,6 +40,10 @@ struct RunResult {
 
 RunResult RunProcess(const std::string& binary, const RunOptions& options);
 
+// The environment a run gets: the caller's, less what must not leak, with `home` as HOME, NO_COLOR
+// set, and `extra` on top; as "NAME=value" entries.
+std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra);
+
 #ifdef VANDREL_BINARY
 inline RunResult RunVandrel(const RunOptions& options) { return RunProcess(VANDREL_BINARY, options); }
 #endif

@@ -61,8 +61,8 @@ TEST_F(UserOperations, OnTheWire) {
       {"list keys",
        [&] {
          auto [keys, resp, err] = api().UsersAccessKeysGet(ctx).Execute();
-         EXPECT_EQ(keys.size(), 1u);
-         return keys.empty() || keys[0] == Key("k1", true) ? err : vandrel::NewError("wrong key");
+         if (!keys || keys->size() != 1) return vandrel::NewError("not one key");
+         return keys->front() == Key("k1", true) ? err : vandrel::NewError("wrong key");
        },
        "GET", "/v1/users/_/access-keys", "", ""},
       {"new key",

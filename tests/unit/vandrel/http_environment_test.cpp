@@ -3,8 +3,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "support/fake_platform.hpp"
+#include "support/tls_cert.hpp"
 #include "vandrel/curl_client.hpp"
 
 namespace {
@@ -30,28 +29,10 @@ TEST(HttpEnvironment, ProxyFromTheStandardVariable) {
   EXPECT_EQ(proxy.Last().target, "http://platform.invalid/v1/users/_");
 }
 
-// A self-signed certificate for 127.0.0.1 that no trust store holds.
-void SelfSigned(asio::ssl::context& tls) {
-  EVP_PKEY* key = EVP_RSA_gen(2048);
-  X509* cert = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509_sign(cert, key, EVP_sha256());
-  SSL_CTX_use_certificate(tls.native_handle(), cert);
-  SSL_CTX_use_PrivateKey(tls.native_handle(), key);
-  X509_free(cert);
-  EVP_PKEY_free(key);
-}
-
 TEST(HttpEnvironment, UntrustedCertificateIsRefused) {
   asio::io_context io;
   asio::ssl::context tls(asio::ssl::context::tls_server);
-  SelfSigned(tls);
+  support::SelfSigned(tls);  // no trust store holds it
   asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
   bool requestRead = false;
   std::thread server([&] {

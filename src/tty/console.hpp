@@ -1,0 +1,39 @@
+#pragma once
+// The console operations the interactive commands rely on. This header is the same for every
+// platform; console_posix.cpp fills it in with termios and ioctl, and a Windows build supplies its
+// own file over the console API.
+
+#include <memory>
+
+#include "tty/terminal_size.hpp"
+#include "vandrel/error.hpp"
+
+namespace tty {
+
+// A saved input mode, opaque outside the platform file.
+struct InputMode;
+using SavedMode = std::shared_ptr<const InputMode>;
+
+// Whether `fd` is a console.
+bool IsTerminal(int fd);
+
+struct RawModeResult {
+  SavedMode saved;  // the mode before the switch
+  vandrel::Error err;
+};
+// Switches the console behind `fd` to raw input: no line editing, no echo, and the interrupt key
+// reaches the reader as a byte instead of raising a signal. Output processing is left alone so
+// that local message lines still start at the first column.
+RawModeResult MakeRaw(int fd);
+
+// Puts a saved input mode back on `fd`.
+vandrel::Error RestoreMode(int fd, const SavedMode& saved);
+
+struct WindowSizeResult {
+  TerminalSize size;
+  vandrel::Error err;
+};
+// The visible size of the console window behind `fd`, in character cells.
+WindowSizeResult WindowSize(int fd);
+
+}  // namespace tty

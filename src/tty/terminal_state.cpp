@@ -1,0 +1,56 @@
+#include "tty/terminal_state.hpp"
+
+#include <csignal>
+#include <memory>
+#include <mutex>
+
+#include "utils/exit.hpp"
+#include "utils/signals.hpp"
+
+namespace tty {
+
+UpdateSizeResult UpdateSize(TerminalState& state) {
+  const TerminalSize before = state.Size;
+  WindowSizeResult read = WindowSize(state.StdOutFd);
+  if (read.err) {
+    if (vandrel::Error restore = RestoreMode(state.StdInFd, state.StateBlob)) return {false, restore};
+    return {false, read.err};
+  }
+  if (read.size == before) return {false, {}};
+  state.Size = read.size;
+  return {true, {}};
+}
+
+vandrel::Error EnableRawMode(TerminalState& state) {
+  RawModeResult raw = MakeRaw(state.StdInFd);
+  if (raw.err) return raw.err;
+  state.StateBlob = raw.saved;
+  const int fd = state.StdInFd;
+  const SavedMode saved = raw.saved;
+  utils::AddSignalListener({SIGINT}, [fd, saved](int) {
+    RestoreMode(fd, saved);
+    utils::Exit(0);
+  });
+  // A termination must not leave the console raw either; after the restore the signal goes on to
+  // whichever listener came before, or to its default action.
+  // The lock keeps the handler from reading its own id before the registration has returned it.
+  struct Registration {
+    std::mutex mu;
+    int id = 0;
+  };
+  auto self = std::make_shared<Registration>();
+  std::lock_guard<std::mutex> lock(self->mu);
+  self->id = utils::AddSignalListener({SIGHUP, SIGTERM, SIGQUIT}, [fd, saved, self](int sig) {
+    RestoreMode(fd, saved);
+    {
+      std::lock_guard<std::mutex> held(self->mu);
+      utils::RemoveSignalListener(self->id);
+    }
+    std::raise(sig);
+  });
+  return {};
+}
+
+vandrel::Error RestoreInputMode(const TerminalState& state) { return RestoreMode(state.StdInFd, state.StateBlob); }
+
+}  // namespace tty

@@ -1,0 +1,40 @@
+#pragma once
+// What an interactive session knows about its console: the handles, the input mode saved before
+// raw mode, and the last window size sent to the platform.
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "tty/console.hpp"
+#include "tty/terminal_size.hpp"
+#include "vandrel/error.hpp"
+
+namespace tty {
+
+struct TerminalState {
+  TerminalSize Size;
+  int StdInFd = STDIN_FILENO;
+  int StdOutFd = STDOUT_FILENO;
+  SavedMode StateBlob;  // empty unless raw mode was switched on
+  bool Initialised = false;
+};
+
+struct UpdateSizeResult {
+  bool changed = false;
+  vandrel::Error err;
+};
+
+// Reads the window size behind StdOutFd into Size. When the size cannot be read the saved input
+// mode is put back first, since the session cannot follow the console any more.
+UpdateSizeResult UpdateSize(TerminalState& state);
+
+// Switches StdInFd to raw mode, keeping the old mode in StateBlob, and watches for signals until
+// the process ends: an interrupt puts the mode back and ends the process with status 0; the
+// termination signals put it back and then take their course.
+vandrel::Error EnableRawMode(TerminalState& state);
+
+// Puts the saved mode back when raw mode was switched on.
+vandrel::Error RestoreInputMode(const TerminalState& state);
+
+}  // namespace tty

@@ -1,0 +1,60 @@
+#pragma once
+// One WebSocket connection of the client. One task reads messages; writers hold WriteMutex()
+// for each whole message. The reader's own replies (pong to a ping, close to a close) take the
+// same lock, so no frame ever lands inside another.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "vandrel/error.hpp"
+#include "ws/transport.hpp"
+
+namespace ws {
+
+enum MessageType : int {
+  TextMessage = 1,
+  BinaryMessage = 2,
+  CloseMessage = 8,
+  PingMessage = 9,
+  PongMessage = 10,
+};
+
+struct ReadResult {
+  int type = 0;
+  std::string data;
+  vandrel::Error err;  // CloseError, EndOfStream(), ErrClosed() or a protocol or network error
+};
+
+// The payload of a close message: the code big-endian, then the reason.
+std::string FormatCloseMessage(int code, const std::string& reason);
+
+class Conn {
+ public:
+  Conn(std::unique_ptr<Transport> transport, std::string leftover);
+
+  // The next whole data message (fragments joined); control messages are handled on the way.
+  ReadResult ReadMessage();
+  // Sends `data` as one message of `type`; the caller holds WriteMutex(). After a close message
+  // has been sent, or after CloseNetwork, it fails without touching the network.
+  vandrel::Error WriteMessageLocked(int type, std::string_view data);
+  std::mutex& WriteMutex() { return write_mu_; }
+  // Drops the network connection without a closing handshake; the socket object stays, closed,
+  // for as long as anyone holds this connection.
+  void CloseNetwork();
+
+ private:
+  vandrel::Error Fill(size_t need);
+  vandrel::Error Fail(const std::string& why);
+
+  std::unique_ptr<Transport> transport_;
+  std::string in_;  // received, not yet parsed
+  std::mutex write_mu_;
+  bool close_sent_ = false;  // guarded by write_mu_
+  std::atomic<bool> closed_{false};
+  vandrel::Error read_err_;  // the reader's, once it failed
+};
+
+}  // namespace ws

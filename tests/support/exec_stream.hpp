@@ -1,0 +1,21 @@
+#pragma once
+// The platform's exec sessions for tests: the exec request starts a stream that runs the asked-for
+// command for real in a given folder, its standard input fed from channel 0 and its output sent
+// back on channels 1 and 2. When the command's output ends the stream is closed with 1000; the
+// client's close ends the command's input.
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.hpp"
+
+namespace support {
+
+WsScript ExecStream(std::vector<std::string> command, std::string workdir);
+
+// Answers POST `execPath` with {"ws_uri":"/ws/exec/<n>"} and serves that stream under
+// `basePath` (the endpoint's path, such as "/v1").
+void ServeExec(FakePlatform& platform, const std::string& execPath, const std::string& basePath,
+               const std::string& workdir);
+
+}  // namespace support

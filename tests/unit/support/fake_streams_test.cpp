@@ -1,0 +1,68 @@
+// The fake platform's exec and port-forward streams, driven by the client's own connection.
+#include <gtest/gtest.h>
+
+#include "support/echo_server.hpp"
+#include "support/exec_stream.hpp"
+#include "support/port_forward_stream.hpp"
+#include "support/temp_dir.hpp"
+#include "ws/errors.hpp"
+#include "ws/safe_conn.hpp"
+
+namespace {
+
+class FakeStreams : public ::testing::Test {
+ protected:
+  void SetUp() override { platform_.Start(); }
+  void TearDown() override { platform_.Stop(); }
+  ws::RoundTripResult Dial(const std::string& path) {
+    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
+  }
+  support::FakePlatform platform_;
+};
+
+TEST_F(FakeStreams, ExecRunsTheCommandInItsFolder) {
+  support::TempDir dir;
+  platform_.Streams().Stream("/x", support::ExecStream({"sh", "-c", "pwd; echo er >&2; cat > got.txt"}, dir.Path()));
+  ws::RoundTripResult dialed = Dial("/x");
+  ASSERT_FALSE(dialed.err) << dialed.err.Message();
+  ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, std::string("\0abc", 4)));
+  ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, std::string("\4{\"Width\":1,\"Height\":2}")));
+  ASSERT_FALSE(dialed.conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));
+  std::string out, err;
+  vandrel::Error end;
+  for (;;) {
+    ws::ReadResult got = dialed.conn->Conn->ReadMessage();
+    if (got.err) {
+      end = got.err;
+      break;
+    }
+    ASSERT_GE(got.data.size(), 1u);
+    (got.data[0] == 1 ? out : err) += got.data.substr(1);
+  }
+  dialed.close();
+  EXPECT_TRUE(ws::IsNormalEnd(end)) << end.Message();
+  EXPECT_EQ(out, std::filesystem::canonical(dir.Path()).string() + "\n");
+  EXPECT_EQ(err, "er\n");
+  support::WsLog log = platform_.Streams().WaitForEnd(0);
+  EXPECT_EQ(support::ReadText(dir / "got.txt"), "abc");
+  EXPECT_EQ(log.closeCode, 1001);
+  EXPECT_EQ(log.closeReason, "eof");
+}
+
+TEST_F(FakeStreams, PortForwardRelaysToTheTargetAndIgnoresKeepalive) {
+  support::EchoServer echo;
+  echo.Start();
+  platform_.Streams().Stream("/pf", support::PortForwardStream({echo.Port(), false, false}));
+  ws::RoundTripResult dialed = Dial("/pf");
+  ASSERT_FALSE(dialed.err) << dialed.err.Message();
+  ASSERT_FALSE(dialed.conn->Write(ws::TextMessage, "F"));
+  ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "ping"));
+  ws::ReadResult got = dialed.conn->Conn->ReadMessage();
+  EXPECT_EQ(got.type, ws::BinaryMessage);
+  EXPECT_EQ(got.data, "ping");
+  dialed.close();
+  platform_.Streams().WaitForEnd(0);
+  echo.Stop();
+}
+
+}  // namespace
