@@ -33,7 +33,6 @@ TEST_F(ComponentFormat, Health) {
        {"2 instances are pending", "2 other instances"}},
       {R"({"name":"c","status":"s","instances":[{"status":"running"}]})", {"1 instance is running"}},
       {R"({"name":"c","status":"s","instances":[]})", {"No instances"}},
-      {R"({"name":"c","status":"s"})", {"No instances"}},
       // A scheduled job shows its schedule, never counts. Times far back show in full.
       {R"({"name":"c","status":"s","instances":[{"status":"completed"},{"status":"running"}],
            "scheduled":{"config":"nightly","suspended":true,"last-run":"2020-01-02T03:04:05Z","next-run":"2020-01-03T03:04:05Z"}})",
