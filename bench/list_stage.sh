@@ -21,7 +21,8 @@ home=$(mktemp -d)
 fake_pid=$!
 trap 'kill "$fake_pid" 2>/dev/null; wait "$fake_pid" 2>/dev/null; rm -rf "$home"' EXIT
 endpoint=""
-for ((i = 0; i < 100 && -z $endpoint; i++)); do
+for ((i = 0; i < 100; i++)); do
+  [[ -z $endpoint ]] || break
   endpoint=$(grep -o 'http://127.0.0.1:[0-9]*/v1' "$home/fake.log" || true)
   [[ -n $endpoint ]] || sleep 0.05
 done
