@@ -3,7 +3,7 @@
 # curl fetching the same answer in the same run: median wall time and largest peak resident memory.
 #   bench/list_stage.sh [runs] [stages]   (defaults 20 and 10000; VANDREL=path and
 #                                          FAKE_PLATFORM=path pick other binaries)
-# Peak memory needs GNU time (/usr/bin/time); without it only wall times are shown.
+# Peak memory needs GNU time (/usr/bin/time); without it only wall times are shown (bench/measure.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +13,6 @@ bin=${VANDREL:-build/vandrel}
 fake=${FAKE_PLATFORM:-build/tests/fake-platform}
 [[ -x $bin && -x $fake ]] || { echo "no binaries at $bin and $fake: run scripts/setup first" >&2; exit 1; }
 command -v curl >/dev/null || { echo "curl is needed as the reference" >&2; exit 1; }
-gnu_time=""
-/usr/bin/time -f %M true >/dev/null 2>&1 && gnu_time=/usr/bin/time
 
 home=$(mktemp -d)
 "$fake" --stages "$stages" >"$home/fake.log" &
@@ -39,37 +37,5 @@ HOME=$home "${c0[@]}" >"$home/table" 2>&1
 rows=$(grep -c '^| stage-' "$home/table" || true)
 [[ $rows -eq $stages ]] || { echo "expected $stages rows, got $rows" >&2; exit 1; }
 
-declare -A times memory
-peakfile="$home/peak"
-measure() {  # index: appends one wall time (microseconds) and one peak (KiB)
-  local i=$1 start end peak=0
-  local -n cmd="c$i"
-  start=${EPOCHREALTIME/[.,]/}
-  if [[ -n $gnu_time ]]; then
-    HOME=$home $gnu_time -f %M -o "$peakfile" "${cmd[@]}" >/dev/null 2>&1 || true
-  else
-    HOME=$home "${cmd[@]}" >/dev/null 2>&1 || true
-  fi
-  end=${EPOCHREALTIME/[.,]/}
-  [[ -n $gnu_time ]] && peak=$(tail -n 1 "$peakfile")
-  times[$i]+="$((end - start)) "
-  memory[$i]+="$peak "
-}
-
-# Interleaved, so that a change in machine load touches every command alike.
-for ((r = 0; r < runs; r++)); do
-  for i in 0 1 2; do measure "$i"; done
-done
-
-median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
-maximum() { tr ' ' '\n' | grep -v '^$' | sort -n | tail -n 1; }
-
-reference=$(median <<<"${times[2]}")
-printf '%-32s %12s %10s %14s\n' "$stages stages ($runs runs)" "median ms" "vs curl" "peak memory"
-for i in 0 1 2; do
-  t=$(median <<<"${times[$i]}")
-  peak="n/a"
-  [[ -n $gnu_time ]] && peak="$(awk -v k="$(maximum <<<"${memory[$i]}")" 'BEGIN {printf "%.1f MiB", k/1024}')"
-  awk -v l="${labels[$i]}" -v t="$t" -v ref="$reference" -v p="$peak" \
-    'BEGIN {printf "%-32s %12.2f %9.2fx %14s\n", l, t/1000, t/ref, p}'
-done
+source bench/measure.sh
+measure_all "$runs" "$stages stages ($runs runs)" 2
