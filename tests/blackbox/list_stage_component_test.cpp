@@ -1,9 +1,6 @@
 // "vandrel list stage" and "vandrel list component" against the fake platform: the requests,
 // the tables, raw output, warnings, failures, and the project's default.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +9,7 @@
 
 #include "support/fake_platform.hpp"
 #include "support/platform_data.hpp"
+#include "support/home_config.hpp"
 #include "support/process_runner.hpp"
 
 namespace {
@@ -36,17 +34,9 @@ class ListCommands : public testing::Test {
   void TearDown() override { platform.Stop(); }
 
   std::string Endpoint() const { return platform.Address() + "/v1"; }
-  std::string ConfigPath() const { return home.Path() + "/.vandrel/config.json"; }
-  void WriteConfig(const json& config) {
-    std::filesystem::create_directories(home.Path() + "/.vandrel");
-    std::ofstream(ConfigPath()) << config.dump(2);
-  }
-  std::string ConfigText() const {
-    std::ifstream in(ConfigPath(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string ConfigPath() const { return support::HomeConfigPath(home.Path()); }
+  void WriteConfig(const nlohmann::json& config) { support::WriteHomeConfig(home.Path(), config); }
+  std::string ConfigText() const { return support::ReadHomeConfig(home.Path()); }
   // With the run-only access key, so that no login takes place.
   support::RunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--access-key", "k:s"});
