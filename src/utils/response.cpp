@@ -58,8 +58,10 @@ void PrintResponse(const std::optional<vandrel::HttpResponse>& response, const v
   if (body.empty()) return reportFailure();
   if (message::DebugEnabled()) message::Debug("Response body:", vandrel::MaskedBody(body));
 
+  // Only an object can be the envelope: a list answer is not read a second time.
+  size_t start = body.find_first_not_of(" \t\r\n");
   vandrel::ApiResponse envelope;
-  if (vandrel::FromJsonText(body, envelope)) {
+  if (start == std::string::npos || body[start] != '{' || vandrel::FromJsonText(body, envelope)) {
     message::Debug("Payload does not include additional ApiResponse messages");
     return reportFailure();
   }

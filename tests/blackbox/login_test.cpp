@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
+#include "support/home_config.hpp"
 #include "support/process_runner.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/query.hpp"
@@ -30,17 +31,9 @@ class Login : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  std::string ConfigPath() const { return home.Path() + "/.vandrel/config.json"; }
-  void WriteConfig(const nlohmann::json& config) {
-    std::filesystem::create_directories(home.Path() + "/.vandrel");
-    std::ofstream(ConfigPath()) << config.dump(2);
-  }
-  std::string ConfigText() const {
-    std::ifstream in(ConfigPath(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string ConfigPath() const { return support::HomeConfigPath(home.Path()); }
+  void WriteConfig(const nlohmann::json& config) { support::WriteHomeConfig(home.Path(), config); }
+  std::string ConfigText() const { return support::ReadHomeConfig(home.Path()); }
   nlohmann::json Config() const { return vandrel::ParseJson(ConfigText()).value; }
 
   support::RunResult Run(std::vector<std::string> args) {

@@ -1,5 +1,6 @@
 // A fake platform to try the command line against without an account: a project "demo" with two
-// stages and their components, on loopback only. Runs until interrupted.
+// stages and their components (or, with --stages N, N generated stages), on loopback only. Runs
+// until interrupted.
 
 #include <signal.h>
 
@@ -9,10 +10,11 @@
 #include <string>
 
 #include "support/fake_platform.hpp"
+#include "support/platform_data.hpp"
 
 namespace {
 
-void Serve(support::FakePlatform& fake) {
+void Serve(support::FakePlatform& fake, int generatedStages) {
   using support::Answer;
   const std::string project =
       R"({"name":"demo","repo_url":"https://git.example.invalid/demo.git","status":"active","display_name":"Demo"})";
@@ -32,17 +34,21 @@ void Serve(support::FakePlatform& fake) {
     fake.Script("GET", base + "/components",
                 Answer::Json(200, R"([{"name":"web","status":"running"},{"name":"worker","status":"running"}])"));
   }
+  if (generatedStages > 0) support::PlatformData(fake).Stages("demo", support::GeneratedStages(generatedStages));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned short port = 0;
+  int stages = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
       port = static_cast<unsigned short>(std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--stages") == 0 && i + 1 < argc) {
+      stages = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: fake-platform [--port N]\n");
+      std::fprintf(stderr, "usage: fake-platform [--port N] [--stages N]\n");
       return 2;
     }
   }
@@ -53,7 +59,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the server's threads start
 
   support::FakePlatform fake;
-  Serve(fake);
+  Serve(fake, stages);
   fake.Start(port);
   std::printf("Fake platform listening on %s/v1 (Ctrl-C ends it)\n", fake.Address().c_str());
   std::fflush(stdout);
