@@ -33,6 +33,11 @@ void Serve(support::FakePlatform& fake, int generatedStages) {
                                       R"(","name":")" + stage + R"(","status":"active"})"));
     fake.Script("GET", base + "/components",
                 Answer::Json(200, R"([{"name":"web","status":"running"},{"name":"worker","status":"running"}])"));
+    fake.Script("GET", base + "/components/web/status",
+                Answer::Json(200, R"({"name":"web","status":"running","instances":[{"status":"running"}],)"
+                                  R"("ingresses":[{"url":"https://web.demo.invalid","ready":true}]})"));
+    fake.Script("GET", base + "/components/worker/status",
+                Answer::Json(200, R"({"name":"worker","status":"running","instances":[{"status":"running"}]})"));
   }
   if (generatedStages > 0) support::PlatformData(fake).Stages("demo", support::GeneratedStages(generatedStages));
 }
