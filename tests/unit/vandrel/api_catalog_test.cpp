@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "client_on_fake.hpp"
 #include "support/fake_platform.hpp"
 #include "vandrel/client.hpp"
 
@@ -58,22 +59,10 @@ const std::string kNotifications =
 const std::string kBuild = R"({"name":"b1","status":"succeeded"})";
 const std::string kNotJson = "not json: an operation without a result never reads it";
 
-class Catalogue : public testing::Test {
+class Catalogue : public vandrel::testing_support::ClientOnFake {
  protected:
-  void SetUp() override {
-    fake.Start();
-    cfg = vandrel::NewConfiguration();
-    cfg->Servers = {{fake.Address() + "/v1", "", {}}};
-    client = vandrel::NewAPIClient(cfg);
-  }
-
   const vandrel::DefaultAPIService& users() const { return client->DefaultAPI; }
   const vandrel::PipelineAPIService& pipe() const { return client->PipelineAPI; }
-
-  support::FakePlatform fake;
-  std::shared_ptr<vandrel::Configuration> cfg;
-  std::shared_ptr<vandrel::APIClient> client;
-  Context ctx;
 };
 
 struct Row {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "client_on_fake.hpp"
 #include "support/fake_platform.hpp"
 #include "vandrel/client.hpp"
 
@@ -25,21 +26,9 @@ vandrel::AccessKey Key(const std::string& key, bool active) {
   return k;
 }
 
-class UserOperations : public testing::Test {
+class UserOperations : public vandrel::testing_support::ClientOnFake {
  protected:
-  void SetUp() override {
-    fake.Start();
-    cfg = vandrel::NewConfiguration();
-    cfg->Servers = {{fake.Address() + "/v1", "", {}}};
-    client = vandrel::NewAPIClient(cfg);
-  }
-
   const vandrel::DefaultAPIService& api() const { return client->DefaultAPI; }
-
-  support::FakePlatform fake;
-  std::shared_ptr<vandrel::Configuration> cfg;
-  std::shared_ptr<vandrel::APIClient> client;
-  Context ctx;
 };
 
 TEST_F(UserOperations, OnTheWire) {
