@@ -19,9 +19,11 @@ void AddStageFlag(cli::Command& command, std::string& stage, const std::string& 
                   bool required) {
   command.Flags().String(&stage, "stage", "s", "", usage);
   if (required) (void)command.MarkFlagRequired("stage");
-  (void)command.RegisterFlagCompletion(
-      "stage", completion::CompletionFor(completion::CompletionType::Stage,
-                                         [&project] { return completion::completion{.Project = project}; }));
+  (void)command.RegisterFlagCompletion("stage", completion::CompletionFor(completion::CompletionType::Stage, [&project] {
+    completion::completion of;
+    of.Project = project;
+    return of;
+  }));
 }
 
 std::function<void()> HelpOf(const cli::Command& command) {

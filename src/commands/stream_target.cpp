@@ -9,8 +9,12 @@ std::string stage;
 std::string component;
 
 cli::CompletionFunc StageComponents() {
-  return completion::CompletionFor(completion::CompletionType::StageComponent,
-                                   [] { return completion::completion{.Project = project, .Stage = stage}; });
+  return completion::CompletionFor(completion::CompletionType::StageComponent, [] {
+    completion::completion target;
+    target.Project = project;
+    target.Stage = stage;
+    return target;
+  });
 }
 
 }  // namespace commands
