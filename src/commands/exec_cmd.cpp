@@ -6,6 +6,7 @@
 #include "api/session.hpp"
 #include "cli/args.hpp"
 #include "commands/exec_session.hpp"
+#include "commands/resource.hpp"
 #include "commands/stream_target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
@@ -85,8 +86,12 @@ cli::Command ExecCmd{{
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
     .run = runExec,
+    .valid_args_function = StageComponents(),
 }};
 
-void InitExec() { AddTargetFlags(ExecCmd); }
+void InitExec() {
+  AddProjectFlag(ExecCmd, project);
+  AddStageFlag(ExecCmd, stage, project);
+}
 
 }  // namespace commands

@@ -14,6 +14,7 @@
 #include "commands/port_forward_relay.hpp"
 #include "commands/port_spec.hpp"
 #include "commands/stream_address.hpp"
+#include "commands/resource.hpp"
 #include "commands/stream_target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
@@ -129,8 +130,12 @@ cli::Command LocalConnectCmd{{
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
     .run = runLocalConnect,
+    .valid_args_function = StageComponents(),
 }};
 
-void InitLocalConnect() { AddTargetFlags(LocalConnectCmd); }
+void InitLocalConnect() {
+  AddProjectFlag(LocalConnectCmd, project);
+  AddStageFlag(LocalConnectCmd, stage, project);
+}
 
 }  // namespace commands

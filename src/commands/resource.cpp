@@ -1,6 +1,7 @@
 #include "commands/resource.hpp"
 
 #include "commands/root.hpp"
+#include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "utils/config_active.hpp"
 #include "utils/exit.hpp"
@@ -11,11 +12,18 @@ void AddProjectFlag(cli::Command& command, std::string& project, const std::stri
   std::string fallback = utils::GetActiveDefaultProject();
   command.Flags().String(&project, "project", "p", fallback, usage);
   if (rule == ProjectRule::RequiredWithoutDefault && fallback.empty()) (void)command.MarkFlagRequired("project");
+  (void)command.RegisterFlagCompletion("project", completion::CompletionFor(completion::CompletionType::Project));
 }
 
-void AddStageFlag(cli::Command& command, std::string& stage, const std::string& usage, bool required) {
+void AddStageFlag(cli::Command& command, std::string& stage, const std::string& project, const std::string& usage,
+                  bool required) {
   command.Flags().String(&stage, "stage", "s", "", usage);
   if (required) (void)command.MarkFlagRequired("stage");
+  (void)command.RegisterFlagCompletion("stage", completion::CompletionFor(completion::CompletionType::Stage, [&project] {
+    completion::completion of;
+    of.Project = project;
+    return of;
+  }));
 }
 
 std::function<void()> HelpOf(const cli::Command& command) {

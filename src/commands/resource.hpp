@@ -48,13 +48,15 @@ enum class ProjectRule {
 };
 
 // -p/--project bound to `project`, its default the active configuration's default project as
-// the configuration stands now (at start-up, before the command line is parsed).
+// the configuration stands now (at start-up, before the command line is parsed), completed with
+// the projects.
 void AddProjectFlag(cli::Command& command, std::string& project, const std::string& usage = "name of the project",
                     ProjectRule rule = ProjectRule::RequiredWithoutDefault);
 
-// -s/--stage bound to `stage`, default empty.
-void AddStageFlag(cli::Command& command, std::string& stage, const std::string& usage = "name of the stage",
-                  bool required = true);
+// -s/--stage bound to `stage`, default empty, completed with the stages of the project that
+// `project` holds when the shell asks.
+void AddStageFlag(cli::Command& command, std::string& stage, const std::string& project,
+                  const std::string& usage = "name of the stage", bool required = true);
 
 // The help printer CheckMissingProject runs.
 std::function<void()> HelpOf(const cli::Command& command);

@@ -1,6 +1,6 @@
 #include "commands/stream_target.hpp"
 
-#include "utils/config_active.hpp"
+#include "completion/completer.hpp"
 
 namespace commands {
 
@@ -8,12 +8,13 @@ std::string project;
 std::string stage;
 std::string component;
 
-void AddTargetFlags(cli::Command& command) {
-  const std::string fallback = utils::GetActiveDefaultProject();
-  command.Flags().String(&project, "project", "p", fallback, "name of the project");
-  if (fallback.empty()) (void)command.MarkFlagRequired("project");
-  command.Flags().String(&stage, "stage", "s", "", "name of the stage");
-  (void)command.MarkFlagRequired("stage");
+cli::CompletionFunc StageComponents() {
+  return completion::CompletionFor(completion::CompletionType::StageComponent, [] {
+    completion::completion target;
+    target.Project = project;
+    target.Stage = stage;
+    return target;
+  });
 }
 
 }  // namespace commands

@@ -1,10 +1,10 @@
 #pragma once
-// The running component that exec and local-connect reach, and the flags that name its project
-// and stage. Only one command runs per process, so the two commands share these values.
+// The running component that exec and local-connect reach. Only one command runs per process, so
+// the two commands share these values.
 
 #include <string>
 
-#include "cli/command.hpp"
+#include "cli/completions.hpp"
 
 namespace commands {
 
@@ -12,8 +12,7 @@ extern std::string project;    // -p/--project
 extern std::string stage;      // -s/--stage
 extern std::string component;  // the first positional argument
 
-// -p/--project, its default the active configuration's default project as the configuration
-// stands at start-up and required only when there is none, and the required -s/--stage.
-void AddTargetFlags(cli::Command& command);
+// The components running on the stage named by -p/-s when the shell asks, for every position.
+cli::CompletionFunc StageComponents();
 
 }  // namespace commands

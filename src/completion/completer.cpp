@@ -27,8 +27,6 @@ auto optionNames(const std::vector<api::NamedOption>& options) {
 std::vector<std::string> completer::Complete() const {
   const struct completion& c = completion_;
   switch (completionType_) {
-    case CompletionType::Member:  // needs the user cache; wired next
-      return {};
     case CompletionType::Project:
       return Projects(c.Archived);
     case CompletionType::Stage:
@@ -56,6 +54,8 @@ std::vector<std::string> completer::Complete() const {
       return {"dev", "qa", "prod"};
     case CompletionType::Role:
       return {"owner", "member"};
+    case CompletionType::Member:
+      return Members(c.Project);
     case CompletionType::Backup:
       return Backups(c.Project, c.Stage);
   }

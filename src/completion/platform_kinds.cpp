@@ -2,6 +2,7 @@
 
 #include "api/session.hpp"
 #include "completion/lookup.hpp"
+#include "user/resolve.hpp"
 
 namespace completion {
 
@@ -49,6 +50,21 @@ std::vector<std::string> Backups(const std::string& project, const std::string& 
   return Lookup([&](const vandrel::Context& ctx) {
     return pipeline().PipelineProjectsProjectStagesStageBackupsGet(ctx, project, stage).Execute();
   }, Names<vandrel::List<vandrel::Backup>>);
+}
+
+// Lookup cancels the deadline before mapping: the user reads go through the cache without one.
+std::vector<std::string> Members(const std::string& project) {
+  return Lookup(
+      [&](const vandrel::Context& ctx) { return pipeline().PipelineProjectsProjectMembersGet(ctx, project).Execute(); },
+      [](const std::optional<vandrel::List<vandrel::ProjectMember>>& members) {
+        std::vector<std::string> out;
+        if (!members) return out;
+        for (const vandrel::ProjectMember& member : *members) {
+          auto [found, err] = user::ResolveUser(member.GetUser());
+          if (!err) out.push_back(found.GetUid() + "\t" + found.GetName());
+        }
+        return out;
+      });
 }
 
 }  // namespace completion

@@ -14,4 +14,8 @@ std::vector<std::string> StageComponents(const std::string& project, const std::
 std::vector<std::string> BuildComponents(const std::string& project, const std::string& build);
 std::vector<std::string> Builds(const std::string& project);
 std::vector<std::string> Backups(const std::string& project, const std::string& stage);
+
+// "<uid>\t<name>" of every member whose user resolves; the user reads lie outside the deadline.
+std::vector<std::string> Members(const std::string& project);
+
 }  // namespace completion

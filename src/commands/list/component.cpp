@@ -73,7 +73,7 @@ cli::Command componentCmd{{
 
 void initComponent() {
   commands::AddProjectFlag(componentCmd, project, "name of project");
-  commands::AddStageFlag(componentCmd, stage);
+  commands::AddStageFlag(componentCmd, stage, project);
   Context.AddCommand(componentCmd);
 }
 

@@ -108,6 +108,21 @@ TEST_F(Completer, FailuresGiveNothingAndPrintNothing) {
   EXPECT_EQ(output.Err(), "");
 }
 
+TEST_F(Completer, MembersAreOfferedAsIdAndNameWithoutTheUnresolvable) {
+  platform->Script("GET", "/v1/pipeline/projects/team/members",
+                   Answer::Json(200, R"([{"user":"u2","roles":["owner"]},{"user":"gone","roles":[]},)"
+                                     R"({"user":"u1","roles":["member"]}])"));
+  platform->Script("GET", "/v1/users/u1", Answer::Json(200, R"({"uid":"u1","name":"Ann"})"));
+  platform->Script("GET", "/v1/users/u2", Answer::Json(200, R"({"uid":"u2","name":"Bo"})"));
+  Candidates got;
+  auto requests = support::RequestsDuring(
+      [&] { got = NewCompleterBuilder().WithCompletionType(CompletionType::Member).WithProject("team").Complete(); });
+  EXPECT_THAT(got, ElementsAre("u2\tBo", "u1\tAnn"));
+  std::vector<std::string> targets;
+  for (const auto& r : requests) targets.push_back(r.target);
+  EXPECT_THAT(targets, ElementsAre("/v1/pipeline/projects/team/members", "/v1/users/u2", "/v1/users/gone", "/v1/users/u1"));
+}
+
 TEST_F(Completer, ALateAnswerIsCutOff) {
   const std::string path = "/v1/pipeline/projects/shop/stages/slow/components";
   platform->Script("GET", path, Answer{200, {{"Content-Type", "application/json"}}, R"([{"name":"web"}])", 5s, ""});
