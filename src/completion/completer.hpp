@@ -8,10 +8,12 @@
 // Wiring a command, with the context read from its flag variables at completion time:
 //
 //   cmd.RegisterFlagCompletion("project", completion::CompletionFor(completion::CompletionType::Project));
-//   cmd.RegisterFlagCompletion("stage", completion::CompletionFor(completion::CompletionType::Stage,
-//                                                                 [] { return completion::completion{.Project = project}; }));
-//   cmd.valid_args_function = completion::CompletionFor(completion::CompletionType::StageComponent,
-//       [] { return completion::completion{.Project = project, .Stage = stage}; });
+//   cmd.valid_args_function = completion::CompletionFor(completion::CompletionType::StageComponent, [] {
+//     completion::completion target;
+//     target.Project = project;
+//     target.Stage = stage;
+//     return target;
+//   });
 
 #include <functional>
 #include <string>
