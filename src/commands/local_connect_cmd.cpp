@@ -83,8 +83,9 @@ PortForwardResult portForwardAuthWrapper(const vandrel::PortForwardRequest& requ
   if ((sent.response && sent.response->statusCode != 401) || retries <= 0) return sent;
   {
     std::unique_lock<std::shared_mutex> changing(authLock);
-    utils::CheckErr(auth::NewAuthenticator(utils::GetActiveEndpoint()).Authenticate(), "Failed to refresh token",
-                    true, false);
+    vandrel::Error err = auth::NewAuthenticator(utils::GetActiveEndpoint()).Authenticate();
+    utils::CheckFatal(err);
+    utils::CheckErr(err, "Failed to refresh token", true, false);
     utils::ConfigStore& store = utils::Config();
     api::API()->GetConfig()->AddDefaultHeader(
         "Authorization", store.GetString("token.token_type") + " " + store.GetString("token.access_token"));

@@ -34,6 +34,7 @@ vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
   }
   vandrel::Error err = auth::NewAuthenticator(endpoint).Authenticate();
   if (!err) return {};
+  utils::CheckFatal(err);
   if (err.As<auth::NoPermissionError>() || err.As<auth::InvalidSessionError>()) {
     message::Error(err);
     // The second attempt only reports: even an endpoint failure here lets the command go on.

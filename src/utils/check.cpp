@@ -15,6 +15,14 @@ void CheckErr(const vandrel::Error& err, const std::string& message, bool fatal,
   if (fatal) Exit(1);
 }
 
+vandrel::Error NewFatalError(std::string context, vandrel::Error cause) {
+  return vandrel::MakeError<FatalError>(std::move(context), std::move(cause));
+}
+
+void CheckFatal(const vandrel::Error& err) {
+  if (const auto* fatal = err.As<FatalError>()) CheckErr(fatal->Cause(), fatal->Context(), true, false);
+}
+
 void CheckMissingProject(const std::string& project, const std::function<void()>& printHelp) {
   if (!project.empty()) return;
   if (printHelp) printHelp();

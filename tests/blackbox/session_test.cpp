@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -142,6 +143,34 @@ TEST_F(Session, ARefusedRenewalFallsBackToTheDeviceLogin) {
   ASSERT_EQ(stages.size(), 1u);
   EXPECT_EQ(stages[0].HeaderValues("Authorization"), std::vector<std::string>{"Bearer a0"});
   EXPECT_EQ(ConfigText(), before);
+}
+
+TEST_F(Session, TwoCommandsRenewingAtOnceMakeOneExchange) {
+  // A provider that rotates refresh tokens and revokes the session when a spent one comes back,
+  // answering slowly enough that both commands are renewing at the same time.
+  oidc.RevokeOnReuse();
+  oidc.SetRefreshDelay(std::chrono::milliseconds(1500));
+  StoreSession(ExpiredIdToken());
+  support::RunResult results[2];
+  std::thread first([&] { results[0] = Run({"list", "stage", "-p", "p"}); });
+  std::thread second([&] { results[1] = Run({"list", "stage", "-p", "p"}); });
+  first.join();
+  second.join();
+  for (const auto& result : results) {
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_THAT(result.out, HasSubstr("qa"));
+    EXPECT_THAT(result.out, Not(HasSubstr("ERROR")));
+  }
+  EXPECT_EQ(On("/v1/oidc/token").size(), 1u);
+  auto stages = On(kStagesPath);
+  ASSERT_EQ(stages.size(), 2u);
+  for (const auto& stage : stages) {
+    EXPECT_EQ(stage.HeaderValues("Authorization"), std::vector<std::string>{"Bearer " + oidc.LastAccessToken()});
+  }
+  nlohmann::json token = Token();
+  EXPECT_EQ(token["access_token"], oidc.LastAccessToken());
+  EXPECT_EQ(token["refresh_token"], oidc.LastRefreshToken());
+  EXPECT_EQ(token["id_token"], oidc.LastIdToken());
 }
 
 TEST_F(Session, AnAccessKeyAsksNoIdentityProvider) {
