@@ -42,7 +42,7 @@ vandrel::Error runListStage(cli::Command& command, const cli::Args&) {
                                      .Archived(archived)
                                      .Execute();
   utils::PrintResponse(response, err, "Failed to get stages");
-  vandrel::List<vandrel::Stage> stages = answer.value_or(vandrel::List<vandrel::Stage>{});
+  vandrel::List<vandrel::Stage> stages = std::move(answer).value_or(vandrel::List<vandrel::Stage>{});
   if (stages.empty()) {
     message::Warning("No stages found for project '" + project + "'");
     return {};
