@@ -1,5 +1,7 @@
 #include "stream/exec_session.hpp"
 
+#include <poll.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -40,10 +42,23 @@ struct Shared {
   std::shared_ptr<StopSignal> stop = std::make_shared<StopSignal>();
 };
 
+// Waits for input or the session's stop; false once stopped (or when waiting fails).
+bool WaitForInput(int fd, const StopSignal& stop) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {stop.WaitFd(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) return false;
+    // Readable, at its end or failed: the read tells which.
+    return true;
+  }
+}
+
 void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds closeDelay) {
   char buffer[4096];
   buffer[0] = kStdin;
   for (;;) {
+    if (!WaitForInput(fd, *shared->stop)) return;
     const ssize_t n = ::read(fd, buffer + 1, sizeof buffer - 1);
     if (n < 0 && errno == EINTR) continue;
     // End of input and a failed read both end the task; nothing is sent for them.
@@ -113,12 +128,18 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::Termin
   auto shared = std::make_shared<Shared>();
   shared->conn = conn;
   const ExecTiming timing = options.timing;
-  std::thread(Input, shared, state.StdInFd, timing.closeDelay).detach();
-  if (isTerminal) std::thread(Resize, shared, state, timing.sizePoll).detach();
-  StartKeepalive(conn, shared->stop, timing.keepalive);
+  // Every task is stopped and joined before the session ends: none is left blocked on standard
+  // input or sending on a connection that is gone.
+  std::thread input(Input, shared, state.StdInFd, timing.closeDelay);
+  std::thread resize;
+  if (isTerminal) resize = std::thread(Resize, shared, state, timing.sizePoll);
+  std::thread keepalive = StartKeepalive(conn, shared->stop, timing.keepalive);
   Read(*shared, options.outFd, options.errFd);
   vandrel::Error result = shared->lastErr.Get();
   shared->stop->Stop();
+  input.join();
+  if (resize.joinable()) resize.join();
+  keepalive.join();
   return result;
 }
 

@@ -28,8 +28,8 @@ struct ExecOptions {
 };
 
 // Starts the input, reading, size (console only) and keepalive tasks and waits for the reading
-// task; returns the session's last error at that moment. The input task is left blocked in its
-// read: the process ends under it.
+// task; returns the session's last error at that moment, once every other task has been stopped
+// and joined (the input task wakes from its wait on standard input).
 vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::TerminalState state, bool isTerminal,
                           const ExecOptions& options = {});
 

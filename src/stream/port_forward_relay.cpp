@@ -26,7 +26,7 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
     local->Close();
   });
   auto stop = std::make_shared<StopSignal>();
-  StartKeepalive(conn, stop, options.keepalive);
+  std::thread keepalive = StartKeepalive(conn, stop, options.keepalive);
 
   char buffer[1024];
   for (;;) {
@@ -42,6 +42,7 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
     }
   }
   stop->Stop();
+  keepalive.join();
   closeStream();
   local->Close();
   remoteToLocal.join();

@@ -24,10 +24,9 @@ struct Pipes {
   Pipes() {
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) ADD_FAILURE();
   }
-  // The session's input task is never stopped and may not have reached its read yet: the read end
-  // stays open for good so that its number is never reused by a later pipe under the task.
+  // The session has joined its input task when it returns, so every end can be closed.
   ~Pipes() {
-    for (int fd : {in[1], out[0], out[1], err[0], err[1]}) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) close(fd);
     }
   }
@@ -156,6 +155,17 @@ TEST_F(ExecSession, PlatformFramesEndTheSession) {
     EXPECT_EQ(Pipes::Drain(pipes.out[1], pipes.out[0]), c.out);
     EXPECT_EQ(Pipes::Drain(pipes.err[1], pipes.err[0]), c.err);
   }
+}
+
+// The platform ends the session while standard input is still open: the input task has stopped
+// by the time the session returns, so it takes nothing that is typed later.
+TEST_F(ExecSession, EndsWithNoTaskLeftOnStandardInput) {
+  platform_.Streams().Stream("/end", [](WsSession& s) { s.Close(1000, ""); });
+  Pipes pipes;
+  EXPECT_TRUE(ws::IsNormalEnd(Run("/end", pipes)));
+  ASSERT_EQ(write(pipes.in[1], "late", 4), 4);
+  char buffer[8];
+  EXPECT_EQ(read(pipes.in[0], buffer, sizeof buffer), 4);
 }
 
 TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
