@@ -3,15 +3,10 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <thread>
 
-#include "stream/address.hpp"
 #include "stream/tasks.hpp"
-#include "message/printers.hpp"
-#include "tty/terminal_size.hpp"
-#include "ws/url.hpp"
 
 namespace stream {
 
@@ -71,20 +66,22 @@ void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds clo
   if (shared->stop->Sleep(closeDelay)) shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof"));
 }
 
-void Resize(std::shared_ptr<Shared> shared, tty::TerminalState state, std::chrono::milliseconds period) {
-  state.Initialised = false;
+void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chrono::milliseconds period,
+            DebugLog debug) {
+  std::string sent;
+  bool first = true;
   do {
-    tty::UpdateSizeResult update = tty::UpdateSize(state);
-    if (update.err) {
-      shared->lastErr.Set(vandrel::WrapPrefix("Failed to update terminal size", update.err));
+    std::string size;
+    if (vandrel::Error err = readSize(size)) {
+      shared->lastErr.Set(vandrel::WrapPrefix("Failed to update terminal size", err));
       return;
     }
-    if (update.changed || !state.Initialised) {
-      const std::string message = std::string(1, kResize) + tty::ToJson(state.Size);
-      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, message)) {
-        message::Debug("Failed to send resize:", err, "(ignoring)");
+    if (first || size != sent) {
+      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string(1, kResize) + size)) {
+        if (debug) debug("Failed to send resize: " + err.Message() + " (ignoring)");
       }
-      state.Initialised = true;
+      sent = std::move(size);
+      first = false;
     }
   } while (shared->stop->Sleep(period));
 }
@@ -123,16 +120,15 @@ void Read(Shared& shared, int outFd, int errFd) {
 
 }  // namespace
 
-vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::TerminalState state, bool isTerminal,
-                          const ExecOptions& options) {
+vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecOptions& options) {
   auto shared = std::make_shared<Shared>();
   shared->conn = conn;
   const ExecTiming timing = options.timing;
   // Every task is stopped and joined before the session ends: none is left blocked on standard
   // input or sending on a connection that is gone.
-  std::thread input(Input, shared, state.StdInFd, timing.closeDelay);
+  std::thread input(Input, shared, options.inFd, timing.closeDelay);
   std::thread resize;
-  if (isTerminal) resize = std::thread(Resize, shared, state, timing.sizePoll);
+  if (options.consoleSize) resize = std::thread(Resize, shared, options.consoleSize, timing.sizePoll, options.debug);
   std::thread keepalive = StartKeepalive(conn, shared->stop, timing.keepalive);
   Read(*shared, options.outFd, options.errFd);
   vandrel::Error result = shared->lastErr.Get();
@@ -140,27 +136,6 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::Termin
   input.join();
   if (resize.joinable()) resize.join();
   keepalive.join();
-  return result;
-}
-
-vandrel::Error exec(const std::string& endpoint, const std::string& wsUri, const ExecOptions& options) {
-  ws::URLResult url = ws::ParseURL(StreamAddress(endpoint, wsUri));
-  if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
-  // Output to a closed pipe must fail as an error, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  tty::TerminalState state;
-  const bool isTerminal = tty::IsTerminal(state.StdInFd);
-  if (isTerminal) {
-    if (vandrel::Error err = tty::EnableRawMode(state)) return err;
-  }
-  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
-  if (dialed.err) {
-    tty::RestoreInputMode(state);
-    return dialed.err;
-  }
-  vandrel::Error result = wsCallback(dialed.conn, state, isTerminal, options);
-  dialed.close();
-  tty::RestoreInputMode(state);
   return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <string>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +14,9 @@
 #include "ws/safe_conn.hpp"
 
 namespace stream {
+
+// Hears the debug lines of a stream's tasks; unset: none are made.
+using DebugLog = std::function<void(const std::string& line)>;
 
 // A later Set replaces an earlier one; the value when the reading task ends is the result.
 class LastError {

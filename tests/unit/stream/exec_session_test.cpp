@@ -11,6 +11,7 @@
 #include "support/exec_stream.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
+#include "tty/terminal_state.hpp"
 #include "ws/errors.hpp"
 
 namespace {
@@ -54,9 +55,7 @@ class ExecSession : public ::testing::Test {
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
-    tty::TerminalState state;
-    state.StdInFd = pipes.in[0];
-    vandrel::Error err = stream::wsCallback(dialed.conn, state, false, {pipes.out[1], pipes.err[1], timing});
+    vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in[0], pipes.out[1], pipes.err[1], timing, {}, {}});
     dialed.close();
     return err;
   }
@@ -184,7 +183,8 @@ TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
   state.StdInFd = slave;
   state.StdOutFd = slave;
   vandrel::Error err;
-  std::thread session([&] { err = stream::wsCallback(dialed.conn, state, true, {slave, slave, {10s, 10s, 20ms}}); });
+  std::thread session(
+      [&] { err = stream::wsCallback(dialed.conn, {slave, slave, slave, {10s, 10s, 20ms}, tty::SizeReader(state), {}}); });
   auto sizes = [](const support::WsLog& log) {
     std::vector<std::string> found;
     for (const auto& m : log.messages) {
