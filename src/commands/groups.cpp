@@ -4,8 +4,19 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/list/access_key.hpp"
+#include "commands/list/automation.hpp"
+#include "commands/list/backup.hpp"
+#include "commands/list/build.hpp"
 #include "commands/list/component.hpp"
+#include "commands/list/config.hpp"
+#include "commands/list/config_identity.hpp"
+#include "commands/list/member.hpp"
+#include "commands/list/project.hpp"
+#include "commands/list/project_keys.hpp"
+#include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/list/vulnerabilities.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -27,7 +38,11 @@ const std::vector<GroupRow>& groupTable() {
       {"delete", "Delete a resource", {}},
       {"disable", "Disable resources", {}},
       {"enable", "Enable resources", {}},
-      {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
+      {"list",
+       "List/get existing resources",
+       {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
+        list::AddCommits, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
+        list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
