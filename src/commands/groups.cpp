@@ -4,8 +4,13 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/delete/cli_config.hpp"
+#include "commands/list/cli_config.hpp"
 #include "commands/list/component.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/set/cli_config.hpp"
+#include "commands/use/cli_config.hpp"
+#include "commands/validate/manifest.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -24,10 +29,10 @@ const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
       {"add", "Add resources", {}},
       {"create", "Create new resources", {}},
-      {"delete", "Delete a resource", {}},
+      {"delete", "Delete a resource", {delete_::AddCliConfig}},
       {"disable", "Disable resources", {}},
       {"enable", "Enable resources", {}},
-      {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
+      {"list", "List/get existing resources", {list::AddCliConfig, list::AddComponent, list::AddStage}},
       {"logs", "Retrieve logs for resources", {}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
@@ -36,13 +41,13 @@ const std::vector<GroupRow>& groupTable() {
       {"restart", "Restart resources", {}},
       {"restore", "Restore archived resources or from backups", {}},
       {"resume", "Resume resources", {}},
-      {"set", "Set resources", {}},
+      {"set", "Set resources", {set::AddCliConfig}},
       {"start", "Start resources", {}},
       {"stop", "Stop resources", {}},
       {"suspend", "Suspend resources", {}},
       {"update", "Update resources", {}},
-      {"use", "Use resources", {}},
-      {"validate", "Validate resources", {}},
+      {"use", "Use resources", {use::AddCliConfig}},
+      {"validate", "Validate resources", {validate::AddManifest}},
   };
   return table;
 }
