@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/delete/cli_config.hpp"
 #include "commands/list/access_key.hpp"
 #include "commands/list/automation.hpp"
 #include "commands/list/backup.hpp"
 #include "commands/list/build.hpp"
+#include "commands/list/cli_config.hpp"
 #include "commands/list/component.hpp"
 #include "commands/list/config.hpp"
 #include "commands/list/config_identity.hpp"
@@ -17,6 +19,9 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/set/cli_config.hpp"
+#include "commands/use/cli_config.hpp"
+#include "commands/validate/manifest.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -35,13 +40,13 @@ const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
       {"add", "Add resources", {}},
       {"create", "Create new resources", {}},
-      {"delete", "Delete a resource", {}},
+      {"delete", "Delete a resource", {delete_::AddCliConfig}},
       {"disable", "Disable resources", {}},
       {"enable", "Enable resources", {}},
       {"list",
        "List/get existing resources",
        {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
-        list::AddCommits, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
+        list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
         list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
@@ -51,13 +56,13 @@ const std::vector<GroupRow>& groupTable() {
       {"restart", "Restart resources", {}},
       {"restore", "Restore archived resources or from backups", {}},
       {"resume", "Resume resources", {}},
-      {"set", "Set resources", {}},
+      {"set", "Set resources", {set::AddCliConfig}},
       {"start", "Start resources", {}},
       {"stop", "Stop resources", {}},
       {"suspend", "Suspend resources", {}},
       {"update", "Update resources", {}},
-      {"use", "Use resources", {}},
-      {"validate", "Validate resources", {}},
+      {"use", "Use resources", {use::AddCliConfig}},
+      {"validate", "Validate resources", {validate::AddManifest}},
   };
   return table;
 }
