@@ -4,43 +4,44 @@ namespace utils {
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+int Digit(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
 
-Decoded illegalAt(size_t offset) {
-  return {{}, vandrel::NewError("illegal base64 data at input byte " + std::to_string(offset))};
+vandrel::Error Illegal(std::size_t at) {
+  return vandrel::NewError("illegal base64 data at input byte " + std::to_string(at));
 }
 
 }  // namespace
 
-Decoded DecodeBase64(std::string_view text) {
-  std::string out;
-  // Each group of four characters is three bytes; "=" may end the last group only.
-  for (size_t group = 0; group < text.size(); group += 4) {
-    unsigned value = 0;
-    size_t digits = 0;
-    for (size_t i = group; i < group + 4; ++i) {
-      if (i >= text.size()) return illegalAt(text.size());
-      char c = text[i];
-      if (c == '=') {
-        // At most two, at the end of the text, after at least two digits.
-        if (digits < 2 || group + 4 != text.size()) return illegalAt(i);
-        for (size_t j = i; j < group + 4; ++j) {
-          if (text[j] != '=') return illegalAt(j);
-        }
-        break;
+Base64Result Base64Decode(std::string_view text) {
+  Base64Result out;
+  out.bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t at = 0; at < text.size(); at += 4) {
+    unsigned v = 0;
+    int digits = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+      if (i >= text.size()) return {"", Illegal(at)};
+      int d = Digit(text[i]);
+      if (d >= 0 && digits == static_cast<int>(i - at)) {
+        v = (v << 6) | static_cast<unsigned>(d);
+        ++digits;
+        continue;
       }
-      size_t d = kAlphabet.find(c);
-      if (d == std::string_view::npos) return illegalAt(i);
-      value = (value << 6) | static_cast<unsigned>(d);
-      ++digits;
+      // Padding only in the last group, after at least two digits, and to its end.
+      if (text[i] != '=' || digits < 2 || at + 4 != text.size()) return {"", Illegal(i)};
     }
-    value <<= 6 * (4 - digits);
-    size_t bytes = digits - 1;
-    // Bits left over past the last byte must be zero, so each text has one reading.
-    if (bytes < 3 && (value & ((1u << (8 * (3 - bytes))) - 1)) != 0) return illegalAt(group + digits - 1);
-    for (size_t b = 0; b < bytes; ++b) out += static_cast<char>((value >> (16 - 8 * b)) & 0xFF);
+    v <<= 6 * (4 - digits);
+    out.bytes += static_cast<char>((v >> 16) & 0xFF);
+    if (digits > 2) out.bytes += static_cast<char>((v >> 8) & 0xFF);
+    if (digits > 3) out.bytes += static_cast<char>(v & 0xFF);
   }
-  return {std::move(out), {}};
+  return out;
 }
 
 }  // namespace utils

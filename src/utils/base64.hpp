@@ -1,5 +1,5 @@
 #pragma once
-// Standard base64 with padding, read strictly: configuration values travel in it.
+// The standard base64 alphabet with padding, as the platform carries file contents and data values.
 
 #include <string>
 #include <string_view>
@@ -8,13 +8,13 @@
 
 namespace utils {
 
-struct Decoded {
+struct Base64Result {
   std::string bytes;
-  // "illegal base64 data at input byte 4": the first character that no encoding has there.
   vandrel::Error err;
 };
 
-// Fails for a character outside the alphabet, missing or misplaced padding, or leftover bits.
-Decoded DecodeBase64(std::string_view text);
+// Refuses a character outside the alphabet, a misplaced or missing "=" and a length no encoding
+// has: "illegal base64 data at input byte <n>", counted from 0.
+Base64Result Base64Decode(std::string_view text);
 
 }  // namespace utils
