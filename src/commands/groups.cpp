@@ -4,8 +4,19 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/create/create.hpp"
+#include "commands/delete/delete.hpp"
+#include "commands/disable/access_key.hpp"
+#include "commands/enable/access_key.hpp"
 #include "commands/list/component.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/restart/component.hpp"
+#include "commands/restore/restore.hpp"
+#include "commands/resume/stage.hpp"
+#include "commands/start/component.hpp"
+#include "commands/stop/component.hpp"
+#include "commands/suspend/stage.hpp"
+#include "commands/update/update.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -23,24 +34,30 @@ struct GroupRow {
 const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
       {"add", "Add resources", {}},
-      {"create", "Create new resources", {}},
-      {"delete", "Delete a resource", {}},
-      {"disable", "Disable resources", {}},
-      {"enable", "Enable resources", {}},
+      {"create",
+       "Create new resources",
+       {create::AddAccessKey, create::AddBackup, create::AddPat, create::AddProject, create::AddSsh, create::AddStage}},
+      {"delete",
+       "Delete a resource",
+       {del::AddAccessKey, del::AddConfig, del::AddPat, del::AddProject, del::AddSsh, del::AddStage}},
+      {"disable", "Disable resources", {disable::AddAccessKey}},
+      {"enable", "Enable resources", {enable::AddAccessKey}},
       {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
       {"logs", "Retrieve logs for resources", {}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove", "Remove resources", {}},
-      {"restart", "Restart resources", {}},
-      {"restore", "Restore archived resources or from backups", {}},
-      {"resume", "Resume resources", {}},
+      {"restart", "Restart resources", {restart::AddComponent}},
+      {"restore",
+       "Restore archived resources or from backups",
+       {restore::AddBackup, restore::AddProject, restore::AddStage}},
+      {"resume", "Resume resources", {resume::AddStage}},
       {"set", "Set resources", {}},
-      {"start", "Start resources", {}},
-      {"stop", "Stop resources", {}},
-      {"suspend", "Suspend resources", {}},
-      {"update", "Update resources", {}},
+      {"start", "Start resources", {start::AddComponent}},
+      {"stop", "Stop resources", {stop::AddComponent}},
+      {"suspend", "Suspend resources", {suspend::AddStage}},
+      {"update", "Update resources", {update::AddProject, update::AddStage}},
       {"use", "Use resources", {}},
       {"validate", "Validate resources", {}},
   };
