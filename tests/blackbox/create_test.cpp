@@ -245,8 +245,12 @@ TEST_F(CreateCommands, StageCommandLineFaultsSendNothing) {
   for (const Case& c : cases) {
     auto result = Run(c.args);
     EXPECT_EQ(result.exitCode, 1) << c.err << c.out;
-    if (!c.err.empty()) EXPECT_THAT(result.err, HasSubstr(c.err));
-    if (!c.out.empty()) EXPECT_THAT(result.out, HasSubstr(c.out));
+    if (!c.err.empty()) {
+      EXPECT_THAT(result.err, HasSubstr(c.err));
+    }
+    if (!c.out.empty()) {
+      EXPECT_THAT(result.out, HasSubstr(c.out));
+    }
   }
   EXPECT_TRUE(platform.Requests().empty());
 }
