@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/create/create.hpp"
 #include "commands/delete/cli_config.hpp"
+#include "commands/delete/delete.hpp"
+#include "commands/disable/access_key.hpp"
+#include "commands/enable/access_key.hpp"
 #include "commands/list/access_key.hpp"
 #include "commands/list/automation.hpp"
 #include "commands/list/backup.hpp"
@@ -19,7 +23,14 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/restart/component.hpp"
+#include "commands/restore/restore.hpp"
+#include "commands/resume/stage.hpp"
 #include "commands/set/cli_config.hpp"
+#include "commands/start/component.hpp"
+#include "commands/stop/component.hpp"
+#include "commands/suspend/stage.hpp"
+#include "commands/update/update.hpp"
 #include "commands/use/cli_config.hpp"
 #include "commands/validate/manifest.hpp"
 #include "internal/version/version.hpp"
@@ -39,10 +50,14 @@ struct GroupRow {
 const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
       {"add", "Add resources", {}},
-      {"create", "Create new resources", {}},
-      {"delete", "Delete a resource", {delete_::AddCliConfig}},
-      {"disable", "Disable resources", {}},
-      {"enable", "Enable resources", {}},
+      {"create",
+       "Create new resources",
+       {create::AddAccessKey, create::AddBackup, create::AddPat, create::AddProject, create::AddSsh, create::AddStage}},
+      {"delete",
+       "Delete a resource",
+       {del::AddAccessKey, del::AddCliConfig, del::AddConfig, del::AddPat, del::AddProject, del::AddSsh, del::AddStage}},
+      {"disable", "Disable resources", {disable::AddAccessKey}},
+      {"enable", "Enable resources", {enable::AddAccessKey}},
       {"list",
        "List/get existing resources",
        {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
@@ -53,14 +68,16 @@ const std::vector<GroupRow>& groupTable() {
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove", "Remove resources", {}},
-      {"restart", "Restart resources", {}},
-      {"restore", "Restore archived resources or from backups", {}},
-      {"resume", "Resume resources", {}},
+      {"restart", "Restart resources", {restart::AddComponent}},
+      {"restore",
+       "Restore archived resources or from backups",
+       {restore::AddBackup, restore::AddProject, restore::AddStage}},
+      {"resume", "Resume resources", {resume::AddStage}},
       {"set", "Set resources", {set::AddCliConfig}},
-      {"start", "Start resources", {}},
-      {"stop", "Stop resources", {}},
-      {"suspend", "Suspend resources", {}},
-      {"update", "Update resources", {}},
+      {"start", "Start resources", {start::AddComponent}},
+      {"stop", "Stop resources", {stop::AddComponent}},
+      {"suspend", "Suspend resources", {suspend::AddStage}},
+      {"update", "Update resources", {update::AddProject, update::AddStage}},
       {"use", "Use resources", {use::AddCliConfig}},
       {"validate", "Validate resources", {validate::AddManifest}},
   };

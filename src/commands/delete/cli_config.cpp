@@ -7,7 +7,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
-namespace commands::delete_ {
+namespace commands::del {
 
 namespace {
 
@@ -49,4 +49,4 @@ vandrel::Error runDeleteCliConfig(Env& env, const CliConfigOptions& options) {
 
 void AddCliConfig(cli::Command& group) { group.AddCommand(cliConfigCmd); }
 
-}  // namespace commands::delete_
+}  // namespace commands::del

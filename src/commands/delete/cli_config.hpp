@@ -7,7 +7,7 @@
 #include "commands/env.hpp"
 
 // "delete" is a keyword, so the group's namespace takes a trailing underscore.
-namespace commands::delete_ {
+namespace commands::del {
 
 struct CliConfigOptions {
   std::string config;  // <config>
@@ -17,4 +17,4 @@ vandrel::Error runDeleteCliConfig(Env& env, const CliConfigOptions& options);
 
 void AddCliConfig(cli::Command& group);
 
-}  // namespace commands::delete_
+}  // namespace commands::del
