@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/add/add.hpp"
 #include "commands/list/component.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/remove/remove.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -22,7 +24,10 @@ struct GroupRow {
 
 const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
-      {"add", "Add resources", {}},
+      {"add",
+       "Add resources",
+       {add::AddAutoBuild, add::AddAutoRelease, add::AddConfigData, add::AddConfigIdentity, add::AddConfigIngress,
+        add::AddConfigIngressAuth, add::AddMember}},
       {"create", "Create new resources", {}},
       {"delete", "Delete a resource", {}},
       {"disable", "Disable resources", {}},
@@ -32,7 +37,10 @@ const std::vector<GroupRow>& groupTable() {
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
-      {"remove", "Remove resources", {}},
+      {"remove",
+       "Remove resources",
+       {remove::AddAutoBuild, remove::AddAutoRelease, remove::AddConfigData, remove::AddConfigIdentity,
+        remove::AddConfigIngress, remove::AddConfigIngressAuth, remove::AddMember}},
       {"restart", "Restart resources", {}},
       {"restore", "Restore archived resources or from backups", {}},
       {"resume", "Resume resources", {}},
