@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/add/add.hpp"
 #include "commands/create/create.hpp"
 #include "commands/delete/cli_config.hpp"
 #include "commands/delete/delete.hpp"
@@ -23,6 +24,7 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/remove/remove.hpp"
 #include "commands/restart/component.hpp"
 #include "commands/restore/restore.hpp"
 #include "commands/resume/stage.hpp"
@@ -49,7 +51,10 @@ struct GroupRow {
 
 const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
-      {"add", "Add resources", {}},
+      {"add",
+       "Add resources",
+       {add::AddAutoBuild, add::AddAutoRelease, add::AddConfigData, add::AddConfigIdentity, add::AddConfigIngress,
+        add::AddConfigIngressAuth, add::AddMember}},
       {"create",
        "Create new resources",
        {create::AddAccessKey, create::AddBackup, create::AddPat, create::AddProject, create::AddSsh, create::AddStage}},
@@ -67,7 +72,10 @@ const std::vector<GroupRow>& groupTable() {
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
-      {"remove", "Remove resources", {}},
+      {"remove",
+       "Remove resources",
+       {remove::AddAutoBuild, remove::AddAutoRelease, remove::AddConfigData, remove::AddConfigIdentity,
+        remove::AddConfigIngress, remove::AddConfigIngressAuth, remove::AddMember}},
       {"restart", "Restart resources", {restart::AddComponent}},
       {"restore",
        "Restore archived resources or from backups",

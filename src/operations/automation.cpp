@@ -44,23 +44,6 @@ namespace {
 
 bool Given(const std::optional<std::string>& config) { return config && !config->empty(); }
 
-// The rule that setting changes: without a configuration only a rule that has none at all.
-bool matchAutoRelease(const vandrel::ContinuousDeliveryConfiguration& rule, const std::string& branch,
-                      const std::optional<std::string>& config) {
-  if (rule.GetBranch() != branch) return false;
-  return Given(config) ? rule.GetConfigOk() == config : !rule.HasConfig();
-}
-
-// The rules that removal keeps: without a configuration it also takes a rule whose one is empty.
-Rules filterAutoReleases(const Rules& rules, const std::string& branch, const std::optional<std::string>& config) {
-  Rules kept;
-  for (const auto& rule : rules) {
-    bool drop = rule.GetBranch() == branch && (Given(config) ? rule.GetConfigOk() == config : rule.GetConfig().empty());
-    if (!drop) kept.push_back(rule);
-  }
-  return kept;
-}
-
 Result<ResponseStatus> putAutoReleases(const Ctx& ctx, const Client& client, const std::string& project,
                                        const std::string& stage, Rules rules) {
   return CallStatus(client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, project, stage)
@@ -81,27 +64,43 @@ Result<Rules> ReadRules(const Ctx& ctx, const Client& client, const AutoReleaseO
 
 }  // namespace
 
+bool SetAutoReleaseIn(Rules& rules, const std::string& branch, const std::optional<std::string>& config, bool active) {
+  auto match = std::find_if(rules.begin(), rules.end(), [&](const auto& rule) {
+    if (rule.GetBranch() != branch) return false;
+    return Given(config) ? rule.GetConfigOk() == config : !rule.HasConfig();
+  });
+  if (match != rules.end()) {
+    match->SetActive(active);
+    return true;
+  }
+  vandrel::ContinuousDeliveryConfiguration rule;
+  rule.SetBranch(branch);
+  if (Given(config)) rule.SetConfig(*config);
+  rule.SetActive(active);
+  rules.push_back(std::move(rule));
+  return false;
+}
+
+Rules KeptAutoReleases(const Rules& rules, const std::string& branch, const std::optional<std::string>& config) {
+  Rules kept;
+  for (const auto& rule : rules) {
+    bool drop = rule.GetBranch() == branch && (Given(config) ? rule.GetConfigOk() == config : rule.GetConfig().empty());
+    if (!drop) kept.push_back(rule);
+  }
+  return kept;
+}
+
 Result<ResponseStatus> SetAutoRelease(const Ctx& ctx, const Client& client, AutoReleaseOptions o) {
   auto [rules, err] = ReadRules(ctx, client, o);
   if (err) return {std::nullopt, err};
-  auto match = std::find_if(rules->begin(), rules->end(),
-                            [&](const auto& rule) { return matchAutoRelease(rule, o.Branch, o.Config); });
-  if (match != rules->end()) {
-    match->SetActive(o.Active);
-  } else {
-    vandrel::ContinuousDeliveryConfiguration rule;
-    rule.SetBranch(o.Branch);
-    if (Given(o.Config)) rule.SetConfig(*o.Config);
-    rule.SetActive(o.Active);
-    rules->push_back(std::move(rule));
-  }
+  SetAutoReleaseIn(*rules, o.Branch, o.Config, o.Active);
   return putAutoReleases(ctx, client, o.Project, o.Stage, std::move(*rules));
 }
 
 Result<ResponseStatus> RemoveAutoRelease(const Ctx& ctx, const Client& client, AutoReleaseOptions o) {
   auto [rules, err] = ReadRules(ctx, client, o);
   if (err) return {std::nullopt, err};
-  Rules kept = filterAutoReleases(*rules, o.Branch, o.Config);
+  Rules kept = KeptAutoReleases(*rules, o.Branch, o.Config);
   if (kept.size() == rules->size()) {
     std::string text = "no auto-release found for branch " + Quote(o.Branch);
     if (Given(o.Config)) text += " with config " + Quote(*o.Config);

@@ -35,6 +35,17 @@ Result<ResponseStatus> RemoveAutoBuild(const Ctx& ctx, const Client& client, Aut
 Result<vandrel::List<vandrel::ContinuousDeliveryConfiguration>> ListAutoReleases(const Ctx& ctx, const Client& client,
                                                                                 AutoReleaseListOptions o);
 
+// Sets `active` of the first rule of the branch with the configuration (without one: the first
+// rule that has none at all, an empty one not matched), keeping its other keys, or appends a new
+// rule. Returns whether a rule was there.
+bool SetAutoReleaseIn(vandrel::List<vandrel::ContinuousDeliveryConfiguration>& rules, const std::string& branch,
+                      const std::optional<std::string>& config, bool active);
+// The rules that removal keeps, in order: without a configuration it also drops the branch's
+// rules whose configuration is empty.
+vandrel::List<vandrel::ContinuousDeliveryConfiguration> KeptAutoReleases(
+    const vandrel::List<vandrel::ContinuousDeliveryConfiguration>& rules, const std::string& branch,
+    const std::optional<std::string>& config);
+
 // Makes the webhook; an existing one is made again, with a new secret, only with `renew`.
 Result<vandrel::BuildWebHookResponse> AddAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o,
                                                    bool renew);

@@ -26,6 +26,12 @@ void FakePlatform::Handle(const std::string& method, const std::string& path, Ha
   routes_[{method, path}] = std::move(handler);
 }
 
+void FakePlatform::Reset() {
+  std::lock_guard<std::mutex> lock(mu_);
+  routes_.clear();
+  requests_.clear();
+}
+
 std::vector<RecordedRequest> FakePlatform::Requests() const {
   std::lock_guard<std::mutex> lock(mu_);
   return requests_;

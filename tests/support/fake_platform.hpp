@@ -33,6 +33,9 @@ class FakePlatform {
   // WebSocket streams on the same port; their upgrade requests are recorded with the others.
   FakeWebSocket& Streams() { return streams_; }
 
+  // Forgets every script and every recorded request, so that one test can run case after case.
+  void Reset();
+
   std::vector<RecordedRequest> Requests() const;
   // The latest request; fails the calling test when there is none.
   RecordedRequest Last() const;

@@ -1,0 +1,73 @@
+#include "commands/add/add.hpp"
+#include "commands/handler.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/resource.hpp"
+#include "message/printers.hpp"
+#include "message/table.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/raw_printer.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::add {
+
+namespace {
+
+AutoBuildOptions options;
+
+cli::Command autoBuildCmd{{
+    .use = "auto-build",
+    .short_help = "Add auto-builds",
+    .long_help = "Add auto-build for a specific project.",
+    .example = "  vandrel add auto-build -p my-project",
+    .aliases = {"auto-builds"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runAddAutoBuild),
+}};
+
+}  // namespace
+
+vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  auto existing = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+  });
+  // Only a project without a webhook gets one unasked: any other failed read keeps the secret.
+  if (!AnsweredNotFound(existing.response)) {
+    if (vandrel::Error err = utils::PrintResponse(existing.response, existing.err, "Failed to get auto-build")) {
+      return err;
+    }
+    if (existing.value && !options.renewSecret) {
+      message::Error("There is already an auto-build configuration for project '" + options.project + "'");
+      message::Info("Use the --renew-secret flag to generate a new secret");
+      return {};
+    }
+  } else if (existing.response) {
+    utils::PrintResponseDebug(*existing.response);
+  }
+  auto [hook, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(vandrel::Context(), options.project).Execute();
+  });
+  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to create auto-build")) return failed;
+  if (utils::RawOutput printed = utils::NewRawPrinter().WithContent(hook).WithType(env.output).Print(); printed.printed) {
+    return printed.err;
+  }
+  vandrel::BuildWebHookResponse record = hook.value_or(vandrel::BuildWebHookResponse{});
+  message::Success("Auto-Build for project '" + options.project + "' available:");
+  message::NewTableBuilder()
+      .WithHeader({"endpoint", "secret"})
+      .WithContent({{utils::GetActiveEndpoint(env.store) + record.GetEndpoint(), record.GetSecret()}})
+      .WithRowSeperator()
+      .Print();
+  return {};
+}
+
+void AddAutoBuild(cli::Command& group) {
+  AddProjectFlag(autoBuildCmd, options.project);
+  autoBuildCmd.Flags().Bool(&options.renewSecret, "renew-secret", "", false, "renew the auto-build secret");
+  group.AddCommand(autoBuildCmd);
+}
+
+}  // namespace commands::add

@@ -1,0 +1,123 @@
+#include <algorithm>
+
+#include "cli/args.hpp"
+#include "commands/add/add.hpp"
+#include "commands/config_identities.hpp"
+#include "commands/handler.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/resource.hpp"
+#include "commands/stage_config.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+
+namespace commands::add {
+
+namespace {
+
+ConfigIdentityOptions options;
+
+void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
+
+cli::Command configIdentityCmd{{
+    .use = "config-identity <config>",
+    .short_help = "Add workload identity to config",
+    .long_help =
+        "Adds a workload identity to an existing configuration. The provided identity will be linked to a cloud "
+        "specific workload identity (IAM) at release-time if any of the components within the project manifest has "
+        "the same identity name defined. Once linked, the component will be able to consume cloud resources at "
+        "runtime based on trust and permissions assigned to the workload identity on the cloud. At least one of "
+        "aws-role-arn, azure-client-id or gcp-service-account must be provided.",
+    .example = "\n"
+               "  vandrel add config-identity my-config -p my-project -s my-stage --identity my-identity "
+               "--aws-role-arn arn:aws:iam::123456789012:role/my-role\n"
+               "  vandrel add config-identity my-config -p my-project -s my-stage --identity my-identity "
+               "--azure-client-id 00000000-0000-0000-0000-000000000000\n"
+               "  vandrel add config-identity my-config -p my-project -s my-stage --identity my-identity "
+               "--gcp-service-account my-sa@my-project.iam.gserviceaccount.com",
+    .args = cli::MinimumNArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runAddConfigIdentity, bindArgs),
+    .valid_args_function = StageConfigs(options.project, options.stage),
+}};
+
+vandrel::WorkloadIdentityConfiguration newIdentity(const ConfigIdentityOptions& o) {
+  vandrel::WorkloadIdentityConfiguration entry = vandrel::NewWorkloadIdentityConfiguration(o.identity);
+  if (!o.aws.empty()) {
+    vandrel::AwsIdentityConfiguration aws;
+    aws.SetRoleArn(o.aws);
+    entry.SetAws(aws);
+  }
+  if (!o.azure.empty()) {
+    vandrel::AzureIdentityConfiguration azure;
+    azure.SetClientId(o.azure);
+    entry.SetAzure(azure);
+  }
+  if (!o.gcp.empty()) {
+    vandrel::GcpIdentityConfiguration gcp;
+    gcp.SetServiceAccount(o.gcp);
+    entry.SetGcp(gcp);
+  }
+  return entry;
+}
+
+// The entry that the new one replaces: the last that carries the name, except that an earlier
+// entry equal to it as a whole stands in for it.
+Identities::iterator replaced(Identities& list, const std::string& name) {
+  auto found = list.end();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->GetIdentity() == name) found = std::find(list.begin(), list.end(), *it);
+  }
+  return found;
+}
+
+Change setIdentity(Identities& list, const ConfigIdentityOptions& o) {
+  auto at = replaced(list, o.identity);
+  bool updated = at != list.end();
+  if (updated) {
+    *at = newIdentity(o);
+  } else {
+    list.push_back(newIdentity(o));
+  }
+  return Change::Write({"Failed to add workload identity to configuration",
+                        "Config-Identity '" + o.identity + "' for config '" +
+                            ConfigName(o.config, o.project, o.stage) + "' has been " +
+                            (updated ? "updated" : "added")});
+}
+
+}  // namespace
+
+vandrel::Error runAddConfigIdentity(Env& env, const ConfigIdentityOptions& options) {
+  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (options.aws.empty() && options.azure.empty() && options.gcp.empty()) {
+    message::Error(
+        "Please provide at least one of the following flags: --aws-role-arn, --azure-client-id or "
+        "--gcp-service-account");
+    return {};
+  }
+  return ReadModifyWrite(
+      env, {.failure = "Failed to get current workload-identities"},
+      [&] { return ReadIdentities(env, options.project, options.stage, options.config); },
+      [&](Identities& list) { return setIdentity(list, options); },
+      [&](Identities&& list) {
+        return WriteIdentities(env, options.project, options.stage, options.config, std::move(list));
+      });
+}
+
+void AddConfigIdentity(cli::Command& group) {
+  AddProjectFlag(configIdentityCmd, options.project);
+  AddStageFlag(configIdentityCmd, options.stage, options.project);
+  configIdentityCmd.Flags().String(&options.identity, "identity", "", "",
+                                   "name of identity to assign cloud workload identity (IAM) to");
+  (void)configIdentityCmd.MarkFlagRequired("identity");
+  (void)configIdentityCmd.RegisterFlagCompletion(
+      "identity", InTypedConfig(completion::CompletionType::Identity, options.project, options.stage));
+  configIdentityCmd.Flags().String(&options.aws, "aws-role-arn", "", "",
+                                   "AWS IAM Role ARN, e.g.: arn:aws:iam::123456789012:role/my-aws-iam-role");
+  configIdentityCmd.Flags().String(&options.azure, "azure-client-id", "", "",
+                                   "Azure Application (client) ID, e.g. 8c805272-486f-48dc-b6d0-f51d45ef633d");
+  configIdentityCmd.Flags().String(&options.gcp, "gcp-service-account", "", "",
+                                   "'GCP IAM Service Account, e.g. my-sa@my-project.iam.gserviceaccount.com");
+  group.AddCommand(configIdentityCmd);
+}
+
+}  // namespace commands::add

@@ -1,0 +1,161 @@
+#include <algorithm>
+
+#include "api/options.hpp"
+#include "cli/args.hpp"
+#include "commands/add/add.hpp"
+#include "commands/handler.hpp"
+#include "commands/ingresses.hpp"
+#include "commands/resource.hpp"
+#include "commands/stage_config.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+
+namespace commands::add {
+
+namespace {
+
+using Entry = vandrel::IngressComponentConfiguration;
+
+ConfigIngressOptions options;
+// Bound to --port and --sticky; the options hold them only when given on the command line.
+std::int32_t port = 0;
+bool sticky = false;
+
+void bindArgs(ConfigIngressOptions& o, const cli::Command& command, const cli::Args& args) {
+  o.config = args.at(0);
+  o.port.reset();
+  o.sticky.reset();
+  if (command.LookupFlag("port")->Changed()) o.port = port;
+  if (command.LookupFlag("sticky")->Changed()) o.sticky = sticky;
+}
+
+cli::Command configIngressCmd{{
+    .use = "config-ingress <config>",
+    .short_help = "Add ingress configuration to component",
+    .long_help = "Adds (or updates) an ingress entry for a single component in an existing configuration. If the "
+                 "component already has an ingress entry with the same host, fqdn and path, that entry will be "
+                 "updated; otherwise a new entry is added, so a component can be exposed under multiple hosts or "
+                 "paths. Other entries, components and auth providers are preserved.\n"
+                 "At least --host or --fqdn must be specified. A new release is required for changes to take effect.",
+    .example = "  vandrel add config-ingress my-config -p my-project -s my-stage --component my-component --port 8080 "
+               "--fqdn www.example.com\n"
+               "  vandrel add config-ingress my-config -p my-project -s my-stage --component my-component --port 8080 "
+               "--host my-host --path /api\n"
+               "  vandrel add config-ingress my-config -p my-project -s my-stage --component my-component --port 8080 "
+               "--host my-host --auth-provider my-auth --allowed-ip 10.0.0.0/8",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runAddConfigIngress, bindArgs),
+    .valid_args_function = StageConfigs(options.project, options.stage),
+}};
+
+Entry newEntry(const ConfigIngressOptions& o) {
+  Entry entry;
+  if (o.port) entry.SetPort(*o.port);
+  if (!o.provider.empty()) entry.SetProvider(o.provider);
+  if (!o.authProvider.empty()) entry.SetAuthProvider(o.authProvider);
+  if (!o.allowedIps.empty()) entry.SetAllowedIps(o.allowedIps);
+  if (!o.host.empty()) entry.SetHost(o.host);
+  if (!o.fqdn.empty()) entry.SetFqdn(o.fqdn);
+  if (!o.path.empty()) entry.SetPath(o.path);
+  if (o.sticky) entry.SetSticky(*o.sticky);
+  return entry;
+}
+
+// The component's entry with the same host, fqdn and path is replaced whole; otherwise the entry
+// is appended, to a new component at the end when there is none of that name.
+bool setEntry(vandrel::IngressConfiguration& ingresses, const ConfigIngressOptions& o, const Entry& entry) {
+  if (!ingresses.Components_) ingresses.Components_.emplace();
+  auto& components = *ingresses.Components_;
+  auto component = std::find_if(components.begin(), components.end(),
+                                [&](const vandrel::IngressComponent& c) { return SameText(c.Name_, o.component); });
+  if (component == components.end()) {
+    vandrel::IngressComponent added;
+    added.SetName(o.component);
+    added.SetIngresses({entry});
+    components.push_back(std::move(added));
+    return false;
+  }
+  if (!component->Ingresses_) component->Ingresses_.emplace();
+  auto& entries = *component->Ingresses_;
+  auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
+    return SameText(e.Host_, o.host) && SameText(e.Fqdn_, o.fqdn) && SameText(e.Path_, o.path);
+  });
+  if (same == entries.end()) {
+    entries.push_back(entry);
+    return false;
+  }
+  *same = entry;
+  return true;
+}
+
+// What the platform says the entry needs outside: a DNS record, redirect addresses. A failed
+// request only reaches the debug log.
+void printIngressSetupHints(const ConfigIngressOptions& o, const vandrel::IngressConfiguration& written,
+                            const Entry& entry) {
+  api::IngressComponentOptionsRequest request{.Component = o.component, .Ingress = entry};
+  if (!o.authProvider.empty()) {
+    for (const vandrel::AuthProvider& provider : written.GetLocalAuthProviders()) {
+      if (provider.GetName() != o.authProvider) continue;
+      request.LocalAuthProvider = provider;
+      break;
+    }
+  }
+  auto [answer, err] = api::GetIngressComponentOptions(vandrel::Context(), o.project, o.stage, o.config, request);
+  if (err) {
+    message::Debug("Failed to get ingress options:", err);
+    return;
+  }
+  if (answer.Dns) {
+    message::Info("Required DNS record:", answer.Dns->Type, answer.Dns->Name, "->", answer.Dns->Value);
+  }
+  if (answer.Oidc && !answer.Oidc->OauthRedirectUrls.empty()) {
+    message::Info("OAuth redirect URLs to register at the identity provider:");
+    for (const std::string& url : answer.Oidc->OauthRedirectUrls) message::Info("  " + url);
+  }
+}
+
+}  // namespace
+
+vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options) {
+  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  Entry entry = newEntry(options);
+  std::optional<vandrel::IngressConfiguration> written;
+  vandrel::Error err = ChangeIngresses(
+      env, {options.project, options.stage, options.config}, WithoutIngresses::StartEmpty,
+      [&](vandrel::IngressConfiguration& ingresses) {
+        bool updated = setEntry(ingresses, options, entry);
+        written = ingresses;
+        return Change::Write({"Failed to add config-ingress",
+                              "Config-Ingress entry for component '" + options.component + "' in config '" +
+                                  ConfigName(options.config, options.project, options.stage) + "' has been " +
+                                  (updated ? "updated" : "added")});
+      });
+  if (err || !written || env.output == "json" || env.output == "yaml") return err;
+  printIngressSetupHints(options, *written, entry);
+  return {};
+}
+
+void AddConfigIngress(cli::Command& group) {
+  AddProjectFlag(configIngressCmd, options.project);
+  AddStageFlag(configIngressCmd, options.stage, options.project);
+  cli::FlagSet& flags = configIngressCmd.Flags();
+  flags.String(&options.component, "component", "", "", "name of the component to expose");
+  (void)configIngressCmd.MarkFlagRequired("component");
+  (void)configIngressCmd.RegisterFlagCompletion(
+      "component", InTypedConfig(completion::CompletionType::IngressComponent, options.project, options.stage));
+  flags.Int32(&port, "port", "", 0, "container port to route traffic to");
+  flags.String(&options.host, "host", "", "",
+               "host name that will be prepended to a system provided fully qualified domain");
+  flags.String(&options.fqdn, "fqdn", "", "",
+               "fully qualified name of a custom domain this ingress will be online on, e.g. www.example.com");
+  flags.String(&options.path, "path", "", "", "traffic is routed to this ingress only if path prefix matches, defaults to '/'");
+  flags.String(&options.provider, "provider", "", "", "name of an ingress provider, the network to deploy to");
+  flags.String(&options.authProvider, "auth-provider", "", "", "name of an auth provider to protect this ingress with");
+  flags.StringSlice(&options.allowedIps, "allowed-ip", "", {},
+                    "restrict access to specific IPs or CIDRs, i.e '--allowed-ip 10.0.0.0/8 --allowed-ip 192.168.1.1'");
+  flags.Bool(&sticky, "sticky", "", false, "keep client connections sticky (session affinity)");
+  group.AddCommand(configIngressCmd);
+}
+
+}  // namespace commands::add

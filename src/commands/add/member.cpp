@@ -1,0 +1,86 @@
+#include "cli/args.hpp"
+#include "cli/completions.hpp"
+#include "commands/add/add.hpp"
+#include "commands/handler.hpp"
+#include "commands/members.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/resource.hpp"
+#include "completion/completer.hpp"
+#include "flags/role.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+
+namespace commands::add {
+
+namespace {
+
+using Members = vandrel::List<vandrel::ProjectMember>;
+
+MemberOptions options;
+flags::Role role;
+
+// No candidates: only what to type, and nothing at all once the one argument is there.
+cli::Completions memberHint(cli::Command&, const std::vector<std::string>& args, const std::string&) {
+  if (args.empty()) return {{std::string(cli::kActiveHelpMarker) + "uid of the member to add to the project"}};
+  if (args.size() == 1) return {};
+  return {{std::string(cli::kActiveHelpMarker) +
+           "this command does not take any more positional arguments, but you can provide additional flags by "
+           "using -(press tab)"}};
+}
+
+void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) {
+  o.member = args.at(0);
+  o.role = role.String();
+}
+
+cli::Command memberCmd{{
+    .use = "member <member>",
+    .short_help = "Add member to project",
+    .long_help = "Adds a member to an existing project for collaboration.",
+    .example = "  vandrel add member jane.doe@example.com -p my-project",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runAddMember, bindArgs),
+    .valid_args_function = memberHint,
+}};
+
+}  // namespace
+
+vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  vandrel::User user;
+  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
+  vandrel::RolesRequest roles;
+  roles.SetRoles(options.role == "owner" ? vandrel::List<std::string>{"admin", "owner"}
+                                         : vandrel::List<std::string>{"admin"});
+  return ReadModifyWrite(
+      env, {.failure = "Failed to get project members"}, [&] { return ReadMembers(env, options.project); },
+      [&](Members& members) {
+        // Existing members keep their roles: this command only adds.
+        if (IsMember(members, user)) {
+          return Change::Nothing(WarnAndFail("User '" + user.GetName() + "' is already a member of the project '" +
+                                             options.project + "'"));
+        }
+        return Change::Write({"Failed to add member to project",
+                              "'" + user.GetName() + "' has been added to project '" + options.project + "'"});
+      },
+      [&](Members&&) {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectMembersUserPut(vandrel::Context(), options.project, user.GetUid())
+              .RolesRequest(roles)
+              .Execute();
+        });
+      });
+}
+
+void AddMember(cli::Command& group) {
+  AddProjectFlag(memberCmd, options.project);
+  memberCmd.Flags().Var(&role, "role", "", "project member role (member, owner)");
+  (void)memberCmd.RegisterFlagCompletion("role", completion::CompletionFor(completion::CompletionType::Role));
+  group.AddCommand(memberCmd);
+}
+
+}  // namespace commands::add

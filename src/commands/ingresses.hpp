@@ -1,0 +1,35 @@
+#pragma once
+// The shape of the four commands that change a stage configuration's ingress configuration
+// (entries per component, local auth providers): read it whole, make its stored providers ready
+// to be written back, change it in memory, write it back whole.
+
+#include <functional>
+#include <string>
+
+#include "commands/env.hpp"
+#include "commands/read_modify_write.hpp"
+#include "vandrel/model_ingress_configuration.hpp"
+
+namespace commands {
+
+struct IngressTarget {
+  const std::string& project;
+  const std::string& stage;
+  const std::string& config;
+};
+
+// How the command takes a configuration that has no ingresses yet (a 404 answer).
+enum class WithoutIngresses {
+  StartEmpty,  // adding: from an empty configuration
+  Report,      // removing: the error line "No ingresses configured for config '...'", nothing written
+};
+
+vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIngresses without,
+                               const std::function<Change(vandrel::IngressConfiguration&)>& change);
+
+// Whether an absent text counts as `text`: absent and "" are the same wherever entries are compared.
+inline bool SameText(const std::optional<std::string>& field, const std::string& text) {
+  return field.value_or("") == text;
+}
+
+}  // namespace commands

@@ -1,0 +1,59 @@
+#include "commands/handler.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/remove/remove.hpp"
+#include "commands/resource.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::remove {
+
+namespace {
+
+AutoBuildOptions options;
+
+cli::Command autoBuildCmd{{
+    .use = "auto-build",
+    .short_help = "Remove auto-builds",
+    .long_help = "Remove auto-build from a specific project.",
+    .example = "  vandrel remove auto-build -p my-project",
+    .aliases = {"auto-builds"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRemoveAutoBuild),
+}};
+
+}  // namespace
+
+vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  auto existing = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+  });
+  bool none = AnsweredNotFound(existing.response);
+  if (none) {
+    utils::PrintResponseDebug(*existing.response);
+  } else if (vandrel::Error err = utils::PrintResponse(existing.response, existing.err, "Failed to get auto-build")) {
+    return err;
+  }
+  if (none || !existing.value) {
+    message::Warning("There is no auto-build configuration for project '" + options.project + "'");
+    return {};
+  }
+  return ReportChange(env,
+                      {"Failed to delete auto-build",
+                       "Auto-Build configuration for project '" + options.project + "' has been removed"},
+                      env.session.WithClient([&](vandrel::APIClient& client) {
+                        return client.PipelineAPI
+                            .PipelineProjectsProjectWebhooksBuildDelete(vandrel::Context(), options.project)
+                            .Execute();
+                      }));
+}
+
+void AddAutoBuild(cli::Command& group) {
+  AddProjectFlag(autoBuildCmd, options.project);
+  group.AddCommand(autoBuildCmd);
+}
+
+}  // namespace commands::remove

@@ -1,0 +1,97 @@
+#include <algorithm>
+
+#include "cli/args.hpp"
+#include "commands/handler.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/remove/remove.hpp"
+#include "commands/resource.hpp"
+#include "commands/stage_config.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::remove {
+
+namespace {
+
+using Entries = vandrel::List<vandrel::ConfigurationData>;
+
+ConfigDataOptions options;
+
+void bindArgs(ConfigDataOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
+
+cli::Command configDataCmd{{
+    .use = "config-data <config>",
+    .short_help = "Remove entries from config",
+    .long_help = "Removes key/value entries from existing configuration.",
+    .example = "  vandrel remove config-data my-config -p my-project -s my-stage --key my-key --key my-file",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRemoveConfigData, bindArgs),
+    .valid_args_function = StageConfigs(options.project, options.stage),
+}};
+
+// The read entries become the removal: one entry without a value per known key, in the order
+// given. Unknown keys are warned about from the last to the first.
+Change removal(Entries& entries, const ConfigDataOptions& o) {
+  std::string config = ConfigName(o.config, o.project, o.stage);
+  std::vector<std::string> keys = o.keys;
+  for (size_t i = keys.size(); i-- > 0;) {
+    bool known = std::any_of(entries.begin(), entries.end(),
+                             [&](const vandrel::ConfigurationData& e) { return e.GetKey() == keys[i]; });
+    if (known) continue;
+    message::Warning("Config-Data '" + keys[i] + "' from config '" + config + "' does not exist and will be ignored");
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (keys.empty()) {
+    message::Warning("No Config-Data to remove");
+    return Change::Nothing();
+  }
+  entries.clear();
+  std::string names;
+  for (const std::string& key : keys) {
+    vandrel::ConfigurationData entry;
+    entry.SetKey(key);
+    entries.push_back(std::move(entry));
+    names += (names.empty() ? "" : ", ") + key;
+  }
+  return Change::Write(
+      {"Failed to remove config-data", "Config-Data '" + names + "' from config '" + config + "' has been removed"});
+}
+
+}  // namespace
+
+vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
+  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  return ReadModifyWrite(
+      env, {.failure = "Failed to get config-data"},
+      [&] {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectStagesStageConfigsConfigDataGet(vandrel::Context(), options.project,
+                                                                      options.stage, options.config)
+              .Values(false)
+              .Execute();
+        });
+      },
+      [&](Entries& entries) { return removal(entries, options); },
+      [&](Entries&& entries) {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(vandrel::Context(), options.project,
+                                                                        options.stage, options.config)
+              .ConfigurationData(std::move(entries))
+              .Execute();
+        });
+      });
+}
+
+void AddConfigData(cli::Command& group) {
+  AddProjectFlag(configDataCmd, options.project);
+  AddStageFlag(configDataCmd, options.stage, options.project);
+  configDataCmd.Flags().StringSlice(&options.keys, "key", "", {},
+                                    "entries to be removed, i.e '--key key1 --key file1 --key key2'");
+  group.AddCommand(configDataCmd);
+}
+
+}  // namespace commands::remove

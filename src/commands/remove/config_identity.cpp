@@ -1,0 +1,67 @@
+#include <algorithm>
+
+#include "cli/args.hpp"
+#include "commands/config_identities.hpp"
+#include "commands/handler.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/remove/remove.hpp"
+#include "commands/resource.hpp"
+#include "commands/stage_config.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+
+namespace commands::remove {
+
+namespace {
+
+ConfigIdentityOptions options;
+
+void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
+
+cli::Command configIdentityCmd{{
+    .use = "config-identity <config>",
+    .short_help = "Remove workload identity from config",
+    .long_help = "Removes a workload identity from existing configuration. This will remove all granted cloud "
+                 "specific workload identity (IAM) tokens and credentials from provided identity at next release.",
+    .example = "  vandrel remove config-identity my-config -p my-project -s my-stage --identity my-identity",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRemoveConfigIdentity, bindArgs),
+    .valid_args_function = StageConfigs(options.project, options.stage),
+}};
+
+Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
+  std::string config = ConfigName(o.config, o.project, o.stage);
+  auto removed = std::remove_if(list.begin(), list.end(), [&](const vandrel::WorkloadIdentityConfiguration& entry) {
+    return entry.GetIdentity() == o.identity;
+  });
+  if (removed == list.end()) {
+    message::Error("Config-Identity '" + o.identity + "' does not exist in config '" + config + "'");
+    return Change::Nothing();
+  }
+  list.erase(removed, list.end());
+  return Change::Write({"Failed to remove workload-identity",
+                        "Config-Identity '" + o.identity + "' for config '" + config + "' has been removed"});
+}
+
+}  // namespace
+
+vandrel::Error runRemoveConfigIdentity(Env& env, const ConfigIdentityOptions& options) {
+  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  return ReadModifyWrite(
+      env, {.failure = "Failed to get workload-identity"},
+      [&] { return ReadIdentities(env, options.project, options.stage, options.config); },
+      [&](Identities& list) { return dropIdentity(list, options); },
+      [&](Identities&& list) {
+        return WriteIdentities(env, options.project, options.stage, options.config, std::move(list));
+      });
+}
+
+void AddConfigIdentity(cli::Command& group) {
+  AddProjectFlag(configIdentityCmd, options.project);
+  AddStageFlag(configIdentityCmd, options.stage, options.project);
+  configIdentityCmd.Flags().String(&options.identity, "identity", "", "", "name of identity to be removed");
+  group.AddCommand(configIdentityCmd);
+}
+
+}  // namespace commands::remove

@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "cli/args.hpp"
+#include "commands/handler.hpp"
+#include "commands/ingresses.hpp"
+#include "commands/remove/remove.hpp"
+#include "commands/resource.hpp"
+#include "commands/stage_config.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+
+namespace commands::remove {
+
+namespace {
+
+using Entry = vandrel::IngressComponentConfiguration;
+
+ConfigIngressOptions options;
+// Bound to the filter flags; the options hold them only when given on the command line.
+std::string host, fqdn, path;
+
+void bindArgs(ConfigIngressOptions& o, const cli::Command& command, const cli::Args& args) {
+  o.config = args.at(0);
+  auto given = [&](const char* name, const std::string& value) -> std::optional<std::string> {
+    if (command.LookupFlag(name)->Changed()) return value;
+    return std::nullopt;
+  };
+  o.host = given("host", host);
+  o.fqdn = given("fqdn", fqdn);
+  o.path = given("path", path);
+}
+
+cli::Command configIngressCmd{{
+    .use = "config-ingress <config>",
+    .short_help = "Remove ingress from component",
+    .long_help = "Removes ingress entries of a single component from existing configuration. By default all entries "
+                 "of the component are removed. If any of --host, --fqdn or --path is provided, only entries "
+                 "matching all provided flags are removed. Other components and auth providers are preserved. A new "
+                 "release is required for changes to take effect.",
+    .example = "  vandrel remove config-ingress my-config -p my-project -s my-stage --component my-component\n"
+               "  vandrel remove config-ingress my-config -p my-project -s my-stage --component my-component --host "
+               "my-host --path /api",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRemoveConfigIngress, bindArgs),
+    .valid_args_function = StageConfigs(options.project, options.stage),
+}};
+
+// Every filter given must equal the entry's field; the others are not compared.
+bool ingressEntryMatches(const ConfigIngressOptions& o, const Entry& entry) {
+  auto fits = [](const std::optional<std::string>& filter, const std::optional<std::string>& field) {
+    return !filter || SameText(field, *filter);
+  };
+  return fits(o.host, entry.Host_) && fits(o.fqdn, entry.Fqdn_) && fits(o.path, entry.Path_);
+}
+
+Change dropEntries(vandrel::IngressConfiguration& ingresses, const ConfigIngressOptions& o) {
+  std::string config = ConfigName(o.config, o.project, o.stage);
+  vandrel::List<vandrel::IngressComponent> none;
+  auto& components = ingresses.Components_ ? *ingresses.Components_ : none;
+  auto component = std::find_if(components.begin(), components.end(),
+                                [&](const vandrel::IngressComponent& c) { return SameText(c.Name_, o.component); });
+  if (component == components.end()) {
+    message::Error("Config-Ingress for component '" + o.component + "' does not exist in config '" + config + "'");
+    return Change::Nothing();
+  }
+  bool filtering = o.host || o.fqdn || o.path;
+  bool keepComponent = false;
+  if (filtering) {
+    vandrel::List<Entry> kept;
+    for (const Entry& entry : component->GetIngresses()) {
+      if (!ingressEntryMatches(o, entry)) kept.push_back(entry);
+    }
+    if (kept.size() == component->GetIngresses().size()) {
+      message::Error("No matching Config-Ingress entry for component '" + o.component + "' in config '" + config +
+                     "'");
+      return Change::Nothing();
+    }
+    keepComponent = !kept.empty();
+    if (keepComponent) component->SetIngresses(std::move(kept));
+  }
+  if (!keepComponent) components.erase(component);
+  return Change::Write({"Failed to remove config-ingress", "Config-Ingress for component '" + o.component +
+                                                               "' in config '" + config + "' has been removed"});
+}
+
+}  // namespace
+
+vandrel::Error runRemoveConfigIngress(Env& env, const ConfigIngressOptions& options) {
+  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  return ChangeIngresses(env, {options.project, options.stage, options.config}, WithoutIngresses::Report,
+                         [&](vandrel::IngressConfiguration& ingresses) { return dropEntries(ingresses, options); });
+}
+
+void AddConfigIngress(cli::Command& group) {
+  AddProjectFlag(configIngressCmd, options.project);
+  AddStageFlag(configIngressCmd, options.stage, options.project);
+  cli::FlagSet& flags = configIngressCmd.Flags();
+  flags.String(&options.component, "component", "", "", "name of the component whose ingress entry to remove");
+  (void)configIngressCmd.MarkFlagRequired("component");
+  (void)configIngressCmd.RegisterFlagCompletion("component", StageComponents(options.project, options.stage));
+  flags.String(&host, "host", "", "", "only remove entries with this host name");
+  flags.String(&fqdn, "fqdn", "", "", "only remove entries with this fully qualified domain name");
+  flags.String(&path, "path", "", "", "only remove entries with this path prefix");
+  group.AddCommand(configIngressCmd);
+}
+
+}  // namespace commands::remove

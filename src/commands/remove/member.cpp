@@ -1,0 +1,74 @@
+#include "cli/args.hpp"
+#include "commands/handler.hpp"
+#include "commands/members.hpp"
+#include "commands/read_modify_write.hpp"
+#include "commands/remove/remove.hpp"
+#include "commands/resource.hpp"
+#include "completion/completer.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+#include "utils/response.hpp"
+
+namespace commands::remove {
+
+namespace {
+
+using Members = vandrel::List<vandrel::ProjectMember>;
+
+MemberOptions options;
+
+void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) { o.member = args.at(0); }
+
+cli::Command memberCmd{{
+    .use = "member <member>",
+    .short_help = "Remove member from project",
+    .long_help = "Removes a member from a project.",
+    .example = "  vandrel remove member jane.doe@example.com -p my-project",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRemoveMember, bindArgs),
+    .valid_args_function = completion::CompletionFor(completion::CompletionType::Member,
+                                                     [] {
+                                                       completion::completion of;
+                                                       of.Project = options.project;
+                                                       return of;
+                                                     }),
+}};
+
+}  // namespace
+
+vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  vandrel::User user;
+  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
+  std::string removed = "'" + user.GetName() + "' has been removed from project '" + options.project + "'";
+  // No raw output: the success line stands whatever --output says.
+  Env plain = env;
+  plain.output = "table";
+  return ReadModifyWrite(
+      plain, {.failure = "Failed to get members"}, [&] { return ReadMembers(env, options.project); },
+      [&](Members& members) {
+        if (!IsMember(members, user)) {
+          return Change::Nothing(WarnAndFail("User '" + user.GetName() + "' is not a member of the project '" +
+                                             options.project + "'"));
+        }
+        return Change::Write({"Failed to remove member", removed});
+      },
+      [&](Members&&) {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectMembersUserDelete(vandrel::Context(), options.project, user.GetUid())
+              .Execute();
+        });
+      });
+}
+
+void AddMember(cli::Command& group) {
+  AddProjectFlag(memberCmd, options.project);
+  group.AddCommand(memberCmd);
+}
+
+}  // namespace commands::remove

@@ -1,0 +1,39 @@
+#include "commands/stage_config.hpp"
+
+#include "commands/resource.hpp"
+#include "utils/check.hpp"
+
+namespace commands {
+
+vandrel::Error CheckStageConfig(const std::string& project, const std::string& stage, const std::string& config,
+                                const std::function<void()>& help) {
+  if (vandrel::Error err = utils::CheckMissingProject(project, help)) return err;
+  return CheckPathNames({{"--project", project}, {"--stage", stage}, {"<config>", config}});
+}
+
+cli::CompletionFunc StageConfigs(const std::string& project, const std::string& stage) {
+  return completion::CompletionFor(completion::CompletionType::Config, [&project, &stage] {
+    completion::completion target;
+    target.Project = project;
+    target.Stage = stage;
+    return target;
+  });
+}
+
+cli::CompletionFunc InTypedConfig(completion::CompletionType kind, const std::string& project,
+                                  const std::string& stage) {
+  return [kind, &project, &stage](cli::Command& command, const std::vector<std::string>& args,
+                                  const std::string& word) -> cli::Completions {
+    if (args.empty()) return {};
+    std::string config = args.front();
+    return completion::CompletionFor(kind, [&] {
+      completion::completion target;
+      target.Project = project;
+      target.Stage = stage;
+      target.Config = config;
+      return target;
+    })(command, args, word);
+  };
+}
+
+}  // namespace commands

@@ -1,0 +1,19 @@
+#pragma once
+// Configuration-data entries from the command line: "KEY=VALUE" texts and local files. Values
+// travel as standard base64 with padding.
+
+#include <string>
+
+#include "vandrel/error.hpp"
+#include "vandrel/model_configuration_data.hpp"
+
+namespace utils {
+
+// Split at the first "=": the key before it must not be empty, the rest (empty, or with further
+// "=") is the value. Otherwise the error "invalid env format. Expected: <key>=<value>".
+vandrel::Error GetConfigDataFromEnv(const std::string& text, vandrel::ConfigurationData& entry);
+
+// The file's base name as key, its bytes as value; or the read error.
+vandrel::Error GetConfigDataFromFile(const std::string& path, vandrel::ConfigurationData& entry);
+
+}  // namespace utils
