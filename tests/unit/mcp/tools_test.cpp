@@ -144,6 +144,17 @@ TEST_F(ToolsTest, WhoamiReportsTheConnectionAndTheUserAsReceived) {
   EXPECT_EQ(Call("vandrel_whoami", R"({"a":1})")["isError"], true);
 }
 
+// The platform's bytes reach the answer only through the writer, which replaces what is not UTF-8:
+// here the reader's error quotes the bad byte.
+TEST_F(ToolsTest, InvalidUtf8FromThePlatformIsReplacedNotPassedOn) {
+  fake.Script("GET", "/v1/users/_", support::Answer::Json(200, "{\"uid\":\"u1\",\"name\":\"a\xff<b>\"}"));
+  json result = Call("vandrel_whoami", "");  // the session would fail to parse a line with the raw byte
+  EXPECT_EQ(result["isError"], true);
+  std::string text = result["content"][0]["text"];
+  EXPECT_NE(text.find("a\xef\xbf\xbd"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\xff'), std::string::npos);
+}
+
 TEST_F(ToolsTest, WhoamiPassesTheOperationErrorOn) {
   fake.Script("GET", "/v1/users/_",
               support::Answer::Json(401, R"({"messages":[{"type":"error","message":"access key rejected"}]})"));
