@@ -1,7 +1,8 @@
 // Latency of MCP tool calls on one session, with the fake platform answering every request after
 // a fixed delay: one call alone (several times, the median taken), then N calls sent back to
-// back. Prints p50/p99 of the concurrent calls, their total time beside one call, and the
-// server's own time per call (a lone call's latency less the platform's delay).
+// back. Prints p50/p99 of the concurrent calls and their total time beside one call; and, as the
+// baseline that the server's own time is measured against, the same REST request sent directly
+// from this process, alone and N at once on threads.
 //   bench_mcp_calls [--calls N] [--delay-ms N]
 
 #include <fcntl.h>
@@ -17,10 +18,12 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
+#include "vandrel/client.hpp"
 #include "vandrel/json_reader.hpp"
 
 namespace {
@@ -115,6 +118,28 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
+// The REST request itself, without the MCP server: alone (median of 5), then `calls` at once.
+std::pair<double, double> Direct(const std::string& endpoint, int calls) {
+  auto cfg = vandrel::NewConfiguration();
+  cfg->Servers = {{endpoint, "", {}}};
+  auto client = vandrel::NewAPIClient(cfg);
+  auto once = [&] {
+    auto [user, response, err] = client->DefaultAPI.UsersUserGet(vandrel::Context(), "_").Execute();
+    if (err) Fail("the direct request failed");
+  };
+  std::vector<double> alone;
+  for (int i = 0; i < 5; ++i) {
+    auto start = Clock::now();
+    once();
+    alone.push_back(Millis(Clock::now() - start));
+  }
+  auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (int i = 0; i < calls; ++i) threads.emplace_back(once);
+  for (auto& t : threads) t.join();
+  return {Percentile(alone, 0.5), Millis(Clock::now() - start)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,8 +184,11 @@ int main(int argc, char** argv) {
   }
   double total = Millis(Clock::now() - start);
 
+  auto [directSingle, directTotal] = Direct(fake.Address() + "/v1", calls);
+
   std::printf("platform delay            %6d ms\n", delayMs);
-  std::printf("one call alone (median)   %9.2f ms   server's own time %.2f ms\n", single, single - delayMs);
+  std::printf("direct REST request       %9.2f ms alone, %.2f ms for %d at once\n", directSingle, directTotal, calls);
+  std::printf("one call alone (median)   %9.2f ms   server's own time %.2f ms\n", single, single - directSingle);
   std::printf("%d concurrent calls       p50 %.2f ms   p99 %.2f ms\n", calls, Percentile(latencies, 0.5),
               Percentile(latencies, 0.99));
   std::printf("total for %d calls        %9.2f ms   = %.2f x one call\n", calls, total, total / single);
