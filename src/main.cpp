@@ -14,13 +14,13 @@ int main(int argc, char** argv) {
   // them, so a run that sends nothing pays for neither.
   if (vandrel::Error err = middleware::initConfiguration(commands::StartupDebugLog())) {
     const auto* setup = err.As<middleware::ConfigSetupError>();
-    utils::CheckErr(setup->Cause(), setup->Context(), true, false);
+    utils::Exit(utils::ReportFailure(vandrel::WrapPrefix(setup->Context(), setup->Cause())));
   }
   // The groups read the loaded configuration (the project flags' defaults) before the root
   // registers the configuration defaults.
   commands::InitGroups();
   cli::Command& root = commands::AssembleRoot();
-  vandrel::Error err = commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc));
-  utils::CheckErr(err, "command", true, false);
-  utils::Exit(0);
+  // Threads of a command may still run (local-connect's connections): the process ends without
+  // running destructors under them.
+  utils::Exit(commands::Finish(commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc))));
 }

@@ -1,6 +1,7 @@
 #include "api/options.hpp"
 
 #include "utils/config_active.hpp"
+#include "utils/config_keys.hpp"
 #include "utils/http_client.hpp"
 #include "utils/json_fields.hpp"
 #include "vandrel/json_writer.hpp"
@@ -63,8 +64,7 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
   request.url = utils::GetActiveEndpoint(store) + uri;
   request.body = json.text;
   request.context = ctx;
-  vandrel::SetHeader(request.headers, "Authorization",
-                     store.GetString("token.token_type") + " " + store.GetString("token.access_token"));
+  vandrel::SetHeader(request.headers, "Authorization", utils::AuthorizationHeader(store));
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 

@@ -166,7 +166,7 @@ vandrel::Error Command::Execute(const Args& words, Io io) {
   Root().err_ = &io.err;
   auto [command, rest] = Find(words);
   vandrel::Error err = command->RunPhases(rest);
-  if (err) {
+  if (err && !err.As<HookFailure>()) {
     io.err << "Error: " << err.Message() << "\n";
     if (!command->silence_usage) io.err << command->UsageText() << "\n";
   }
@@ -184,12 +184,12 @@ vandrel::Error Command::RunPhases(const Args& words) {
   }
   const ArgsCheck& check = args ? args : DefaultArgs;
   if (vandrel::Error err = check(*this, line.positional)) return err;
-  if (vandrel::Error err = RunPersistentPreRun(line.positional)) return err;
+  if (vandrel::Error err = RunPersistentPreRun(line.positional)) return HookFailure::Of(err);
   if (pre_run) {
-    if (vandrel::Error err = pre_run(*this, line.positional)) return err;
+    if (vandrel::Error err = pre_run(*this, line.positional)) return HookFailure::Of(err);
   }
   if (vandrel::Error err = CheckFlagRules()) return err;
-  return run(*this, line.positional);
+  return HookFailure::Of(run(*this, line.positional));
 }
 
 vandrel::Error Command::RunPersistentPreRun(const Args& args) {

@@ -11,8 +11,9 @@
 //   6. required flags and mutually exclusive flag groups, so that a flag that a pre-run sets
 //      through SetFlag counts as given;
 //   7. the run handler.
-// A command without a run handler prints its help. Errors are printed as "Error: <message>" and the
-// usage text on the error stream and returned to the caller.
+// A command without a run handler prints its help. Errors of the parser (phases 1 to 3 and 6) are
+// printed as "Error: <message>" and the usage text on the error stream and returned to the caller;
+// an error of a hook or handler is returned unprinted, as a HookFailure, for the caller to report.
 
 #include <iosfwd>
 #include <map>
@@ -40,6 +41,21 @@ using EnvLookup = std::function<const char*(const char* name)>;
 struct Io {
   std::ostream& out;
   std::ostream& err;
+};
+
+// The failure of a pre-run hook or a run handler, wrapping what it returned.
+class HookFailure : public vandrel::ErrorValue {
+ public:
+  explicit HookFailure(vandrel::Error cause) : cause_(std::move(cause)) {}
+  std::string Message() const override { return cause_.Message(); }
+  vandrel::Error Unwrap() const override { return cause_; }
+  // Empty without `err`.
+  static vandrel::Error Of(vandrel::Error err) {
+    return err ? vandrel::MakeError<HookFailure>(std::move(err)) : vandrel::Error();
+  }
+
+ private:
+  vandrel::Error cause_;
 };
 
 // The declared part of a command; a Command is built from one.

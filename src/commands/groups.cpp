@@ -1,73 +1,86 @@
 #include "commands/groups.hpp"
 
-#include <array>
+#include <memory>
+#include <vector>
 
-#include "commands/add/context_cmd.hpp"
-#include "commands/create/context_cmd.hpp"
-#include "commands/delete/context_cmd.hpp"
-#include "commands/disable/context_cmd.hpp"
-#include "commands/enable/context_cmd.hpp"
-#include "commands/list/context_cmd.hpp"
-#include "commands/logs/context_cmd.hpp"
-#include "commands/mcp/context_cmd.hpp"
-#include "commands/notifications/context_cmd.hpp"
-#include "commands/push/context_cmd.hpp"
-#include "commands/remove/context_cmd.hpp"
-#include "commands/restart/context_cmd.hpp"
-#include "commands/restore/context_cmd.hpp"
-#include "commands/resume/context_cmd.hpp"
-#include "commands/set/context_cmd.hpp"
-#include "commands/start/context_cmd.hpp"
-#include "commands/stop/context_cmd.hpp"
-#include "commands/suspend/context_cmd.hpp"
-#include "commands/update/context_cmd.hpp"
-#include "commands/use/context_cmd.hpp"
-#include "commands/validate/context_cmd.hpp"
+#include "cli/args.hpp"
+#include "commands/list/component.hpp"
+#include "commands/list/stage.hpp"
+#include "internal/version/version.hpp"
 
 namespace commands {
 
 namespace {
 
-struct Group {
-  cli::Command& context;
-  void (*init)();
+using AddSubcommand = void (*)(cli::Command& group);
+
+struct GroupRow {
+  const char* use;
+  const char* shortHelp;
+  std::vector<AddSubcommand> subcommands;  // in file order
 };
 
-const std::array<Group, 21>& groups() {
-  static const std::array<Group, 21> table{{
-      {add::Context, add::Init},
-      {create::Context, create::Init},
-      {deletecmd::Context, deletecmd::Init},
-      {disable::Context, disable::Init},
-      {enable::Context, enable::Init},
-      {list::Context, list::Init},
-      {logs::Context, logs::Init},
-      {mcp::Context, mcp::Init},
-      {notifications::Context, notifications::Init},
-      {push::Context, push::Init},
-      {removecmd::Context, removecmd::Init},
-      {restart::Context, restart::Init},
-      {restore::Context, restore::Init},
-      {resume::Context, resume::Init},
-      {set::Context, set::Init},
-      {start::Context, start::Init},
-      {stop::Context, stop::Init},
-      {suspend::Context, suspend::Init},
-      {update::Context, update::Init},
-      {use::Context, use::Init},
-      {validate::Context, validate::Init},
-  }};
+const std::vector<GroupRow>& groupTable() {
+  static const std::vector<GroupRow> table{
+      {"add", "Add resources", {}},
+      {"create", "Create new resources", {}},
+      {"delete", "Delete a resource", {}},
+      {"disable", "Disable resources", {}},
+      {"enable", "Enable resources", {}},
+      {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
+      {"logs", "Retrieve logs for resources", {}},
+      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
+      {"notifications", "Retrieve notifications for resources", {}},
+      {"push", "Push/publish new resources", {}},
+      {"remove", "Remove resources", {}},
+      {"restart", "Restart resources", {}},
+      {"restore", "Restore archived resources or from backups", {}},
+      {"resume", "Resume resources", {}},
+      {"set", "Set resources", {}},
+      {"start", "Start resources", {}},
+      {"stop", "Stop resources", {}},
+      {"suspend", "Suspend resources", {}},
+      {"update", "Update resources", {}},
+      {"use", "Use resources", {}},
+      {"validate", "Validate resources", {}},
+  };
   return table;
+}
+
+// The one group with a long help.
+std::string mcpLongHelp() {
+  return "EXPERIMENTAL: This command exposes the Vandrel platform's operations as MCP tools, so that agents "
+         "(Claude, Cursor, VS Code, ...) can drive the platform through the same API that the command line uses.\n"
+         "\n"
+         "Works best with the Vandrel Skills.\n"
+         "You can download from here: " +
+         version::DownloadSite() + "/ai/agent-skills";
+}
+
+std::vector<std::unique_ptr<cli::Command>>& groups() {
+  static std::vector<std::unique_ptr<cli::Command>> made;
+  return made;
 }
 
 }  // namespace
 
 void InitGroups() {
-  for (const Group& group : groups()) group.init();
+  groups().clear();
+  for (const GroupRow& row : groupTable()) {
+    // A group runs nothing of its own but shows its help, so a word that names none of its
+    // subcommands is answered with the list of those that exist.
+    auto group = std::make_unique<cli::Command>(
+        cli::CommandInfo{.use = row.use, .short_help = row.shortHelp, .run = cli::ShowHelp});
+    if (group->use == "mcp") group->long_help = mcpLongHelp();
+    group->args = cli::MinimumNArgs{1};
+    for (AddSubcommand add : row.subcommands) add(*group);
+    groups().push_back(std::move(group));
+  }
 }
 
 void addSubcommands(cli::Command& root) {
-  for (const Group& group : groups()) root.AddCommand(group.context);
+  for (auto& group : groups()) root.AddCommand(std::move(group));
+  groups().clear();
 }
 
 }  // namespace commands

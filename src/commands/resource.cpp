@@ -1,10 +1,7 @@
 #include "commands/resource.hpp"
 
-#include "commands/root.hpp"
 #include "completion/completer.hpp"
-#include "message/printers.hpp"
 #include "utils/config_active.hpp"
-#include "utils/exit.hpp"
 
 namespace commands {
 
@@ -26,20 +23,23 @@ void AddStageFlag(cli::Command& command, std::string& stage, const std::string& 
   }));
 }
 
-std::function<void()> HelpOf(const cli::Command& command) {
-  return [&command] { command.PrintHelp(); };
+cli::CompletionFunc StageComponents(const std::string& project, const std::string& stage) {
+  return completion::CompletionFor(completion::CompletionType::StageComponent, [&project, &stage] {
+    completion::completion target;
+    target.Project = project;
+    target.Stage = stage;
+    return target;
+  });
 }
 
-void CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
+vandrel::Error CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
   for (const auto& [given, value] : names) {
     if (value != "." && value != "..") continue;
-    message::Error("Invalid value \"" + std::string(value) + "\" for " + std::string(given) +
-                   ": \".\" and \"..\" are not names");
-    utils::Exit(1);
+    return vandrel::NewError("Invalid value \"" + std::string(value) + "\" for " + std::string(given) +
+                             ": \".\" and \"..\" are not names");
   }
+  return {};
 }
-
-std::string OutputType() { return Output.String(); }
 
 bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b) {
   if (a.UnixSeconds() != b.UnixSeconds()) return a.UnixSeconds() < b.UnixSeconds();

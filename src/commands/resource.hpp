@@ -2,29 +2,10 @@
 // What every resource command shares: the -p/--project and -s/--stage flags, the check of names
 // that go into a request path, the raw output type, and the sort orders of its tables.
 //
-// A handler runs these steps, in this order (list/stage.cpp is the model):
-//
-//   vandrel::Error runListStage(cli::Command& command, const cli::Args&) {
-//     utils::CheckMissingProject(project, commands::HelpOf(command));
-//     commands::CheckPathNames({{"--project", project}});
-//     auto [stages, response, err] = api::API()->PipelineAPI
-//         .PipelineProjectsProjectStagesGet(vandrel::Context(), project).Archived(archived).Execute();
-//     utils::PrintResponse(response, err, "Failed to get stages");  // ends the run on a failure
-//     if (stages.empty()) {                                          // before the raw output
-//       message::Warning("No stages found for project '" + project + "'");
-//       return {};
-//     }
-//     if (utils::NewRawPrinter().WithContent(stages).WithType(commands::OutputType()).Print()) return {};
-//     commands::SortByName(stages, [](const vandrel::Stage& s) -> const std::string& { return s.GetName(); });
-//     std::vector<std::vector<std::string>> rows;
-//     for (const vandrel::Stage& s : stages) rows.push_back({...});  // absent field: empty cell
-//     message::NewTableBuilder().WithHeader({...}).WithContent(std::move(rows)).Print();
-//     return {};
-//   }
-//
-// A read where finding nothing is normal passes an answer to utils::PrintResponseDebug instead
-// and prints its warning on any failure. A command that changes something ends with a success
-// line naming what it changed.
+// A handler is a function `run<Verb><Noun>(Env&, const <Noun>Options&)` (commands/handler.hpp
+// binds it to the parser) that returns its failure instead of ending the process. List commands
+// describe their table for RenderList (commands/list_view.hpp; list/stage.cpp is the model);
+// commands that change something end with ReportChange (commands/change.hpp).
 
 #include <algorithm>
 #include <functional>
@@ -35,6 +16,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
+#include "vandrel/error.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace commands {
@@ -58,17 +40,15 @@ void AddProjectFlag(cli::Command& command, std::string& project, const std::stri
 void AddStageFlag(cli::Command& command, std::string& stage, const std::string& project,
                   const std::string& usage = "name of the stage", bool required = true);
 
-// The help printer CheckMissingProject runs.
-std::function<void()> HelpOf(const cli::Command& command);
+// The components running on the stage named by `project` and `stage` when the shell asks, for
+// every position (exec and local-connect).
+cli::CompletionFunc StageComponents(const std::string& project, const std::string& stage);
 
 // Names from the command line that go into a request path, each with how the user gave it
 // ("--project", "<stage>"). A name "." or ".." would address another resource: it gets the error
 // line `Invalid value ".." for --project: "." and ".." are not names` and the run ends with
-// status 1, before any request.
-void CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names);
-
-// The text of the global --output flag, for the raw printer.
-std::string OutputType();
+// status 1, before any request: the failure is returned, empty when every name is fine.
+[[nodiscard]] vandrel::Error CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names);
 
 // Sorts in place by the key's bytes, ascending; equal keys in no particular order.
 template <class T, class Key>

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "cli/completion.hpp"
-#include "commands/exec_cmd.hpp"
 #include "commands/groups.hpp"
-#include "commands/info_cmd.hpp"
-#include "commands/local_connect_cmd.hpp"
-#include "commands/login/login_cmd.hpp"
-#include "commands/rest_cmd.hpp"
+#include "commands/root/exec.hpp"
+#include "commands/root/info.hpp"
+#include "commands/root/local_connect.hpp"
+#include "commands/root/login.hpp"
+#include "commands/root/rest.hpp"
 #include "completion/completer.hpp"
 #include "internal/version/version.hpp"
 #include "message/output.hpp"
@@ -20,7 +20,8 @@
 #include "tty/color_output.hpp"
 #include "tty/console_host.hpp"
 #include "utils/config_active.hpp"
-#include "utils/exit.hpp"
+#include "utils/check.hpp"
+#include "utils/config_keys.hpp"
 
 namespace commands {
 
@@ -79,8 +80,8 @@ vandrel::Error persistentPreRun(cli::Command& command, utils::ConfigStore& store
   message::SetColor(tty::AllowsColorOutput());
   if (!AccessKey.empty()) {
     // Run-only: a command that saves the configuration keeps the stored tokens.
-    store.SetRunOnly("token.token_type", "access-key");
-    store.SetRunOnly("token.access_token", AccessKey);
+    store.SetRunOnly(utils::keys::kTokenType, utils::keys::kAccessKeyType);
+    store.SetRunOnly(utils::keys::kAccessToken, AccessKey);
     message::Debug("Access-Key set");
   }
   auto [name, subcommand] = commandIdentity(command);
@@ -144,20 +145,14 @@ cli::Command& AssembleRoot() {
   static std::unique_ptr<cli::Command> rootCmd;
   if (rootCmd) return *rootCmd;
   utils::ConfigStore& store = utils::Config();
-  store.SetDefault("author", "Oxbrenna GmbH");
-  store.SetDefault("oidc_id", "vandrel-cli");
-  store.SetDefault("active_config", "default");
+  store.SetDefault(utils::keys::kAuthor, "Oxbrenna GmbH");
+  store.SetDefault(utils::keys::kOidcId, "vandrel-cli");
+  store.SetDefault(utils::keys::kActiveConfig, "default");
   rootCmd = NewRootCmd(store);
-  // The root-level commands are added here, in the order login, exec, info, local-connect, rest.
-  login::Init();
-  rootCmd->AddCommand(login::LoginCmd);
-  InitExec();
-  rootCmd->AddCommand(ExecCmd);
-  rootCmd->AddCommand(InfoCmd);
-  InitLocalConnect();
-  rootCmd->AddCommand(LocalConnectCmd);
-  InitRest();
-  rootCmd->AddCommand(RestCmd);
+  // The root-level commands, each in src/commands/root/<name>.cpp, in the order the root adds them.
+  for (void (*add)(cli::Command&) : {root::AddLogin, root::AddExec, root::AddInfo, root::AddLocalConnect, root::AddRest}) {
+    add(*rootCmd);
+  }
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
   // Its standard output is read by the shell scripts: a debug line there would be offered as a
@@ -166,11 +161,21 @@ cli::Command& AssembleRoot() {
   return *rootCmd;
 }
 
+int Finish(const vandrel::Error& err) {
+  if (!err) return 0;
+  // The parser printed its own error and the usage; the entry point names it once more.
+  if (!err.As<cli::HookFailure>() && !err.As<utils::Reported>()) {
+    message::Error("command:", err);
+    return 1;
+  }
+  return utils::ReportFailure(err);
+}
+
 vandrel::Error Execute(cli::Command& root, const cli::Args& words) {
   if (tty::StartedFromDesktop()) {
     std::cerr << "This is a command line tool.\n\nYou need to open a console and run it from there.\n";
     ::sleep(5);
-    utils::Exit(1);
+    return vandrel::MakeError<utils::Reported>(vandrel::NewError("started from the desktop"));
   }
   if (keepsStdoutForProtocol(*root.Find(words).first)) message::SetMessagesToStderr(true);
   return root.Execute(words, cli::Io{std::cout, std::cerr});

@@ -42,7 +42,12 @@ std::unique_ptr<cli::Command> NewRootCmd(utils::ConfigStore& store);
 cli::Command& AssembleRoot();
 
 // Runs one command line (the words after the program's name) on the standard streams. A returned
-// error has been printed by the parser already, with the usage text unless the command silences it.
+// error of the parser has been printed by it already, with the usage text unless the command
+// silences it; a hook's or handler's failure is returned unprinted, for Finish.
 vandrel::Error Execute(cli::Command& root, const cli::Args& words);
+
+// The one place that reports what Execute returned: a parser error once more as
+// "command: <message>", a handler's failure as utils::ReportFailure does. Returns the exit status.
+int Finish(const vandrel::Error& err);
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 // authenticated.
 
 #include "mcp/tools.hpp"
+#include "operations/projects.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_user.hpp"
 
@@ -34,8 +35,8 @@ void registerWhoamiTools(Server& server, const ToolRuntime& rt) {
   AddTool<WhoamiInput, WhoamiOutput>(
       server, "vandrel_whoami", kWhoamiDescription,
       [&rt](const ToolCall& call, const WhoamiInput&) -> ToolResult<WhoamiOutput> {
-        auto [user, response, err] = rt.Client().DefaultAPI.UsersUserGet(call.Ctx(), "_").Execute();
-        if (err) return vandrel::WrapPrefix("failed to get the authenticated user", err);
+        auto [user, err] = operations::GetCurrentUser(call.Ctx(), rt.Client());
+        if (err) return err;
         WhoamiOutput out;
         out.SetEndpoint(rt.Endpoint());
         if (std::string profile = rt.Profile(); !profile.empty()) out.SetProfile(profile);

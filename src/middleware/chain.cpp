@@ -8,7 +8,7 @@
 #include "message/printers.hpp"
 #include "utils/check.hpp"
 #include "utils/config_active.hpp"
-#include "utils/exit.hpp"
+#include "utils/config_keys.hpp"
 
 namespace middleware {
 
@@ -28,7 +28,7 @@ vandrel::Error Config(cli::Command&, const cli::Args&) { return {}; }
 
 vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
   std::string endpoint = utils::GetActiveEndpoint();
-  if (utils::Config().GetString("token.token_type") == "access-key") {
+  if (utils::Config().GetString(utils::keys::kTokenType) == utils::keys::kAccessKeyType) {
     message::Debug("Access key found, skipping authentication");
     return {};
   }
@@ -40,7 +40,7 @@ vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
     if (vandrel::Error again = auth::NewAuthenticator(endpoint).WithDeviceFlow().Authenticate()) message::Error(again);
     return {};
   }
-  if (err.As<auth::InvalidEndpointError>()) ExitUnreachableEndpoint();
+  if (err.As<auth::InvalidEndpointError>()) return UnreachableEndpoint();
   utils::CheckErr(err, "Unknown error occurred", false, true);
   return {};
 }
@@ -50,10 +50,9 @@ vandrel::Error APIClientMiddleware(cli::Command&, const cli::Args&) {
   return {};
 }
 
-void ExitUnreachableEndpoint() {
-  message::Error("Cannot reach endpoint. Please provide a valid API endpoint URL");
-  message::Info("vandrel login --endpoint <URI>");
-  utils::Exit(1);
+vandrel::Error UnreachableEndpoint() {
+  return vandrel::MakeError<utils::Hinted>("Cannot reach endpoint. Please provide a valid API endpoint URL",
+                                           std::vector<std::string>{"vandrel login --endpoint <URI>"});
 }
 
 }  // namespace middleware

@@ -12,13 +12,13 @@ vandrel::Error Chain(cli::Command& command, const cli::Args& args);
 vandrel::Error Config(cli::Command& command, const cli::Args& args);
 
 // Uses the stored session, or starts the device login when there is none or it has expired; a
-// failed device login is shown and the command goes on. An invalid or unreachable endpoint ends
-// the process with status 1.
+// failed device login is shown and the command goes on. An invalid or unreachable endpoint is
+// the failure UnreachableEndpoint.
 vandrel::Error AuthenticationMiddleware(cli::Command& command, const cli::Args& args);
 // Makes the API session with the endpoint and credentials of this moment.
 vandrel::Error APIClientMiddleware(cli::Command& command, const cli::Args& args);
 
-// The endpoint error line and its hint, then status 1.
-[[noreturn]] void ExitUnreachableEndpoint();
+// The endpoint error line and its hint, as a failure that ends the run with status 1.
+vandrel::Error UnreachableEndpoint();
 
 }  // namespace middleware

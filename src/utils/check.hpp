@@ -1,8 +1,10 @@
 #pragma once
-// The fixed ways a command reports a failure that ends it.
+// Failures as values: what a step below the entry point returns instead of ending the process,
+// and the command line's one reporter of them, which the entry point runs.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "vandrel/error.hpp"
 
@@ -18,13 +20,47 @@ class Err : public vandrel::ErrorValue {
   std::string message_;
 };
 
+// A failure whose lines have been printed where it happened (the platform's own messages): the
+// reporter prints nothing more for it.
+class Reported : public vandrel::ErrorValue {
+ public:
+  explicit Reported(vandrel::Error cause) : cause_(std::move(cause)) {}
+  std::string Message() const override { return cause_.Message(); }
+  vandrel::Error Unwrap() const override { return cause_; }
+
+ private:
+  vandrel::Error cause_;
+};
+
+// A failure that the reporter prints as the command's help (when `help` is set), the error line
+// `text`, then one information line per hint.
+class Hinted : public vandrel::ErrorValue {
+ public:
+  Hinted(std::string text, std::vector<std::string> hints, std::function<void()> help = {})
+      : text_(std::move(text)), hints_(std::move(hints)), help_(std::move(help)) {}
+  std::string Message() const override { return text_; }
+  const std::vector<std::string>& Hints() const { return hints_; }
+  const std::function<void()>& Help() const { return help_; }
+
+ private:
+  std::string text_;
+  std::vector<std::string> hints_;
+  std::function<void()> help_;
+};
+
 // No effect without `err`. Otherwise prints "<message>: <error text>" as a debug line when `debug`
 // is true, else as an error line; then, when `fatal` is true, ends the process with status 1
-// (even when debug lines are off and nothing was printed).
+// (even when debug lines are off and nothing was printed). Only for code that the entry point
+// cannot reach with a value (the login flows); a handler returns its failure instead.
 void CheckErr(const vandrel::Error& err, const std::string& message, bool fatal, bool debug);
 
-// No effect when `project` is not empty. Otherwise runs `printHelp` (the command's help), prints
-// the missing-project error and the two hints, and ends the process with status 1.
-void CheckMissingProject(const std::string& project, const std::function<void()>& printHelp);
+// Empty when `project` is not empty. Otherwise the missing-project failure: `printHelp` (the
+// command's help), the missing-project error and the two hints.
+[[nodiscard]] vandrel::Error CheckMissingProject(const std::string& project, const std::function<void()>& printHelp);
+
+// The command line's reporter of a failure that reached the entry point: nothing for a Reported
+// one, the help, error line and hints of a Hinted one, else the error line "<message>". Returns
+// the exit status: 0 without a failure, else 1.
+int ReportFailure(const vandrel::Error& err);
 
 }  // namespace utils

@@ -2,14 +2,16 @@
 
 #include <re2/re2.h>
 
+#include "utils/config_keys.hpp"
+
 namespace utils {
 
 std::string GetActiveEndpoint(const ConfigStore& store) {
-  return store.GetString("configs." + store.GetString("active_config") + ".endpoint");
+  return store.GetString(keys::ActiveConfigKey(store, keys::kEndpoint));
 }
 
 std::string GetActiveDefaultProject(const ConfigStore& store) {
-  return store.GetString("configs." + store.GetString("active_config") + ".default_project");
+  return store.GetString(keys::ActiveConfigKey(store, keys::kDefaultProject));
 }
 
 bool IsEndpointValid(const std::string& endpoint, const DebugLog& debug) {

@@ -1,7 +1,6 @@
 #include "utils/raw_printer.hpp"
 
 #include "message/output.hpp"
-#include "utils/check.hpp"
 #include "utils/yaml_writer.hpp"
 #include "vandrel/patterns.hpp"
 
@@ -47,16 +46,17 @@ rawPrinter& rawPrinter::WithType(std::string rawType) {
   return *this;
 }
 
-bool rawPrinter::Print() const {
+RawOutput rawPrinter::Print() const {
+  auto printed = [](vandrel::Error err, const char* failure) {
+    return RawOutput{true, err ? vandrel::WrapPrefix(failure, std::move(err)) : vandrel::Error()};
+  };
   if (raw_.rawType == "json") {
-    CheckErr(NewJSONBuilder().WithContent(raw_.content).Print(), "Error while printing raw json output", true, false);
-    return true;
+    return printed(NewJSONBuilder().WithContent(raw_.content).Print(), "Error while printing raw json output");
   }
   if (raw_.rawType == "yaml") {
-    CheckErr(NewYAMLBuilder().WithContent(raw_.content).Print(), "Error while printing raw yaml output", true, false);
-    return true;
+    return printed(NewYAMLBuilder().WithContent(raw_.content).Print(), "Error while printing raw yaml output");
   }
-  return false;
+  return {};
 }
 
 jsonBuilder NewJSONBuilder() { return jsonBuilder(); }

@@ -36,6 +36,12 @@ class yamlBuilder : public contentBuilder<yamlBuilder> {
   vandrel::Error Print() const;
 };
 
+// Whether the raw printer printed, and the encoder's failure when it could not.
+struct RawOutput {
+  bool printed = false;
+  vandrel::Error err;
+};
+
 struct rawPrint {
   Printable content;
   std::string rawType;
@@ -46,10 +52,10 @@ class rawPrinter {
   rawPrinter& WithContent(Printable content);
   // The text of the --output flag.
   rawPrinter& WithType(std::string rawType);
-  // Exactly "json" or "yaml": prints and returns true; an encoder error is an error line and
-  // exit status 1. Any other type: prints nothing and returns false, and the caller prints its
-  // own table or text.
-  bool Print() const;
+  // Exactly "json" or "yaml": prints and reports printed, with the encoder's failure ("Error while
+  // printing raw json output: ...") when it could not, nothing printed then. Any other type:
+  // prints nothing and reports not printed, and the caller prints its own table or text.
+  RawOutput Print() const;
 
  private:
   rawPrint raw_;

@@ -12,18 +12,6 @@ namespace {
 
 bool ChangesData(std::string_view method) { return method != "GET" && method != "HEAD"; }
 
-// A segment "." or ".." would move the request to another resource once the address is
-// normalised on the way, and an empty one turns a change of one thing into a change of its
-// collection; neither may reach the platform.
-Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method) {
-  if (value == "." || value == "..") {
-    return NewError("path parameter " + std::string(name) + " must not be \"" + value + "\"");
-  }
-  if (value.empty() && ChangesData(method))
-    return NewError("path parameter " + std::string(name) + " must not be empty");
-  return Error();
-}
-
 struct PathResult {
   std::string path;
   Error err;
@@ -68,6 +56,18 @@ Error AnswerError(const APIClient& client, const OperationCall& call, const Http
 }
 
 }  // namespace
+
+// A segment "." or ".." would move the request to another resource once the address is
+// normalised on the way, and an empty one turns a change of one thing into a change of its
+// collection; neither may reach the platform.
+Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method) {
+  if (value == "." || value == "..") {
+    return NewError("path parameter " + std::string(name) + " must not be \"" + value + "\"");
+  }
+  if (value.empty() && ChangesData(method))
+    return NewError("path parameter " + std::string(name) + " must not be empty");
+  return Error();
+}
 
 void AddQueryInput(QueryValues& query, std::string_view key, const std::optional<bool>& value,
                    std::optional<bool> fallback) {

@@ -95,6 +95,10 @@ struct OperationCall {
   std::function<Error(const std::string&)> decode;  // empty: the operation has no result
 };
 
+// The rule for a value that fills the placeholder `name` of a `method` request: "." and ".."
+// never, and an empty value only for reads.
+Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method);
+
 // The steps every operation runs: base address, path, required body, query, headers, sending,
 // and reading the answer into the result or into a GenericOpenAPIError.
 ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call);

@@ -9,9 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform_run.hpp"
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -24,7 +23,7 @@ class Complete : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  support::RunResult Run(std::vector<std::string> args) { return blackbox::RunAgainst(platform, home, std::move(args)); }
+  support::RunResult Run(std::vector<std::string> args) { return support::Vandrel::Against(platform, home).Run(std::move(args)); }
 
   support::FakePlatform platform;
   support::TempDir home;
@@ -92,16 +91,14 @@ TEST_F(Complete, ASlowPlatformGivesNoCandidates) {
 TEST_F(Complete, BashScriptCompletesALine) {
   std::string dir = std::filesystem::path(VANDREL_BINARY).parent_path().string();
   auto complete = [&](const std::string& line) {
-    support::RunOptions options = blackbox::AgainstPlatform(platform, home, {});
-    options.env["PATH"] = dir + ":/usr/bin:/bin";
-    options.args = {"--norc", "--noprofile", "-c",
+    support::Vandrel shell = support::Vandrel::Against(platform, home).Env("PATH", dir + ":/usr/bin:/bin");
+    return shell.RunOther("/bin/bash", {"--norc", "--noprofile", "-c",
                     "source <(vandrel completion bash) && complete -p vandrel && "
                     "COMP_LINE='" + line + "' && COMP_POINT=${#COMP_LINE} && "
                     "read -r -a COMP_WORDS <<< \"$COMP_LINE\" && "
                     "if [[ $COMP_LINE == *' ' ]]; then COMP_WORDS+=(''); fi && "
                     "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) && "
-                    "__vandrel_complete; printf '%s\\n' \"${COMPREPLY[@]}\""};
-    return support::RunProcess("/bin/bash", options);
+                    "__vandrel_complete; printf '%s\\n' \"${COMPREPLY[@]}\""});
   };
   auto all = complete("vandrel info -o ");
   EXPECT_EQ(all.exitCode, 0) << all.err;

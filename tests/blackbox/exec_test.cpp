@@ -17,10 +17,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/child_process.hpp"
 #include "support/exec_stream.hpp"
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -59,18 +58,13 @@ class Exec : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  std::map<std::string, std::string> Env() const { return {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}}; }
   static std::vector<std::string> Args(std::vector<std::string> command) {
     std::vector<std::string> args = {"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--"};
     args.insert(args.end(), command.begin(), command.end());
     return args;
   }
   support::RunResult Run(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.env = Env();
-    options.timeout = 20s;
-    return support::RunVandrel(options);
+    return support::Vandrel::Against(platform).Timeout(20s).Run(std::move(args));
   }
   // The exec request names a stream that `script` serves.
   void Serve(support::WsScript script) {
@@ -85,13 +79,8 @@ class Exec : public testing::Test {
     return out;
   }
 
-  support::ChildOptions Child(std::vector<std::string> args) const {
-    support::ChildOptions options;
-    options.args = std::move(args);
-    options.env = Env();
-    options.home = home.Path();
-    return options;
-  }
+  // In the background, with the test's home.
+  support::Vandrel Program() const { return support::Vandrel::Against(platform, home); }
 
   support::FakePlatform platform;
   support::TempDir home;
@@ -102,8 +91,7 @@ TEST_F(Exec, PipedSessionRunsTheCommandAndClosesThreeSecondsAfterInputEnds) {
   support::ServeExec(platform, kExecPath, "/v1", workdir.Path());
   // The command answers before its input ends and keeps the stream open past the close.
   const std::vector<std::string> command = {"sh", "-c", "head -c 10000 | wc -c; echo done >&2; exec sleep 4"};
-  support::ChildOptions options = Child(Args(command));
-  support::ChildProcess child(VANDREL_BINARY, options);
+  support::ChildProcess child = Program().Start(Args(command));
   std::string input(10000, '\0');
   for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
   child.Write(input);
@@ -235,10 +223,7 @@ TEST_F(Exec, StreamThatCannotBeOpenedEndsWithOne) {
   EXPECT_TRUE(platform.Streams().Logs().empty());
   EXPECT_EQ(On("/v1/ws/exec/none").size(), 1u);
 
-  support::RunOptions options;
-  options.args = Args({"ls"});
-  options.env = {{"CONFIGS.DEFAULT.ENDPOINT", "http://127.0.0.1:9/v1"}};
-  support::RunResult unreachable = support::RunVandrel(options);
+  support::RunResult unreachable = support::Vandrel().Endpoint("http://127.0.0.1:9/v1").Run(Args({"ls"}));
   EXPECT_EQ(unreachable.exitCode, 1);
   EXPECT_THAT(unreachable.out, testing::StartsWith("  ERROR   Failed to execute command: "));
 }
@@ -257,11 +242,7 @@ support::WsScript UntilInput(const std::string& last, const std::string& bye) {
 
 TEST_F(Exec, TerminalSessionSendsSizesAndRawInputAndRestoresTheMode) {
   Serve(UntilInput("\x03", "bye"));
-  support::ChildOptions options = Child(Args({"bash"}));
-  options.terminal = true;
-  options.cols = 100;
-  options.rows = 40;
-  support::ChildProcess child(VANDREL_BINARY, options);
+  support::ChildProcess child = Program().StartOnTerminal(Args({"bash"}), 100, 40);
   auto& streams = platform.Streams();
   auto sizes = [](const WsLog& log) {
     std::vector<std::string> out;
@@ -298,9 +279,7 @@ TEST_F(Exec, TerminalSessionSendsSizesAndRawInputAndRestoresTheMode) {
 
 TEST_F(Exec, InterruptOnATerminalRestoresTheModeAndEndsWithZero) {
   Serve(UntilInput("never", ""));
-  support::ChildOptions options = Child(Args({"bash"}));
-  options.terminal = true;
-  support::ChildProcess child(VANDREL_BINARY, options);
+  support::ChildProcess child = Program().StartOnTerminal(Args({"bash"}));
   // The size message goes out once raw mode is on.
   ASSERT_TRUE(platform.Streams().WaitFor(0, [](const WsLog& log) { return !log.messages.empty(); }, 10s));
   child.Signal(SIGINT);

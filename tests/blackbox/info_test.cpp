@@ -10,10 +10,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform_run.hpp"
 #include "support/fake_jwt.hpp"
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -44,10 +43,9 @@ class Info : public testing::Test {
   void TearDown() override { platform.Stop(); }
 
   void StoreIdToken(const std::string& token) {
-    std::filesystem::create_directories(home.Path() + "/.vandrel");
-    std::ofstream(home.Path() + "/.vandrel/config.json") << nlohmann::json({{"token", {{"id_token", token}}}}).dump();
+    support::Vandrel(home).WriteConfig({{"token", {{"id_token", token}}}});
   }
-  support::RunResult Run(std::vector<std::string> args) { return blackbox::RunAgainst(platform, home, std::move(args)); }
+  support::RunResult Run(std::vector<std::string> args) { return support::Vandrel::Against(platform, home).Run(std::move(args)); }
 
   support::FakePlatform platform;
   support::TempDir home;

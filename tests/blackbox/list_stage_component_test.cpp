@@ -9,8 +9,7 @@
 
 #include "support/fake_platform.hpp"
 #include "support/platform_data.hpp"
-#include "support/home_config.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -34,21 +33,14 @@ class ListCommands : public testing::Test {
   void TearDown() override { platform.Stop(); }
 
   std::string Endpoint() const { return platform.Address() + "/v1"; }
-  std::string ConfigPath() const { return support::HomeConfigPath(home.Path()); }
-  void WriteConfig(const nlohmann::json& config) { support::WriteHomeConfig(home.Path(), config); }
-  std::string ConfigText() const { return support::ReadHomeConfig(home.Path()); }
+  void WriteConfig(const nlohmann::json& config) { program.WriteConfig(config); }
+  std::string ConfigText() const { return program.ConfigText(); }
   // With the run-only access key, so that no login takes place.
   support::RunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--access-key", "k:s"});
     return RunBare(std::move(args));
   }
-  support::RunResult RunBare(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    options.env = {{"TZ", "UTC"}};
-    return support::RunVandrel(options);
-  }
+  support::RunResult RunBare(std::vector<std::string> args) { return program.Run(std::move(args)); }
   std::vector<std::string> Targets() const {
     std::vector<std::string> out;
     for (const auto& r : platform.Requests()) out.push_back(r.method + " " + r.target);
@@ -58,6 +50,7 @@ class ListCommands : public testing::Test {
   support::FakePlatform platform;
   support::PlatformData data{platform};
   support::TempDir home;
+  support::Vandrel program = support::Vandrel(home).Env("TZ", "UTC");
 };
 
 // Received in this order; sorted by bytes the capitals come first.

@@ -19,12 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "re2/re2.h"
-#include "support/child_process.hpp"
 #include "support/echo_server.hpp"
 #include "support/fake_oidc.hpp"
 #include "support/port_forward_stream.hpp"
-#include "support/process_runner.hpp"
 #include "support/tcp_service.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -48,20 +47,6 @@ unsigned short FreePort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
   close(fd);
   return ntohs(address.sin_port);
-}
-
-// Reads until `size` bytes came or the peer ended; every read is bounded by the socket timeout.
-std::string ReadBytes(int fd, size_t size) {
-  timeval timeout{5, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  std::string text;
-  char buffer[4096];
-  while (text.size() < size) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
-  }
-  return text;
 }
 
 // True when the peer ends the connection (rather than the read timing out).
@@ -89,19 +74,19 @@ class LocalConnect : public testing::Test {
     echo.Stop();
   }
 
-  std::map<std::string, std::string> Env() const { return {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}}; }
-  support::ChildOptions Child(std::vector<std::string> spec, bool accessKey = true) const {
-    support::ChildOptions options;
-    options.args = {"local-connect", "db"};
-    options.args.insert(options.args.end(), spec.begin(), spec.end());
-    for (const char* word : {"-p", "shop", "-s", "qa"}) options.args.push_back(word);
+  static std::vector<std::string> Args(std::vector<std::string> spec, bool accessKey) {
+    std::vector<std::string> args = {"local-connect", "db"};
+    args.insert(args.end(), spec.begin(), spec.end());
+    for (const char* word : {"-p", "shop", "-s", "qa"}) args.push_back(word);
     if (accessKey) {
-      options.args.push_back("--access-key");
-      options.args.push_back("k:s");
+      args.push_back("--access-key");
+      args.push_back("k:s");
     }
-    options.env = Env();
-    options.home = home.Path();
-    return options;
+    return args;
+  }
+  // In the background, with the test's home.
+  support::ChildProcess Start(std::vector<std::string> spec, bool accessKey = true) const {
+    return support::Vandrel::Against(platform, home).Start(Args(std::move(spec), accessKey));
   }
   // Waits for the success line and gives the port it names.
   static unsigned short ListeningPort(support::ChildProcess& child) {
@@ -122,7 +107,7 @@ class LocalConnect : public testing::Test {
     const int fd = support::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(support::SendAll(fd, text.data(), text.size()));
-    EXPECT_EQ(ReadBytes(fd, text.size()), text);
+    EXPECT_EQ(support::ReadBytes(fd, text.size()), text);
     close(fd);
   }
 
@@ -134,7 +119,7 @@ class LocalConnect : public testing::Test {
 TEST_F(LocalConnect, ForwardsATcpExchangeInSmallMessages) {
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
   const unsigned short port = FreePort();
-  support::ChildProcess child(VANDREL_BINARY, Child({std::to_string(port) + ":8080"}));
+  support::ChildProcess child = Start({std::to_string(port) + ":8080"});
   ASSERT_TRUE(child.WaitForOutput("\n", 10s));
   EXPECT_EQ(child.Out(), " SUCCESS  Connections to 127.0.0.1:" + std::to_string(port) +
                              " are forwarded to shop/qa/db:8080\n");
@@ -146,7 +131,7 @@ TEST_F(LocalConnect, ForwardsATcpExchangeInSmallMessages) {
   getsockname(fd, reinterpret_cast<sockaddr*>(&self), &size);
   const std::string input = Pattern(3000, 'a');
   ASSERT_TRUE(support::SendAll(fd, input.data(), input.size()));
-  EXPECT_EQ(ReadBytes(fd, input.size()), input);
+  EXPECT_EQ(support::ReadBytes(fd, input.size()), input);
   EXPECT_THAT(child.Out(), HasSubstr(" INFO  New connection from client: " + std::to_string(ntohs(self.sin_port)) +
                                      " to db:8080\n"));
   close(fd);
@@ -171,7 +156,7 @@ TEST_F(LocalConnect, ForwardsATcpExchangeInSmallMessages) {
 
 TEST_F(LocalConnect, SeveralConnectionsAtOnceStayApart) {
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
-  support::ChildProcess child(VANDREL_BINARY, Child({}));
+  support::ChildProcess child = Start({});
   const unsigned short port = ListeningPort(child);
   EXPECT_THAT(child.Out(), EndsWith(" are forwarded to shop/qa/db\n"));
 
@@ -190,7 +175,7 @@ TEST_F(LocalConnect, SeveralConnectionsAtOnceStayApart) {
     }
   }
   for (size_t i = 0; i < clients.size(); ++i) {
-    EXPECT_EQ(ReadBytes(clients[i], expected[i].size()), expected[i]) << i;
+    EXPECT_EQ(support::ReadBytes(clients[i], expected[i].size()), expected[i]) << i;
     close(clients[i]);
   }
   for (const auto& request : On(kForwardPath)) EXPECT_EQ(request.body, "{}\n");
@@ -202,13 +187,13 @@ TEST_F(LocalConnect, SeveralConnectionsAtOnceStayApart) {
 TEST_F(LocalConnect, PlatformEndingAStreamEndsItsConnectionOnly) {
   // Text messages carry data as well.
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), true, true});
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}));
+  support::ChildProcess child = Start({"8080"});
   const unsigned short port = ListeningPort(child);
   for (int i = 0; i < 2; ++i) {
     const int fd = support::ConnectLoopback(port);
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(support::SendAll(fd, "hello", 5));
-    EXPECT_EQ(ReadBytes(fd, 5), "hello");
+    EXPECT_EQ(support::ReadBytes(fd, 5), "hello");
     EXPECT_TRUE(SeesEnd(fd));
     close(fd);
   }
@@ -224,7 +209,7 @@ TEST_F(LocalConnect, RefusedUpgradeClosesThatConnectionAndTheNextOneWorks) {
     platform.Streams().Stream("/v1/ws/pf/ok", support::PortForwardStream({echo.Port(), false, false}));
     return Answer::Json(200, R"({"ws_uri":"/ws/pf/ok","port":8080})");
   });
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}));
+  support::ChildProcess child = Start({"8080"});
   const unsigned short port = ListeningPort(child);
   const int refused = support::ConnectLoopback(port);
   ASSERT_GE(refused, 0);
@@ -254,10 +239,7 @@ TEST_F(LocalConnect, BadPortsAndTakenListenersEndWithOne) {
       {{takenPort + ":80"}, "  ERROR   Failed to listen: listen tcp 127.0.0.1:" + takenPort + ": "},
   };
   for (const Case& c : cases) {
-    support::RunOptions options;
-    options.args = Child(c.spec).args;
-    options.env = Env();
-    support::RunResult result = support::RunVandrel(options);
+    support::RunResult result = support::Vandrel::Against(platform).Run(Args(c.spec, true));
     EXPECT_EQ(result.exitCode, 1) << c.spec[0];
     EXPECT_THAT(result.out, testing::StartsWith(c.out));
   }
@@ -267,7 +249,7 @@ TEST_F(LocalConnect, BadPortsAndTakenListenersEndWithOne) {
 
 TEST_F(LocalConnect, PlatformMessageEndsTheProcess) {
   platform.Script("POST", kForwardPath, Answer::Json(400, R"({"messages":[{"type":"error","message":"nope"}]})"));
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}));
+  support::ChildProcess child = Start({"8080"});
   const unsigned short port = ListeningPort(child);
   const int fd = support::ConnectLoopback(port);
   ASSERT_GE(fd, 0);
@@ -316,7 +298,7 @@ class LocalConnectLoggedIn : public LocalConnect {
 
 TEST_F(LocalConnectLoggedIn, UnauthorizedRequestIsRepeatedOnceAfterLoggingInAgain) {
   Answers({401});
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}, false));
+  support::ChildProcess child = Start({"8080"}, false);
   const unsigned short port = ListeningPort(child);
   EchoesThrough(port, "after login");
   std::vector<std::string> paths = PathsFromFirstForward();
@@ -333,7 +315,7 @@ TEST_F(LocalConnectLoggedIn, UnauthorizedRequestIsRepeatedOnceAfterLoggingInAgai
 
 TEST_F(LocalConnectLoggedIn, SecondUnauthorizedAnswerEndsTheProcess) {
   Answers({401, 401});
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}, false));
+  support::ChildProcess child = Start({"8080"}, false);
   const int fd = support::ConnectLoopback(ListeningPort(child));
   EXPECT_EQ(child.Wait(10s), 1);
   EXPECT_THAT(child.Out(), EndsWith("  ERROR   Failed to forward port: 401 Unauthorized\n"));
@@ -343,7 +325,7 @@ TEST_F(LocalConnectLoggedIn, SecondUnauthorizedAnswerEndsTheProcess) {
 
 TEST_F(LocalConnect, UnauthorizedAccessKeyCannotLogInAgain) {
   platform.Script("POST", kForwardPath, Answer::Json(401, ""));
-  support::ChildProcess child(VANDREL_BINARY, Child({"8080"}));
+  support::ChildProcess child = Start({"8080"});
   const int fd = support::ConnectLoopback(ListeningPort(child));
   EXPECT_EQ(child.Wait(10s), 1);
   EXPECT_THAT(child.Out(), HasSubstr("  ERROR   Failed to refresh token: "));

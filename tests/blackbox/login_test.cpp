@@ -11,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
-#include "support/home_config.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/query.hpp"
 
@@ -31,17 +30,11 @@ class Login : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  std::string ConfigPath() const { return support::HomeConfigPath(home.Path()); }
-  void WriteConfig(const nlohmann::json& config) { support::WriteHomeConfig(home.Path(), config); }
-  std::string ConfigText() const { return support::ReadHomeConfig(home.Path()); }
+  void WriteConfig(const nlohmann::json& config) { program.WriteConfig(config); }
+  std::string ConfigText() const { return program.ConfigText(); }
   nlohmann::json Config() const { return vandrel::ParseJson(ConfigText()).value; }
 
-  support::RunResult Run(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    return support::RunVandrel(options);
-  }
+  support::RunResult Run(std::vector<std::string> args) { return program.Run(std::move(args)); }
   // Runs the command and approves the device login once the program polls.
   support::RunResult RunApproved(std::vector<std::string> args) {
     size_t seen = oidc.PollTimes().size();
@@ -61,6 +54,7 @@ class Login : public testing::Test {
   support::FakePlatform platform;
   support::FakeOidc oidc{platform};
   support::TempDir home;
+  support::Vandrel program{home};
 };
 
 TEST_F(Login, FullDeviceLogin) {

@@ -7,9 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform_run.hpp"
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
@@ -25,7 +24,7 @@ class Rest : public testing::Test {
   // With an access key: no login step.
   support::RunResult Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"rest", "--access-key", "k:s"});
-    return blackbox::RunAgainst(platform, home, std::move(args));
+    return support::Vandrel::Against(platform, home).Run(std::move(args));
   }
 
   support::FakePlatform platform;
@@ -133,9 +132,7 @@ TEST_F(Rest, PrintsJsonAnswersWhateverTheStatus) {
 
 TEST_F(Rest, IsHidden) {
   EXPECT_THAT(Run({"--help"}).out, HasSubstr("EXPERIMENTAL: Use the native REST API"));
-  support::RunOptions options;
-  options.args = {"--help"};
-  EXPECT_THAT(support::RunVandrel(options).out, Not(HasSubstr("\n  rest ")));
+  EXPECT_THAT(support::Vandrel().Run({"--help"}).out, Not(HasSubstr("\n  rest ")));
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 // The program's start, its root command and the parser's errors, seen from outside.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,24 +10,13 @@
 
 #include "internal/version/version.hpp"
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/temp_dir.hpp"
+#include "support/vandrel_runner.hpp"
 
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-unsigned modeOf(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
 
 // A platform the configuration points at, so that a request the program should not send is seen.
 class RootCommand : public testing::Test {
@@ -38,12 +24,7 @@ class RootCommand : public testing::Test {
   void SetUp() override { platform.Start(); }
   void TearDown() override { platform.Stop(); }
 
-  support::RunResult Run(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.env = {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
-    return support::RunVandrel(options);
-  }
+  support::RunResult Run(std::vector<std::string> args) { return support::Vandrel::Against(platform).Run(std::move(args)); }
 
   support::FakePlatform platform;
 };
@@ -128,15 +109,12 @@ TEST_F(RootCommand, CompletesTheOutputFormats) {
 
 TEST(ConfigurationFile, AFreshHomeGetsAnEmptyPrivateFile) {
   support::TempDir home;
-  support::RunOptions options;
-  options.args = {"--version"};
-  options.home = home.Path();
-  auto result = support::RunVandrel(options);
+  auto result = support::Vandrel(home).Run({"--version"});
   EXPECT_EQ(result.exitCode, 0);
   const std::string folder = home.Path() + "/.vandrel";
-  EXPECT_EQ(readFile(folder + "/config.json"), "{}");
-  EXPECT_EQ(modeOf(folder + "/config.json"), 0600u);
-  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_EQ(support::ReadText(folder + "/config.json"), "{}");
+  EXPECT_EQ(support::ModeOf(folder + "/config.json"), 0600u);
+  EXPECT_EQ(support::ModeOf(folder), 0700u);
 }
 
 TEST(ConfigurationFile, ABrokenFileIsLeftAsItIs) {
@@ -148,12 +126,9 @@ TEST(ConfigurationFile, ABrokenFileIsLeftAsItIs) {
     std::ofstream(path, std::ios::binary) << content;
     for (std::vector<std::string> args : {std::vector<std::string>{"--debug", "list", "nothing"},
                                           std::vector<std::string>{"-v"}}) {
-      support::RunOptions options;
-      options.args = args;
-      options.home = home.Path();
-      auto result = support::RunVandrel(options);
+      auto result = support::Vandrel(home).Run(args);
       EXPECT_EQ(result.exitCode, 0);
-      EXPECT_EQ(readFile(path), content);
+      EXPECT_EQ(support::ReadText(path), content);
     }
   }
 }
@@ -162,10 +137,7 @@ TEST(ConfigurationFile, AFolderInPlaceOfTheFileIsLeftAsItIs) {
   support::TempDir home;
   const std::string path = home.Path() + "/.vandrel/config.json";
   std::filesystem::create_directories(path);
-  support::RunOptions options;
-  options.args = {"--debug", "list", "nothing"};
-  options.home = home.Path();
-  auto result = support::RunVandrel(options);
+  auto result = support::Vandrel(home).Run({"--debug", "list", "nothing"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_THAT(result.out, HasSubstr("Failed to read config file"));
   EXPECT_TRUE(std::filesystem::is_directory(path));

@@ -11,9 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
-#include "support/home_config.hpp"
 #include "support/platform_data.hpp"
-#include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 #include "vandrel/json_reader.hpp"
 
 namespace {
@@ -36,24 +35,19 @@ class Session : public testing::Test {
   // still holds.
   void StoreSession(const std::string& idToken) {
     oidc.AcceptRefreshToken("r0");
-    support::WriteHomeConfig(home.Path(), {{"active_config", "default"},
-                                           {"configs", {{"default", {{"endpoint", oidc.Endpoint()}}}}},
-                                           {"token",
-                                            {{"id_token", idToken},
-                                             {"refresh_token", "r0"},
-                                             {"access_token", "a0"},
-                                             {"token_type", "Bearer"}}}});
+    program.WriteConfig({{"active_config", "default"},
+                         {"configs", {{"default", {{"endpoint", oidc.Endpoint()}}}}},
+                         {"token",
+                          {{"id_token", idToken},
+                           {"refresh_token", "r0"},
+                           {"access_token", "a0"},
+                           {"token_type", "Bearer"}}}});
   }
   std::string ExpiredIdToken() const { return oidc.IdToken({{"exp", std::time(nullptr) - 3600}}); }
-  std::string ConfigText() const { return support::ReadHomeConfig(home.Path()); }
+  std::string ConfigText() const { return program.ConfigText(); }
   nlohmann::json Token() const { return vandrel::ParseJson(ConfigText()).value["token"]; }
 
-  support::RunResult Run(std::vector<std::string> args) {
-    support::RunOptions options;
-    options.args = std::move(args);
-    options.home = home.Path();
-    return support::RunVandrel(options);
-  }
+  support::RunResult Run(std::vector<std::string> args) { return program.Run(std::move(args)); }
   // The paths asked for, in order.
   std::vector<std::string> Paths() const {
     std::vector<std::string> out;
@@ -72,6 +66,7 @@ class Session : public testing::Test {
   support::FakeOidc oidc{platform};
   support::PlatformData data{platform};
   support::TempDir home;
+  support::Vandrel program{home};
 };
 
 TEST_F(Session, AValidSessionIsSentAsItIsStored) {

@@ -70,7 +70,8 @@ await step("a bad argument", async () => {
 await step("a platform error", async () => {
   const result = await client.callTool({ name: "vandrel_whoami" });
   assert.equal(result.isError, true);
-  assert.ok(textOf(result).startsWith("failed to get the authenticated user: "), textOf(result));
+  assert.ok(textOf(result).startsWith("failed to get the authenticated user"), textOf(result));
+  assert.ok(textOf(result).includes("access key rejected"), textOf(result));
 });
 
 await step("a cancelled call", async () => {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "process_runner.hpp"
@@ -58,6 +59,7 @@ ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& option
     close(out[1]);
     close(err[1]);
     in_ = in[1];
+    fcntl(in_, F_SETFL, O_NONBLOCK);  // so that a program that stops reading cannot hold a write
     out_ = out[0];
     err_ = err[0];
   }
@@ -81,11 +83,16 @@ void ChildProcess::Collect() {
   int open = master_ >= 0 ? 1 : 2;
   pollfd fds[2] = {{first, POLLIN, 0}, {err_, POLLIN, 0}};
   while (open > 0) {
-    // The pty's own end never reports the program's exit while the test holds the other side:
-    // look again now and then so that the destructor is not kept waiting.
-    if (poll(fds, master_ >= 0 ? 1 : 2, 100) <= 0) {
+    // The pty's own end never reports the program's exit while the test holds the other side,
+    // and a pipe stays open while something the program started holds it: when the program had
+    // ended before a poll that finds nothing, what it wrote has all been read.
+    bool ended = false;
+    {
       std::lock_guard<std::mutex> lock(mu_);
-      if (waited_ && master_ >= 0) return;
+      ended = waited_;
+    }
+    if (poll(fds, master_ >= 0 ? 1 : 2, 100) <= 0) {
+      if (ended) return;
       continue;
     }
     for (int i = 0; i < 2; ++i) {
@@ -104,13 +111,22 @@ void ChildProcess::Collect() {
   }
 }
 
-void ChildProcess::Write(std::string_view bytes) {
+bool ChildProcess::Write(std::string_view bytes, std::chrono::milliseconds timeout) {
   const int fd = master_ >= 0 ? master_ : in_;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, POLLOUT, 0};
+    poll(&ready, 1, static_cast<int>(left.count()));
   }
+  return true;
 }
 
 void ChildProcess::CloseInput() {
@@ -157,6 +173,7 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
       kill(pid_, SIGKILL);
       waitpid(pid_, &status, 0);
       status = -1;
+      timedOut_ = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -33,7 +33,8 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  void Write(std::string_view bytes);
+  // Writes all of `bytes`; false when the program stopped reading or `timeout` passed first.
+  bool Write(std::string_view bytes, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Ends standard input (pipes only).
   void CloseInput();
   // Waits until standard output (the terminal's output) holds `text`; false after `timeout`.
@@ -47,6 +48,8 @@ class ChildProcess {
   void Signal(int sig);
   // The exit status; -1 when it ended by a signal or had to be killed after `timeout`.
   int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Whether Wait had to kill the program.
+  bool TimedOut() const { return timedOut_; }
 
  private:
   void Collect();
@@ -59,6 +62,7 @@ class ChildProcess {
   int slave_ = -1;
   bool waited_ = false;
   int status_ = -1;
+  bool timedOut_ = false;
   std::mutex mu_;
   std::condition_variable changed_;
   std::string out_text_;

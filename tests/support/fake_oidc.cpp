@@ -113,6 +113,11 @@ void FakeOidc::Approve() {
   approved_.insert(deviceCodes_.begin(), deviceCodes_.end());
 }
 
+void FakeOidc::ApproveAtOnce() {
+  std::lock_guard<std::mutex> lock(mu_);
+  approveAll_ = true;
+}
+
 bool FakeOidc::WaitForPolls(size_t count, std::chrono::milliseconds timeout) {
   std::unique_lock<std::mutex> lock(mu_);
   return polled_.wait_for(lock, timeout, [&] { return pollTimes_.size() >= count; });
@@ -154,7 +159,7 @@ Answer FakeOidc::Token(const RecordedRequest& request) {
     pollErrors_.pop_front();
     return ErrorAnswer(code);
   }
-  if (!approved_.count(FormValue(request, "device_code"))) return ErrorAnswer("authorization_pending");
+  if (!approveAll_ && !approved_.count(FormValue(request, "device_code"))) return ErrorAnswer("authorization_pending");
   return Tokens(false);
 }
 

@@ -3,7 +3,8 @@
 // discovery, device authorization, the token endpoint (device-code polling and renewal) and the
 // key set. ID tokens are RS256 under kid "k1" with a key made when the provider is.
 //
-// A device code stays pending ("authorization_pending") until the test calls Approve(); scripted
+// A device code stays pending ("authorization_pending") until the test calls Approve() (or, for
+// trying the program by hand, ApproveAtOnce()); scripted
 // error codes are answered first. Renewal accepts any refresh token the provider issued or was
 // told to accept, and rotates it.
 
@@ -48,6 +49,8 @@ class FakeOidc {
 
   // Every device code handed out so far gets its tokens at its next poll.
   void Approve();
+  // Every device code, also those handed out later, gets its tokens at its first poll.
+  void ApproveAtOnce();
   // Waits (bounded) until the token endpoint has seen `count` device-code polls.
   bool WaitForPolls(size_t count, std::chrono::milliseconds timeout);
   std::vector<std::chrono::steady_clock::time_point> PollTimes() const;
@@ -74,6 +77,7 @@ class FakeOidc {
   std::set<std::string> refreshTokens_;
   std::vector<std::string> deviceCodes_;
   std::set<std::string> approved_;
+  bool approveAll_ = false;
   std::vector<std::chrono::steady_clock::time_point> pollTimes_;
   int issued_ = 0;
   std::string lastAccess_, lastRefresh_, lastId_;

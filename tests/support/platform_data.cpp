@@ -12,9 +12,33 @@ Answer JsonAnswer(const nlohmann::json& value) { return Answer::Json(200, value.
 
 }  // namespace
 
-std::string PlatformData::StagesPath(const std::string& project) {
-  return "/v1/pipeline/projects/" + vandrel::PathEscape(project) + "/stages";
+std::string PlatformData::ProjectPath(const std::string& project) {
+  return "/v1/pipeline/projects/" + vandrel::PathEscape(project);
 }
+
+std::string PlatformData::StagesPath(const std::string& project) { return ProjectPath(project) + "/stages"; }
+
+void PlatformData::Projects(const nlohmann::json& projects) {
+  fake_.Script("GET", "/v1/pipeline/projects", JsonAnswer(projects));
+}
+
+void PlatformData::Project(const std::string& project, const nlohmann::json& record) {
+  fake_.Script("GET", ProjectPath(project), JsonAnswer(record));
+}
+
+void PlatformData::Members(const std::string& project, const nlohmann::json& members) {
+  fake_.Script("GET", ProjectPath(project) + "/members", JsonAnswer(members));
+}
+
+void PlatformData::Stage(const std::string& project, const std::string& stage, const nlohmann::json& record) {
+  fake_.Script("GET", StagesPath(project) + "/" + vandrel::PathEscape(stage), JsonAnswer(record));
+}
+
+void PlatformData::Outpost(const std::string& outpost, const nlohmann::json& record) {
+  fake_.Script("GET", "/v1/pipeline/outposts/" + vandrel::PathEscape(outpost), JsonAnswer(record));
+}
+
+void PlatformData::CurrentUser(const nlohmann::json& user) { fake_.Script("GET", "/v1/users/_", JsonAnswer(user)); }
 
 std::string PlatformData::ComponentsPath(const std::string& project, const std::string& stage) {
   return StagesPath(project) + "/" + vandrel::PathEscape(stage) + "/components";

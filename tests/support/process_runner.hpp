@@ -1,6 +1,7 @@
 #pragma once
-// Runs a program the way a user would, with a clean environment: a fresh temporary HOME unless one
-// is given, no proxy or VANDREL_* variables from the caller, NO_COLOR set, and a bounded wait.
+// Runs a program to its end the way a user would, with a clean environment: a fresh temporary HOME
+// unless one is given, no proxy or VANDREL_* variables from the caller, NO_COLOR set, and a bounded
+// wait. Black-box tests run the program through support::Vandrel (vandrel_runner.hpp).
 
 #include <chrono>
 #include <map>
@@ -8,20 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.hpp"
+
 namespace support {
-
-// A temporary directory removed with everything in it when this goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct RunOptions {
   std::vector<std::string> args;
@@ -43,9 +33,5 @@ RunResult RunProcess(const std::string& binary, const RunOptions& options);
 // The environment a run gets: the caller's, less what must not leak, with `home` as HOME, NO_COLOR
 // set, and `extra` on top; as "NAME=value" entries.
 std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra);
-
-#ifdef VANDREL_BINARY
-inline RunResult RunVandrel(const RunOptions& options) { return RunProcess(VANDREL_BINARY, options); }
-#endif
 
 }  // namespace support

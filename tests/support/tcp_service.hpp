@@ -3,8 +3,10 @@
 // connection (and every socket a connection registered with Track) and joins every thread.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,5 +46,7 @@ class TcpService {
 int ConnectLoopback(unsigned short port);
 // Writes all of `size` bytes; false when the peer is gone.
 bool SendAll(int fd, const char* data, size_t size);
+// Reads until `size` bytes came or the peer ended; each read waits five seconds at the most.
+std::string ReadBytes(int fd, size_t size);
 
 }  // namespace support

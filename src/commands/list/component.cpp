@@ -1,63 +1,41 @@
-// "vandrel list component": the components deployed on a stage, each with its health and
-// ingresses from one status request per component.
+#include "commands/list/component.hpp"
 
-#include "api/session.hpp"
-#include "cli/command.hpp"
+#include "commands/handler.hpp"
 #include "commands/list/component_format.hpp"
-#include "commands/list/context_cmd.hpp"
-#include "commands/list/module.hpp"
-#include "commands/resource.hpp"
-#include "message/printers.hpp"
-#include "message/table.hpp"
+#include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/raw_printer.hpp"
-#include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"
 
-namespace list {
+namespace commands::list {
 
 namespace {
 
-vandrel::Error runListComponent(cli::Command& command, const cli::Args&) {
-  utils::CheckMissingProject(project, commands::HelpOf(command));
-  commands::CheckPathNames({{"--project", project}, {"--stage", stage}});
-  const auto& pipeline = api::API()->PipelineAPI;
-  auto [answer, response, err] =
-      pipeline.PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), project, stage).Execute();
-  // Whatever failed, for a user this means nothing is deployed there.
-  if (err) {
-    if (response) utils::PrintResponseDebug(*response);
-    message::Warning("There is no release on stage " + stage);
-    return {};
+// The component's block, from its own status request. A failed request ends the list; a status
+// that is absent all the same is an error line, and the component still shows with what the list
+// told.
+vandrel::Error componentRows(Env& env, const ComponentOptions& options, const vandrel::DeployedComponent& component,
+                             std::vector<Row>& rows) {
+  auto [status, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(vandrel::Context(), options.project,
+                                                                        options.stage, component.GetName())
+        .Execute();
+  });
+  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get component status")) return failed;
+  std::vector<std::string> health, ingress;
+  if (status) {
+    health = formatHealth(*status);
+    ingress = formatIngress(*status);
+  } else {
+    message::Error("Failed to get component status");
+    message::Debug("Status is nil");
   }
-  vandrel::List<vandrel::DeployedComponent> components = answer.value_or(vandrel::List<vandrel::DeployedComponent>{});
-  if (utils::NewRawPrinter().WithContent(components).WithType(commands::OutputType()).Print()) return {};
-  commands::SortByName(components,
-                       [](const vandrel::DeployedComponent& c) -> const std::string& { return c.GetName(); });
-  std::vector<Row> rows;
-  for (const vandrel::DeployedComponent& component : components) {
-    if (!rows.empty()) rows.push_back({"", "", ""});
-    auto [status, statusResponse, statusErr] =
-        pipeline
-            .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(vandrel::Context(), project, stage,
-                                                                            component.GetName())
-            .Execute();
-    utils::PrintResponse(statusResponse, statusErr, "Failed to get component status");
-    std::vector<std::string> health, ingress;
-    if (status) {
-      health = formatHealth(*status);
-      ingress = formatIngress(*status);
-    } else {
-      // The component still shows, with what the list told.
-      message::Error("Failed to get component status");
-      message::Debug("Status is nil");
-    }
-    appendComponentBlock(rows, component.GetName(), formatStatus(component), health, ingress);
-  }
-  message::NewTableBuilder().WithHeader({"component", "health", "ingress"}).WithContent(std::move(rows)).Print();
+  appendComponentBlock(rows, component.GetName(), formatStatus(component), health, ingress);
   return {};
 }
+
+ComponentOptions options;
 
 cli::Command componentCmd{{
     .use = "component",
@@ -66,15 +44,35 @@ cli::Command componentCmd{{
     .example = "  vandrel list component -p my-project -s my-stage",
     .aliases = {"components"},
     .pre_run = middleware::Chain,
-    .run = runListComponent,
+    .run = Handle(options, runListComponent),
 }};
 
 }  // namespace
 
-void initComponent() {
-  commands::AddProjectFlag(componentCmd, project, "name of project");
-  commands::AddStageFlag(componentCmd, stage, project);
-  Context.AddCommand(componentCmd);
+vandrel::Error runListComponent(Env& env, const ComponentOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}, {"--stage", options.stage}})) return err;
+  ListView<vandrel::DeployedComponent> view{
+      .columns = {{"component", {}}, {"health", {}}, {"ingress", {}}},
+      .sortKey = [](const vandrel::DeployedComponent& c) -> const std::string& { return c.GetName(); },
+      // Whatever failed, for a user this means nothing is deployed there.
+      .warningOnFailure = "There is no release on stage " + options.stage,
+      .rows = [&](const vandrel::DeployedComponent& c, std::vector<Row>& rows) {
+        return componentRows(env, options, c, rows);
+      },
+      .blankRowBetween = true,
+  };
+  return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), options.project, options.stage)
+        .Execute();
+  }));
 }
 
-}  // namespace list
+void AddComponent(cli::Command& group) {
+  AddProjectFlag(componentCmd, options.project, "name of project");
+  AddStageFlag(componentCmd, options.stage, options.project);
+  group.AddCommand(componentCmd);
+}
+
+}  // namespace commands::list

@@ -5,7 +5,7 @@
 #include "commands/colors.hpp"
 #include "utils/time.hpp"
 
-namespace list {
+namespace commands::list {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string counted(int count, const std::string& one, const std::string& many) 
 std::vector<std::string> scheduleLines(const vandrel::DeployedComponentStatus& status) {
   const vandrel::DeployedSchedulingStatus& schedule = status.GetScheduled();
   std::string first = "scheduled: " + schedule.GetConfig();
-  if (schedule.GetSuspended()) first += " (" + commands::Yellow("suspended") + ")";
+  if (schedule.GetSuspended()) first += " (" + Yellow("suspended") + ")";
   std::vector<std::string> lines{first};
   if (auto lastRun = schedule.GetLastRunOk()) {
     std::string line = "last run: " + utils::FormatTimeStamp(*lastRun);
@@ -33,9 +33,9 @@ std::vector<std::string> scheduleLines(const vandrel::DeployedComponentStatus& s
 
 std::string formatStatus(vandrel::DeployedComponent component) {
   const std::string& status = component.GetStatus();
-  if (status == "failed") return commands::Red(status);
-  if (status == "deployed") return commands::Green(status);
-  return commands::Yellow(status);
+  if (status == "failed") return Red(status);
+  if (status == "deployed") return Green(status);
+  return Yellow(status);
 }
 
 std::vector<std::string> formatHealth(vandrel::DeployedComponentStatus status) {
@@ -63,7 +63,7 @@ std::vector<std::string> formatIngress(vandrel::DeployedComponentStatus status) 
       if (ingress.GetPort() != 0) address += ":" + std::to_string(ingress.GetPort());
     }
     if (address.empty()) continue;
-    lines.push_back(address + " (" + (ingress.GetReady() ? commands::Green("ready") : commands::Yellow("not ready")) +
+    lines.push_back(address + " (" + (ingress.GetReady() ? Green("ready") : Yellow("not ready")) +
                     ")");
   }
   return lines;
@@ -78,4 +78,4 @@ void appendComponentBlock(std::vector<Row>& rows, const std::string& name, const
   }
 }
 
-}  // namespace list
+}  // namespace commands::list

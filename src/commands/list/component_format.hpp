@@ -8,7 +8,7 @@
 #include "vandrel/model_deployed_component.hpp"
 #include "vandrel/model_deployed_component_status.hpp"
 
-namespace list {
+namespace commands::list {
 
 using Row = std::vector<std::string>;
 
@@ -27,4 +27,4 @@ std::vector<std::string> formatIngress(vandrel::DeployedComponentStatus status);
 void appendComponentBlock(std::vector<Row>& rows, const std::string& name, const std::string& status,
                           const std::vector<std::string>& health, const std::vector<std::string>& ingress);
 
-}  // namespace list
+}  // namespace commands::list

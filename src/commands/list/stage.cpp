@@ -1,61 +1,47 @@
-// "vandrel list stage": a project's stages by name, with type and status.
+#include "commands/list/stage.hpp"
 
-#include "api/session.hpp"
-#include "cli/command.hpp"
 #include "commands/colors.hpp"
-#include "commands/list/context_cmd.hpp"
-#include "commands/list/module.hpp"
-#include "commands/resource.hpp"
-#include "message/table.hpp"
+#include "commands/handler.hpp"
+#include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/raw_printer.hpp"
-#include "utils/response.hpp"
 #include "utils/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
-namespace list {
+namespace commands::list {
 
 namespace {
 
 std::string stageStatus(const std::string& status) {
-  if (status == "running") return commands::Green(status);
-  if (status == "suspended") return commands::Yellow(status);
-  if (status == "pending" || status == "archived") return commands::Gray(status);
-  return commands::Red(status);
+  if (status == "running") return Green(status);
+  if (status == "suspended") return Yellow(status);
+  if (status == "pending" || status == "archived") return Gray(status);
+  return Red(status);
 }
 
-std::vector<std::string> stageRow(const vandrel::Stage& s) {
-  std::string name = s.GetName();
-  if (!s.GetDisplayName().empty()) name += " (" + s.GetDisplayName() + ")";
-  std::string status = stageStatus(s.GetStatus());
-  if (!s.GetOutpostUri().empty()) status += " (on Outpost)";
-  std::vector<std::string> row{name, s.GetType(), status};
-  if (archived) row.push_back(utils::FormatTimeStamp(s.GetDeletionDue()));
-  return row;
-}
-
-vandrel::Error runListStage(cli::Command& command, const cli::Args&) {
-  utils::CheckMissingProject(project, commands::HelpOf(command));
-  commands::CheckPathNames({{"--project", project}});
-  auto [answer, response, err] = api::API()->PipelineAPI.PipelineProjectsProjectStagesGet(vandrel::Context(), project)
-                                     .Archived(archived)
-                                     .Execute();
-  utils::PrintResponse(response, err, "Failed to get stages");
-  vandrel::List<vandrel::Stage> stages = answer.value_or(vandrel::List<vandrel::Stage>{});
-  if (stages.empty()) {
-    message::Warning("No stages found for project '" + project + "'");
-    return {};
+ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) {
+  ListView<vandrel::Stage> view{
+      .columns = {{"stage",
+                   [](const vandrel::Stage& s) {
+                     return s.GetDisplayName().empty() ? s.GetName() : s.GetName() + " (" + s.GetDisplayName() + ")";
+                   }},
+                  {"type", [](const vandrel::Stage& s) { return s.GetType(); }},
+                  {"status",
+                   [](const vandrel::Stage& s) {
+                     return stageStatus(s.GetStatus()) + (s.GetOutpostUri().empty() ? "" : " (on Outpost)");
+                   }}},
+      .sortKey = [](const vandrel::Stage& s) -> const std::string& { return s.GetName(); },
+      .emptyWarning = "No stages found for project '" + options.project + "'",
+      .failure = "Failed to get stages",
+  };
+  if (options.archived) {
+    view.columns.push_back(
+        {"deletion due", [now = env.now](const vandrel::Stage& s) { return utils::FormatTimeStamp(s.GetDeletionDue(), now()); }});
   }
-  if (utils::NewRawPrinter().WithContent(stages).WithType(commands::OutputType()).Print()) return {};
-  commands::SortByName(stages, [](const vandrel::Stage& s) -> const std::string& { return s.GetName(); });
-  std::vector<std::vector<std::string>> rows;
-  for (const vandrel::Stage& s : stages) rows.push_back(stageRow(s));
-  std::vector<std::string> header{"stage", "type", "status"};
-  if (archived) header.push_back("deletion due");
-  message::NewTableBuilder().WithHeader(std::move(header)).WithContent(std::move(rows)).Print();
-  return {};
+  return view;
 }
+
+StageOptions options;
 
 cli::Command stageCmd{{
     .use = "stage",
@@ -64,15 +50,25 @@ cli::Command stageCmd{{
     .example = "  vandrel list stage -p my-project",
     .aliases = {"stages"},
     .pre_run = middleware::Chain,
-    .run = runListStage,
+    .run = Handle(options, runListStage),
 }};
 
 }  // namespace
 
-void initStage() {
-  commands::AddProjectFlag(stageCmd, project, "name of project");
-  stageCmd.Flags().Bool(&archived, "archived", "", false, "show archived stages");
-  Context.AddCommand(stageCmd);
+vandrel::Error runListStage(Env& env, const StageOptions& options) {
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  return RenderList(env, stageView(env, options), env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectStagesGet(vandrel::Context(), options.project)
+        .Archived(options.archived)
+        .Execute();
+  }));
 }
 
-}  // namespace list
+void AddStage(cli::Command& group) {
+  AddProjectFlag(stageCmd, options.project, "name of project");
+  stageCmd.Flags().Bool(&options.archived, "archived", "", false, "show archived stages");
+  group.AddCommand(stageCmd);
+}
+
+}  // namespace commands::list

@@ -41,11 +41,11 @@ TEST(Command, ErrorsPrintErrorAndUsageOnTheErrorStream) {
   EXPECT_EQ(r.err, "Error: accepts 1 arg(s), received 0\n" + tree.configData.UsageText() + "\n");
   EXPECT_EQ(tree.configData.UsageText().rfind("Usage:\n  vandrel list config-data <config> [flags]\n", 0), 0u);
 
-  // A command that silences its usage still prints the "Error:" line, and its handler's error
-  // reaches the caller.
+  // A handler's error reaches the caller unprinted, for the caller's reporter.
   r = tree.Run({"serve"});
   EXPECT_EQ(r.error.Message(), "serving failed");
-  EXPECT_EQ(r.err, "Error: serving failed\n");
+  EXPECT_TRUE(r.error.As<cli::HookFailure>());
+  EXPECT_EQ(r.err, "");
 }
 
 TEST(Command, PhaseOrderAndRequiredAfterPreRun) {
@@ -102,6 +102,9 @@ TEST(Command, PhaseOrderAndRequiredAfterPreRun) {
     auto r = tree.Run({"list", "stage", "-p", "p", "-s", "s"});
     EXPECT_EQ(r.error.Message(), "not logged in");
     EXPECT_EQ(tree.events, Words{"persistent-pre-run:stage"});
+    // The caller reports a hook's failure: the parser prints neither "Error:" nor the usage.
+    EXPECT_TRUE(r.error.As<cli::HookFailure>());
+    EXPECT_EQ(r.err, "");
   }
 }
 

@@ -43,7 +43,7 @@ TEST_F(ComponentFormat, Health) {
   };
   setenv("TZ", "UTC", 1);
   tzset();
-  for (const Case& c : cases) EXPECT_EQ(list::formatHealth(Status(c.status)), c.lines) << c.status;
+  for (const Case& c : cases) EXPECT_EQ(commands::list::formatHealth(Status(c.status)), c.lines) << c.status;
 }
 
 TEST_F(ComponentFormat, Ingress) {
@@ -54,9 +54,9 @@ TEST_F(ComponentFormat, Ingress) {
       {"host":"h2","ready":false},
       {"url":"","host":"","port":80,"ready":true},
       {"ready":true}]})");
-  EXPECT_EQ(list::formatIngress(status),
+  EXPECT_EQ(commands::list::formatIngress(status),
             (Lines{"https://u.example (ready)", "h:8080 (not ready)", "h (ready)", "h2 (not ready)"}));
-  EXPECT_TRUE(list::formatIngress(Status(R"({"name":"c","status":"s","instances":[]})")).empty());
+  EXPECT_TRUE(commands::list::formatIngress(Status(R"({"name":"c","status":"s","instances":[]})")).empty());
 }
 
 TEST_F(ComponentFormat, Colours) {
@@ -69,26 +69,26 @@ TEST_F(ComponentFormat, Colours) {
                {"pending", "\x1b[33mpending\x1b[0m"}};
   for (const Case& c : cases) {
     component.SetStatus(c.status);
-    EXPECT_EQ(list::formatStatus(component), c.shown);
+    EXPECT_EQ(commands::list::formatStatus(component), c.shown);
   }
   auto status = Status(R"({"name":"c","status":"s","instances":[],"ingresses":[{"url":"u","ready":true},{"url":"v","ready":false}],
                            "scheduled":{"config":"n","suspended":true}})");
-  EXPECT_EQ(list::formatIngress(status), (Lines{"u (\x1b[32mready\x1b[0m)", "v (\x1b[33mnot ready\x1b[0m)"}));
-  EXPECT_EQ(list::formatHealth(status), Lines{"scheduled: n (\x1b[33msuspended\x1b[0m)"});
+  EXPECT_EQ(commands::list::formatIngress(status), (Lines{"u (\x1b[32mready\x1b[0m)", "v (\x1b[33mnot ready\x1b[0m)"}));
+  EXPECT_EQ(commands::list::formatHealth(status), Lines{"scheduled: n (\x1b[33msuspended\x1b[0m)"});
 }
 
 TEST_F(ComponentFormat, BlockHasAtLeastTwoRows) {
   struct Case {
     Lines health, ingress;
-    std::vector<list::Row> rows;
+    std::vector<commands::list::Row> rows;
   } cases[] = {
       {{"h1"}, {}, {{"c", "h1", ""}, {"s", "", ""}}},
       {{"h1"}, {"i1", "i2", "i3"}, {{"c", "h1", "i1"}, {"s", "", "i2"}, {"", "", "i3"}}},
       {{"h1", "h2", "h3"}, {"i1"}, {{"c", "h1", "i1"}, {"s", "h2", ""}, {"", "h3", ""}}},
   };
   for (const Case& c : cases) {
-    std::vector<list::Row> rows;
-    list::appendComponentBlock(rows, "c", "s", c.health, c.ingress);
+    std::vector<commands::list::Row> rows;
+    commands::list::appendComponentBlock(rows, "c", "s", c.health, c.ingress);
     EXPECT_EQ(rows, c.rows);
   }
 }

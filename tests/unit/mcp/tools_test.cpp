@@ -161,7 +161,7 @@ TEST_F(ToolsTest, WhoamiPassesTheOperationErrorOn) {
   json result = Call("vandrel_whoami", "");
   EXPECT_EQ(result["isError"], true);
   std::string text = result["content"][0]["text"];
-  EXPECT_EQ(text.rfind("failed to get the authenticated user: ", 0), 0u) << text;
+  EXPECT_EQ(text, "failed to get the authenticated user: access key rejected");
   EXPECT_FALSE(result.contains("structuredContent"));
 }
 

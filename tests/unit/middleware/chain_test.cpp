@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "api/session.hpp"
+#include "utils/check.hpp"
 #include "cli/command.hpp"
 #include "message/output.hpp"
 #include "middleware/chain.hpp"
@@ -63,7 +64,8 @@ class Chain : public ::testing::Test {
       });
     }
     std::ostringstream out, err;
-    (void)command.Execute({}, cli::Io{out, err});
+    // A failure of the chain ends the run as the entry point ends it.
+    if (int status = utils::ReportFailure(command.Execute({}, cli::Io{out, err}))) utils::Exit(status);
     std::ostringstream summary;
     summary << "ran=" << ran << " discovery=" << Count("/v1/.well-known/openid-configuration")
             << " device=" << Count("/v1/oidc/device") << " jwks=" << Count("/v1/oidc/jwks")

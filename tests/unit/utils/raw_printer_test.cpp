@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "death_test_support.hpp"
+#include "utils/check.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
 #include "vandrel/records.hpp"
@@ -178,24 +178,29 @@ TEST(RawPrinterTest, PrintsOnlyForJsonAndYaml) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     CapturedOutput output;
-    EXPECT_EQ(utils::NewRawPrinter().WithContent(stage).WithType(c.type).Print(), c.printed);
+    utils::RawOutput raw = utils::NewRawPrinter().WithContent(stage).WithType(c.type).Print();
+    EXPECT_EQ(raw.printed, c.printed);
+    EXPECT_FALSE(raw.err);
     EXPECT_EQ(output.Out(), c.out);
     EXPECT_EQ(output.OutWrites(), c.printed ? 1 : 0);
   }
 }
 
-using RawPrinterDeathTest = testing_support::DeathTest;
-
-TEST_F(RawPrinterDeathTest, EncoderFailureIsFatal) {
+// An encoder's failure prints nothing and comes back, reported by the entry point with status 1.
+TEST(RawPrinterTest, EncoderFailureIsReturned) {
+  message::SetColor(false);
   auto print = [](const char* type, nlohmann::json value) {
-    message::SetColor(false);
-    message::SetMessagesToStderr(true);
-    utils::NewRawPrinter().WithContent(std::move(value)).WithType(type).Print();
+    CapturedOutput output;
+    utils::RawOutput raw = utils::NewRawPrinter().WithContent(std::move(value)).WithType(type).Print();
+    EXPECT_TRUE(raw.printed);
+    EXPECT_EQ(output.Out(), "");
+    EXPECT_EQ(utils::ReportFailure(raw.err), 1);
+    return output.Out();
   };
-  EXPECT_EXIT(print("json", nlohmann::json(std::nan(""))), ::testing::ExitedWithCode(1),
-              "^  ERROR   Error while printing raw json output: json: unsupported value: NaN\n$");
-  EXPECT_EXIT(print("yaml", nlohmann::json::binary({1, 2})), ::testing::ExitedWithCode(1),
-              "^  ERROR   Error while printing raw yaml output: yaml: cannot write binary data\n$");
+  EXPECT_EQ(print("json", nlohmann::json(std::nan(""))),
+            "  ERROR   Error while printing raw json output: json: unsupported value: NaN\n");
+  EXPECT_EQ(print("yaml", nlohmann::json::binary({1, 2})),
+            "  ERROR   Error while printing raw yaml output: yaml: cannot write binary data\n");
 }
 
 }  // namespace

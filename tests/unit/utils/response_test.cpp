@@ -1,23 +1,21 @@
-// The decision table of PrintResponse, over real calls to the fake platform: what each kind of
-// answer prints and the status the process ends with.
+// The decision table of reading and reporting a call, over real calls to the fake platform: what
+// each kind of answer prints and whether the run ends as failed (status 1).
 
 #include "utils/response.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "death_test_support.hpp"
+#include "utils/check.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
 #include "support/fake_platform.hpp"
-#include "utils/exit.hpp"
 #include "vandrel/client.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_user.hpp"
 
 namespace {
 
-using testing_support::Exactly;
-using ResponseDeathTest = testing_support::DeathTest;
 
 constexpr const char* kPath = "/v1/pipeline/projects/shop/stages";
 constexpr const char* kRequestLine = "  DEBUG   [GET] /v1/pipeline/projects/shop/stages - ";
@@ -48,13 +46,23 @@ Call ListStages(const std::string& address, bool decodeList) {
   return call;
 }
 
-// The printers write to standard error in the child, where the death test reads them.
-void Report(const Call& call, bool debug) {
+struct Reported {
+  std::string out;
+  int status;  // what the entry point makes of the returned failure
+};
+
+Reported Report(const Call& call, bool debug) {
   message::SetColor(false);
   message::SetDebug(debug);
-  message::SetMessagesToStderr(true);
-  utils::PrintResponse(call.response, call.err, "Failed to get stages");
-  utils::Exit(0);
+  testing_support::CapturedOutput output;
+  vandrel::Error err = utils::PrintResponse(call.response, call.err, "Failed to get stages");
+  message::SetDebug(false);
+  // Printed already: the reporter of the entry point adds nothing.
+  const std::string before = output.Out();
+  const int status = utils::ReportFailure(err);
+  EXPECT_EQ(output.Out(), before);
+  EXPECT_EQ(err.As<utils::Reported>() != nullptr, status == 1);
+  return {before, status};
 }
 
 struct Case {
@@ -140,14 +148,30 @@ void RunTable(bool debug) {
     fake.Script("GET", kPath, support::Answer{c.status, headers, c.body, std::chrono::milliseconds(0), ""});
     const Call call = ListStages(fake.Address(), c.decodeList);
     ASSERT_TRUE(call.response);
-    EXPECT_EXIT(Report(call, debug), ::testing::ExitedWithCode(c.exitStatus), Exactly(debug ? c.debugOut : c.out));
+    Reported reported = Report(call, debug);
+    EXPECT_EQ(reported.status, c.exitStatus);
+    EXPECT_EQ(reported.out, debug ? c.debugOut : c.out);
   }
 }
 
-TEST_F(ResponseDeathTest, DecisionTable) { RunTable(false); }
-TEST_F(ResponseDeathTest, DecisionTableWithDebugLines) { RunTable(true); }
+TEST(ResponseTest, DecisionTable) { RunTable(false); }
+TEST(ResponseTest, DecisionTableWithDebugLines) { RunTable(true); }
 
-TEST_F(ResponseDeathTest, NoAnswer) {
+// The outcome alone, for a caller that does not print (the tools of the protocol server).
+TEST(ResponseTest, OutcomeOfAnEnvelopeWithoutPrinting) {
+  support::FakePlatform fake;
+  fake.Start();
+  fake.Script("GET", kPath, support::Answer::Json(400, R"({"messages":[{"type":"error","message":"bad name"}]})"));
+  const Call call = ListStages(fake.Address(), false);
+  testing_support::CapturedOutput output;
+  utils::ResponseOutcome outcome = utils::ReadResponse(call.response, call.err);
+  EXPECT_TRUE(outcome.Failed());
+  ASSERT_EQ(outcome.messages.size(), 1u);
+  EXPECT_EQ(outcome.messages[0].GetMessage(), "bad name");
+  EXPECT_EQ(output.Out() + output.Err(), "");
+}
+
+TEST(ResponseTest, NoAnswer) {
   support::FakePlatform fake;
   fake.Start();
   const std::string address = fake.Address();
@@ -158,15 +182,19 @@ TEST_F(ResponseDeathTest, NoAnswer) {
   // The port differs in the child that re-runs this test, so the address is matched loosely.
   const std::string error = "  ERROR   Failed to get stages: Get \"http://127\\.0\\.0\\.1:[0-9]+" + std::string(kPath) +
                             "\\?archived=false\": [^\n]+\n";
-  EXPECT_EXIT(Report(call, false), ::testing::ExitedWithCode(1), "^" + error + "$");
-  EXPECT_EXIT(Report(call, true), ::testing::ExitedWithCode(1), "^  DEBUG   Response is nil\n" + error + "$");
+  Reported plain = Report(call, false);
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_THAT(plain.out, ::testing::MatchesRegex(error));
+  Reported debug = Report(call, true);
+  EXPECT_EQ(debug.status, 1);
+  EXPECT_THAT(debug.out, ::testing::MatchesRegex("  DEBUG   Response is nil\n" + error));
 }
 
 TEST(ResponseTest, NothingWithoutAFailure) {
   message::SetColor(false);
   message::SetDebug(true);
   testing_support::CapturedOutput output;
-  utils::PrintResponse(std::nullopt, vandrel::Error(), "Failed to get stages");
+  EXPECT_FALSE(utils::PrintResponse(std::nullopt, vandrel::Error(), "Failed to get stages"));
   message::SetDebug(false);
   EXPECT_EQ(output.Out(), "  DEBUG   Response is nil\n");
 }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "client_on_fake.hpp"
+#include "support/client_on_fake.hpp"
 #include "support/fake_platform.hpp"
 #include "vandrel/client.hpp"
 
@@ -59,7 +59,7 @@ const std::string kNotifications =
 const std::string kBuild = R"({"name":"b1","status":"succeeded"})";
 const std::string kNotJson = "not json: an operation without a result never reads it";
 
-class Catalogue : public vandrel::testing_support::ClientOnFake {
+class Catalogue : public support::ClientOnFake {
  protected:
   const vandrel::DefaultAPIService& users() const { return client->DefaultAPI; }
   const vandrel::PipelineAPIService& pipe() const { return client->PipelineAPI; }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "client_on_fake.hpp"
+#include "support/client_on_fake.hpp"
 #include "support/fake_platform.hpp"
 #include "vandrel/client.hpp"
 
@@ -26,7 +26,7 @@ vandrel::AccessKey Key(const std::string& key, bool active) {
   return k;
 }
 
-class UserOperations : public vandrel::testing_support::ClientOnFake {
+class UserOperations : public support::ClientOnFake {
  protected:
   const vandrel::DefaultAPIService& api() const { return client->DefaultAPI; }
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The one ending of commands that change something: report the call, then the raw output
+// (-o json/yaml) of what came back, or else the success line that names what changed.
+
+#include <string>
+
+#include "commands/env.hpp"
+#include "utils/printable.hpp"
+#include "vandrel/api_request.hpp"
+
+namespace commands {
+
+struct ChangeText {
+  std::string failure;  // "Failed to create stage"
+  std::string success;  // "Stage 'qa' created"
+};
+
+// The steps on a call's parts: `raw` is what -o json/yaml prints.
+vandrel::Error ReportChange(const Env& env, const ChangeText& text, const utils::Printable& raw,
+                            const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& err);
+
+// A call that returns a record: the raw output is the record.
+template <class T>
+vandrel::Error ReportChange(const Env& env, const ChangeText& text, const vandrel::ApiResult<T>& result) {
+  return ReportChange(env, text, utils::Printable(result.value), result.response, result.err);
+}
+
+// A call that returns no record: the raw output is its HTTP answer, and no success line follows it.
+inline vandrel::Error ReportChange(const Env& env, const ChangeText& text, const vandrel::ApiResult<void>& result) {
+  return ReportChange(env, text, utils::Printable(result.response), result.response, result.err);
+}
+
+}  // namespace commands

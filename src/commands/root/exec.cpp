@@ -1,0 +1,102 @@
+#include "commands/root/exec.hpp"
+
+#include "cli/args.hpp"
+#include "commands/handler.hpp"
+#include "commands/resource.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "stream/exec_session.hpp"
+#include "tty/console.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/response.hpp"
+#include "ws/errors.hpp"
+
+namespace commands::root {
+
+namespace {
+
+constexpr const char* kCommandHint = "-- <COMMAND> [ARGS...]";
+
+vandrel::Error argumentMissing(const std::string& text, const std::string& hint) {
+  return vandrel::MakeError<utils::Hinted>(text, std::vector<std::string>{hint});
+}
+
+ExecOptions options;
+
+void bindArgs(ExecOptions& options, const cli::Command& command, const cli::Args& args) {
+  options.args = args;
+  options.argsLenAtDash = command.ArgsLenAtDash();
+}
+
+cli::Command execCmd{{
+    .use = "exec <component> [flags] -- COMMAND [args...]",
+    .short_help = "Execute commands in components",
+    .long_help = "Executes provided command (and optional arguments) in a running component.",
+    .example = "  # list files in current working directory of the component\n"
+               "  vandrel exec my-component -p my-project -s my-stage -- ls -la\n"
+               "  # start a bash session\n"
+               "  vandrel exec my-component -p my-project -s my-stage -- bash",
+    .args = cli::MinimumNArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runExec, bindArgs),
+    .valid_args_function = StageComponents(options.project, options.stage),
+}};
+
+}  // namespace
+
+vandrel::Error runExec(Env& env, const ExecOptions& options) {
+  const int dash = options.argsLenAtDash;
+  if (options.args.empty() || dash == 0) {
+    return argumentMissing("Component argument is required",
+                           message::Join("vandrel exec MY-COMPONENT", "-p", options.project, "-s", options.stage,
+                                         kCommandHint));
+  }
+  const std::string& component = options.args[0];
+  // Words between the component and "--" are not part of the command.
+  std::vector<std::string> words;
+  if (dash > 0) words.assign(options.args.begin() + dash, options.args.end());
+  if (words.empty()) {
+    return argumentMissing("Command argument is required", message::Join("vandrel exec", component, "-p",
+                                                                         options.project, "-s", options.stage,
+                                                                         kCommandHint));
+  }
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+
+  std::string listed;
+  for (const std::string& word : words) listed += word + " ";
+  message::Debug("Executing command: " + listed);
+  const bool isTerminal = tty::IsTerminal(STDIN_FILENO);
+  message::Debug("TTY:", isTerminal);
+
+  vandrel::ExecRequest body;
+  body.SetCommand(words);
+  body.SetTty(isTerminal);
+  auto [session, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageComponentsComponentExecPost(vandrel::Context(), options.project,
+                                                                       options.stage, component)
+        .ExecRequest(body)
+        .Execute();
+  });
+  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to execute command")) return failed;
+  // An answer without a body leaves no stream to open.
+  if (!session) return vandrel::NewError("Failed to execute command: the answer names no session");
+  message::Debug("Command:", listed);
+
+  vandrel::Error ended = stream::exec(utils::GetActiveEndpoint(env.store), session->GetWsUri());
+  if (!ended || ws::IsNormalEnd(ended)) {
+    message::Debug("Connection closed");
+    return {};
+  }
+  // A script must be able to tell a session that failed from one that ended in order.
+  return ended;
+}
+
+void AddExec(cli::Command& root) {
+  AddProjectFlag(execCmd, options.project);
+  AddStageFlag(execCmd, options.stage, options.project);
+  root.AddCommand(execCmd);
+}
+
+}  // namespace commands::root

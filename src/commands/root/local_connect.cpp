@@ -1,0 +1,166 @@
+#include "commands/root/local_connect.hpp"
+
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "auth/authenticator.hpp"
+#include "cli/args.hpp"
+#include "clicontext/timeout.hpp"
+#include "commands/handler.hpp"
+#include "commands/resource.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "stream/address.hpp"
+#include "stream/port_forward_relay.hpp"
+#include "stream/port_spec.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/response.hpp"
+#include "utils/signals.hpp"
+#include "ws/safe_conn.hpp"
+#include "ws/url.hpp"
+
+namespace commands::root {
+
+namespace {
+
+std::string portSuffix(int remotePort) { return remotePort == 0 ? "" : ":" + std::to_string(remotePort); }
+
+// The first failure of any connection; it stops the listener, so that the accepting loop wakes
+// and ends the command with it.
+class FirstFailure {
+ public:
+  explicit FirstFailure(const stream::Listener& listener) : listener_(listener) {}
+  void Set(vandrel::Error err) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (err_) return;
+    err_ = std::move(err);
+    stream::StopAccepting(listener_);
+  }
+  vandrel::Error Get() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return err_;
+  }
+
+ private:
+  const stream::Listener listener_;
+  mutable std::mutex mu_;
+  vandrel::Error err_;
+};
+
+LocalConnectOptions options;
+
+void bindArgs(LocalConnectOptions& options, const cli::Command&, const cli::Args& args) { options.args = args; }
+
+cli::Command localConnectCmd{{
+    .use = "local-connect <component> [[<host-address>:]<host-port>:]<component-port>] -p <project> -s <stage>",
+    .short_help = "Forward local traffic to components",
+    .long_help = "Forwards local traffic to the remote running component's port.\n\n"
+                 "This is especially useful for connecting to a component via your local tooling, e.g. for "
+                 "connecting to a database running on stage. The component needs to expose at least one port. "
+                 "Once connection is established, the local ip:port for connections will be provided.",
+    .example = "  # forward incoming traffic on local port 28080 to the component's port 8080\n"
+               "  vandrel local-connect my-component 28080:8080 -p my-project -s my-stage\n"
+               "  # forward incoming traffic on a random local port to the component's port 8080\n"
+               "  vandrel local-connect my-component 8080 -p my-project -s my-stage\n"
+               "  # forward incoming traffic on a random local port to the component's only exposed port (when "
+               "component exposes exactly one port)\n"
+               "  vandrel local-connect my-component -p my-project -s my-stage\n"
+               "  # forward incoming traffic on local interface 127.0.0.1, port 28080 to the component's port 8080\n"
+               "  vandrel local-connect my-component 127.0.0.1:28080:8080 -p my-project -s my-stage",
+    .aliases = {"port-forward"},
+    .args = cli::MinimumNArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runLocalConnect, bindArgs),
+    .valid_args_function = StageComponents(options.project, options.stage),
+}};
+
+}  // namespace
+
+vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
+  ForwardTarget target{options.project, options.stage, options.args.at(0), {}};
+  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
+  stream::PortSpecResult parsed = stream::ParsePortSpec(
+      options.args.size() > 1 ? std::optional<std::string>(options.args[1]) : std::nullopt);
+  if (parsed.err) return vandrel::WrapPrefix(parsed.failure, parsed.err);
+  const stream::PortSpec& spec = parsed.spec;
+  const std::string suffix = portSuffix(spec.remotePort);
+
+  stream::ListenerResult listening = stream::createDeviceListener(spec.address, spec.localPort);
+  if (listening.err) return vandrel::WrapPrefix("Failed to listen", listening.err);
+  const stream::Listener& listener = listening.listener;
+  message::Success("Connections to", listener.ip + ":" + std::to_string(listener.port), "are forwarded to",
+                   target.project + "/" + target.stage + "/" + target.component + suffix);
+  utils::InterruptListener("Connection closed");
+  // A client that goes away must end its own connection, not the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  if (spec.remotePort != 0) target.request.SetPort(spec.remotePort);
+  // Shared with the connections' tasks, which the process's end leaves running.
+  auto failure = std::make_shared<FirstFailure>(listener);
+  for (;;) {
+    stream::AcceptResult accepted = stream::Accept(listener);
+    if (vandrel::Error failed = failure->Get()) return failed;
+    if (accepted.err) {
+      message::Debug(accepted.err.Message());
+      continue;
+    }
+    message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
+    std::thread([env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure]() mutable {
+      if (vandrel::Error err = handleClients(env, conn, clientPort, target)) failure->Set(err);
+    }).detach();
+  }
+}
+
+PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries) {
+  const vandrel::Context ctx = vandrel::Context().WithTimeout(clicontext::Timeout);
+  auto [result, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageComponentsComponentPortForwardPost(ctx, target.project, target.stage,
+                                                                              target.component)
+        .PortForwardRequest(target.request)
+        .Execute();
+  });
+  PortForwardResult sent{std::move(result), std::move(response), std::move(err)};
+  if ((sent.response && sent.response->statusCode != 401) || retries <= 0) return sent;
+  vandrel::Error renewed = env.session.Renew([&] {
+    return auth::Authenticator(utils::GetActiveEndpoint(env.store), env.store).Authenticate();
+  });
+  if (renewed) return {{}, {}, {}, vandrel::WrapPrefix("Failed to refresh token", renewed)};
+  return portForwardAuthWrapper(env, target, retries - 1);
+}
+
+vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
+                             const ForwardTarget& target) {
+  PortForwardResult forwarded = portForwardAuthWrapper(env, target, 1);
+  vandrel::Error failed = forwarded.loginErr ? forwarded.loginErr
+                                             : utils::PrintResponse(forwarded.response, forwarded.err,
+                                                                    "Failed to forward port");
+  if (failed || !forwarded.result) {
+    conn->Close();
+    return failed;
+  }
+  ws::URLResult url =
+      ws::ParseURL(stream::StreamAddress(utils::GetActiveEndpoint(env.store), forwarded.result->GetWsUri()));
+  if (url.err) {
+    conn->Close();
+    return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
+  }
+  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
+  if (dialed.err) {
+    message::Debug(dialed.err.Message());
+    conn->Close();
+    return {};
+  }
+  stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component);
+  return {};
+}
+
+void AddLocalConnect(cli::Command& root) {
+  AddProjectFlag(localConnectCmd, options.project);
+  AddStageFlag(localConnectCmd, options.stage, options.project);
+  root.AddCommand(localConnectCmd);
+}
+
+}  // namespace commands::root

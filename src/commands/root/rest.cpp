@@ -1,0 +1,131 @@
+#include "commands/root/rest.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "commands/handler.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "utils/check.hpp"
+#include "utils/config_active.hpp"
+#include "utils/config_keys.hpp"
+#include "utils/http_client.hpp"
+#include "utils/raw_printer.hpp"
+#include "utils/response.hpp"
+#include "vandrel/json_reader.hpp"
+#include "vandrel/json_writer.hpp"
+#include "vandrel/query.hpp"
+
+namespace commands::root {
+
+namespace {
+
+// The key is the text before the first "=", the value the text up to a second "="; an item
+// without "=" is a key with an empty value.
+vandrel::QueryValues queryOf(const std::vector<std::string>& items) {
+  vandrel::QueryValues query;
+  for (const std::string& item : items) {
+    std::size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+      query[item].push_back("");
+      continue;
+    }
+    std::size_t end = item.find('=', eq + 1);
+    query[item.substr(0, eq)].push_back(item.substr(eq + 1, end == std::string::npos ? end : end - eq - 1));
+  }
+  return query;
+}
+
+struct BodyResult {
+  std::string text;
+  vandrel::Error err;
+};
+
+BodyResult bodyOf(const std::string& flag) {
+  if (flag.rfind('@', 0) != 0) return {flag, {}};
+  std::string path = flag.substr(1);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {"", vandrel::MakeError<utils::Err>("open " + path + ": " + std::strerror(errno))};
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return {"", vandrel::MakeError<utils::Err>("read " + path + ": " + std::strerror(errno))};
+  return {content.str(), {}};
+}
+
+// The answer as a free-form value: every number a double, as scripts reading the raw output of
+// other commands see them.
+void toFloats(nlohmann::json& value) {
+  if (auto digits = vandrel::BigIntegerDigits(value)) {
+    value = std::stod(*digits);
+  } else if (value.is_number()) {
+    value = value.get<double>();
+  } else if (value.is_structured()) {
+    for (auto& item : value) toFloats(item);
+  }
+}
+
+// Anything but a path would let the text after the endpoint name another host ("@evil.example",
+// ".evil.example"), or, with "//", a host of its own; the stored credentials must not go there.
+vandrel::Error checkUri(const std::string& uri) {
+  if (uri.rfind('/', 0) == 0 && uri.rfind("//", 0) != 0) return {};
+  return vandrel::MakeError<utils::Err>("'" + uri + "' is not a path below the endpoint; it must begin with a single '/'");
+}
+
+RestOptions options;
+
+vandrel::Error preRunRest(cli::Command& command, const cli::Args& args) {
+  // Before the login too: nothing is sent for a request that will be refused. A missing --uri is
+  // left to the required-flag check.
+  if (command.LookupFlag("uri")->Changed()) {
+    if (vandrel::Error err = checkUri(options.uri)) return vandrel::WrapPrefix("Invalid uri", err);
+  }
+  return middleware::Chain(command, args);
+}
+
+cli::Command restCmd{{
+    .use = "rest",
+    .short_help = "Use the REST API of Vandrel (experimental)",
+    .long_help = "EXPERIMENTAL: Use the native REST API of Vandrel to interact with the backend.",
+    .hidden = true,
+    .pre_run = preRunRest,
+    .run = Handle(options, runRest),
+}};
+
+}  // namespace
+
+vandrel::Error runRest(Env& env, const RestOptions& options) {
+  vandrel::HttpRequest request;
+  request.method = options.method.String();
+  request.url = utils::GetActiveEndpoint(env.store) + options.uri + "?" + vandrel::EncodeQuery(queryOf(options.params));
+  BodyResult body = bodyOf(options.body);
+  if (body.err) return vandrel::WrapPrefix("Failed to read file", body.err);
+  request.body = std::move(body.text);
+  vandrel::SetHeader(request.headers, "Authorization", utils::AuthorizationHeader(env.store));
+  vandrel::SetHeader(request.headers, "Content-Type", "application/json");
+  vandrel::SetHeader(request.headers, "Accept", "application/json");
+
+  vandrel::HttpResult sent = utils::DefaultHttpClient()->Do(request, vandrel::Context());
+  if (sent.err) return vandrel::WrapPrefix("Failed to send request", sent.err);
+  const vandrel::HttpResponse& response = *sent.response;
+  utils::PrintResponseDebug(response);
+
+  vandrel::JsonValueResult parsed = vandrel::ParseJson(response.body);
+  if (parsed.err) return {};
+  toFloats(parsed.value);
+  utils::RawOutput raw = utils::NewRawPrinter().WithContent(std::move(parsed.value)).WithType(env.output).Print();
+  if (!raw.printed) message::Print(response.body);
+  return raw.err;
+}
+
+void AddRest(cli::Command& root) {
+  cli::FlagSet& flags = restCmd.Flags();
+  flags.Var(&options.method, "method", "", "method of the request").required = true;
+  flags.String(&options.uri, "uri", "", "", "uri of the request").required = true;
+  flags.StringSlice(&options.params, "query", "", {}, "queries of the request i.e '--query KEY1=VALUE1 --query KEY2=VALUE2'");
+  flags.String(&options.body, "body", "", "", "body of the request");
+  root.AddCommand(restCmd);
+}
+
+}  // namespace commands::root

@@ -1,0 +1,113 @@
+#include "operations/automation.hpp"
+
+#include <algorithm>
+
+#include "operations/names.hpp"
+#include "operations/plain.hpp"
+#include "operations/quote.hpp"
+
+namespace operations {
+
+using Rules = vandrel::List<vandrel::ContinuousDeliveryConfiguration>;
+
+Result<ResponseStatus> RemoveAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectWebhooksBuildDelete(ctx, o.Project),
+              "failed to remove auto-build");
+}
+Result<Rules> ListAutoReleases(const Ctx& ctx, const Client& client, AutoReleaseListOptions o) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryGet(ctx, o.Project, o.Stage),
+              "failed to list auto-releases");
+}
+
+Result<vandrel::BuildWebHookResponse> GetAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o) {
+  auto answer = client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(ctx, o.Project).Execute();
+  if (answer.response && answer.response->statusCode == 404) return {};
+  if (vandrel::Error err = CheckResponse(answer.response, answer.err, "failed to get auto-build")) {
+    return {std::nullopt, err};
+  }
+  return {std::move(answer.value), vandrel::Error()};
+}
+
+Result<vandrel::BuildWebHookResponse> AddAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o,
+                                                   bool renew) {
+  if (vandrel::Error err = CheckPathNames("POST", {{"project", o.Project}})) return {std::nullopt, err};
+  auto [existing, err] = GetAutoBuild(ctx, client, o);
+  if (err) return {std::nullopt, err};
+  if (existing && !renew) {
+    return {std::nullopt, vandrel::NewError("an auto-build configuration already exists for this project; set "
+                                            "renew_secret to rotate its secret")};
+  }
+  return Call(client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(ctx, o.Project), "failed to create auto-build");
+}
+
+namespace {
+
+bool Given(const std::optional<std::string>& config) { return config && !config->empty(); }
+
+// The rule that setting changes: without a configuration only a rule that has none at all.
+bool matchAutoRelease(const vandrel::ContinuousDeliveryConfiguration& rule, const std::string& branch,
+                      const std::optional<std::string>& config) {
+  if (rule.GetBranch() != branch) return false;
+  return Given(config) ? rule.GetConfigOk() == config : !rule.HasConfig();
+}
+
+// The rules that removal keeps: without a configuration it also takes a rule whose one is empty.
+Rules filterAutoReleases(const Rules& rules, const std::string& branch, const std::optional<std::string>& config) {
+  Rules kept;
+  for (const auto& rule : rules) {
+    bool drop = rule.GetBranch() == branch && (Given(config) ? rule.GetConfigOk() == config : rule.GetConfig().empty());
+    if (!drop) kept.push_back(rule);
+  }
+  return kept;
+}
+
+Result<ResponseStatus> putAutoReleases(const Ctx& ctx, const Client& client, const std::string& project,
+                                       const std::string& stage, Rules rules) {
+  return CallStatus(client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, project, stage)
+                        .ContinuousDeliveryConfiguration(std::move(rules)),
+                    "failed to update auto-releases");
+}
+
+// The checks and the read that both changes of the rules start with.
+Result<Rules> ReadRules(const Ctx& ctx, const Client& client, const AutoReleaseOptions& o) {
+  if (o.Branch.empty()) return {std::nullopt, vandrel::NewError("a branch is required")};
+  if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}, {"stage", o.Stage}})) {
+    return {std::nullopt, err};
+  }
+  auto [rules, err] = ListAutoReleases(ctx, client, {o.Project, o.Stage});
+  if (err) return {std::nullopt, err};
+  return {rules.value_or(Rules{}), vandrel::Error()};
+}
+
+}  // namespace
+
+Result<ResponseStatus> SetAutoRelease(const Ctx& ctx, const Client& client, AutoReleaseOptions o) {
+  auto [rules, err] = ReadRules(ctx, client, o);
+  if (err) return {std::nullopt, err};
+  auto match = std::find_if(rules->begin(), rules->end(),
+                            [&](const auto& rule) { return matchAutoRelease(rule, o.Branch, o.Config); });
+  if (match != rules->end()) {
+    match->SetActive(o.Active);
+  } else {
+    vandrel::ContinuousDeliveryConfiguration rule;
+    rule.SetBranch(o.Branch);
+    if (Given(o.Config)) rule.SetConfig(*o.Config);
+    rule.SetActive(o.Active);
+    rules->push_back(std::move(rule));
+  }
+  return putAutoReleases(ctx, client, o.Project, o.Stage, std::move(*rules));
+}
+
+Result<ResponseStatus> RemoveAutoRelease(const Ctx& ctx, const Client& client, AutoReleaseOptions o) {
+  auto [rules, err] = ReadRules(ctx, client, o);
+  if (err) return {std::nullopt, err};
+  Rules kept = filterAutoReleases(*rules, o.Branch, o.Config);
+  if (kept.size() == rules->size()) {
+    std::string text = "no auto-release found for branch " + Quote(o.Branch);
+    if (Given(o.Config)) text += " with config " + Quote(*o.Config);
+    return {std::nullopt, vandrel::NewError(text)};
+  }
+  return putAutoReleases(ctx, client, o.Project, o.Stage, std::move(kept));
+}
+
+}  // namespace operations

@@ -1,0 +1,49 @@
+#include "operations/check_response.hpp"
+
+#include "vandrel/json_codec.hpp"
+#include "vandrel/model_api_response.hpp"
+
+namespace operations {
+
+vandrel::Error CheckResponse(const std::optional<vandrel::HttpResponse>& answer, const vandrel::Error& callError,
+                             std::string_view contextText) {
+  if (!callError && (!answer || answer->statusCode < 400)) return vandrel::Error();
+  std::string context(contextText);
+  if (std::string messages = extractMessages(answer); !messages.empty()) {
+    return vandrel::Wrap(context + ": " + messages, callError);
+  }
+  if (callError) {
+    // For an error answer the call error reads as the decoder's complaint about a body that is
+    // not the envelope (an HTML page, say); the status line says more to whoever reads it.
+    if (answer && answer->statusCode >= 300) return vandrel::Wrap(context + ": " + statusText(answer), callError);
+    return vandrel::WrapPrefix(context, callError);
+  }
+  return vandrel::NewError(context + ": request failed with status " + statusText(answer));
+}
+
+std::string extractMessages(const std::optional<vandrel::HttpResponse>& answer) {
+  if (!answer || answer->body.empty()) return "";
+  vandrel::ApiResponse envelope;
+  if (vandrel::FromJsonText(answer->body, envelope)) return "";
+  std::string joined;
+  for (const auto& message : envelope.GetMessages()) {
+    const std::string& text = message.GetMessage();
+    if (text.empty()) continue;
+    if (!joined.empty()) joined += "; ";
+    joined += text;
+  }
+  return joined;
+}
+
+std::string statusText(const std::optional<vandrel::HttpResponse>& answer) {
+  return answer ? answer->status : "unknown";
+}
+
+ResponseStatus statusFromResponse(const std::optional<vandrel::HttpResponse>& answer) {
+  ResponseStatus status;
+  status.SetStatus(statusText(answer));
+  status.SetStatusCode(answer ? answer->statusCode : 0);
+  return status;
+}
+
+}  // namespace operations

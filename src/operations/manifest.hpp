@@ -1,0 +1,19 @@
+#pragma once
+// The platform's check of a project manifest.
+
+#include <string>
+
+#include "operations/result.hpp"
+#include "vandrel/client.hpp"
+#include "vandrel/records.hpp"
+
+namespace operations {
+
+struct ValidateManifestOptions {
+  std::string Manifest;  // YAML or JSON
+};
+
+// Sends the manifest as JSON in base64; the validator's verdict is in the answer's messages.
+Result<vandrel::ApiResponse> ValidateManifest(const Ctx& ctx, const Client& client, ValidateManifestOptions o);
+
+}  // namespace operations

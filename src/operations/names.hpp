@@ -1,0 +1,34 @@
+#pragma once
+// Operations that make several calls check every name they will put into a path before the
+// first one, by the catalogue's own rule, so that a refused name never leaves half the work done.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "operations/check_response.hpp"
+#include "vandrel/error.hpp"
+
+namespace operations {
+
+struct PathName {
+  std::string_view placeholder;  // "project", as the catalogue names it in its errors
+  const std::string& value;
+};
+
+// The first refusal of vandrel::CheckPathValue for a `method` request, or none.
+vandrel::Error CheckPathNames(std::string_view method, std::initializer_list<PathName> names);
+
+// Sends `read` to learn whether a name is free: it is when the answer is 404. A read that
+// succeeds gives the error `takenText`; any other failure goes through CheckResponse with
+// `contextText`.
+template <class Request>
+vandrel::Error CheckNameFree(const Request& read, std::string_view contextText, std::string takenText) {
+  auto answer = read.Execute();
+  vandrel::Error err = CheckResponse(answer.response, answer.err, contextText);
+  if (!err) return vandrel::NewError(std::move(takenText));
+  if (answer.response && answer.response->statusCode == 404) return vandrel::Error();
+  return err;
+}
+
+}  // namespace operations

@@ -1,0 +1,43 @@
+#pragma once
+// The one shape of a plain operation: one REST call, its outcome through CheckResponse, and the
+// decoded result handed back as it came (absent too). A call without a result gives the
+// ResponseStatus of its answer instead. A plain operation is then one line:
+//
+//   Result<vandrel::Build> GetBuild(const vandrel::Context& ctx, const vandrel::APIClient& client, BuildOptions o) {
+//     return Call(client.PipelineAPI.PipelineProjectsProjectBuildsBuildGet(ctx, o.Project, o.Build),
+//                 "failed to get build");
+//   }
+
+#include <string_view>
+#include <utility>
+
+#include "operations/check_response.hpp"
+#include "operations/response_status.hpp"
+#include "operations/result.hpp"
+
+namespace operations {
+
+// Sends `request` and gives the ResponseStatus of its answer, whatever the answer's body held.
+template <class Request>
+Result<ResponseStatus> CallStatus(const Request& request, std::string_view contextText) {
+  auto answer = request.Execute();
+  if (vandrel::Error err = CheckResponse(answer.response, answer.err, contextText)) return {std::nullopt, err};
+  return {statusFromResponse(answer.response), vandrel::Error()};
+}
+
+template <class Request>
+auto Call(const Request& request, std::string_view contextText) {
+  using Answer = decltype(request.Execute());
+  if constexpr (requires(Answer a) { a.value; }) {
+    using T = typename decltype(Answer::value)::value_type;
+    Answer answer = request.Execute();
+    if (vandrel::Error err = CheckResponse(answer.response, answer.err, contextText)) {
+      return Result<T>{std::nullopt, err};
+    }
+    return Result<T>{std::move(answer.value), vandrel::Error()};
+  } else {
+    return CallStatus(request, contextText);
+  }
+}
+
+}  // namespace operations

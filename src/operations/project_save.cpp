@@ -1,0 +1,68 @@
+#include "operations/names.hpp"
+#include "operations/plain.hpp"
+#include "operations/projects.hpp"
+#include "operations/quote.hpp"
+
+namespace operations {
+
+namespace {
+
+Result<vandrel::Project> PutProject(const Ctx& ctx, const Client& client, const std::string& project,
+                                    vandrel::ProjectNew body, std::string_view contextText) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectPut(ctx, project).ProjectNew(std::move(body)), contextText);
+}
+
+}  // namespace
+
+Result<vandrel::Project> CreateProject(const Ctx& ctx, const Client& client, SaveProjectOptions o) {
+  if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}})) return {std::nullopt, err};
+  if (vandrel::Error err = CheckNameFree(client.PipelineAPI.PipelineProjectsProjectGet(ctx, o.Project),
+                                         "failed to check project availability",
+                                         "project " + Quote(o.Project) + " already exists")) {
+    return {std::nullopt, err};
+  }
+  vandrel::ProjectNew body;
+  body.SetRepoUrl(o.RepoURL);
+  if (o.DisplayName) body.SetDisplayName(*o.DisplayName);
+  return PutProject(ctx, client, o.Project, std::move(body), "failed to create project");
+}
+
+Result<vandrel::Project> UpdateProject(const Ctx& ctx, const Client& client, SaveProjectOptions o) {
+  if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}})) return {std::nullopt, err};
+  auto [current, err] = GetProject(ctx, client, {o.Project});
+  if (err) return {std::nullopt, err};
+  // Writing defaults over a project the read did not show would wipe its repository URL.
+  if (!current) return {std::nullopt, vandrel::NewError("failed to get project: the answer held no project")};
+  vandrel::ProjectNew body;
+  body.SetRepoUrl(o.RepoURL.empty() ? current->GetRepoUrl() : o.RepoURL);
+  if (auto name = o.DisplayName ? o.DisplayName : current->GetDisplayNameOk()) body.SetDisplayName(*name);
+  return PutProject(ctx, client, o.Project, std::move(body), "failed to update project");
+}
+
+Result<vandrel::Project> RestoreProject(const Ctx& ctx, const Client& client, GetProjectOptions o) {
+  if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}})) return {std::nullopt, err};
+  auto [archived, err] =
+      Call(client.PipelineAPI.PipelineProjectsGet(ctx).All(false).Archived(true), "failed to list archived projects");
+  if (err) return {std::nullopt, err};
+  for (const vandrel::Project& project : archived.value_or(vandrel::List<vandrel::Project>{})) {
+    if (project.GetName() != o.Project) continue;
+    vandrel::ProjectNew body;
+    body.SetRepoUrl(project.GetRepoUrl());
+    if (project.HasDisplayName()) body.SetDisplayName(project.GetDisplayName());
+    body.SetStatus("active");
+    return PutProject(ctx, client, o.Project, std::move(body), "failed to restore project");
+  }
+  return {std::nullopt, vandrel::NewError("project " + Quote(o.Project) + " is not archived or does not exist")};
+}
+
+Result<ResponseStatus> AddProjectMember(const Ctx& ctx, const Client& client, ProjectMemberOptions o) {
+  if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}, {"user", o.User}})) {
+    return {std::nullopt, err};
+  }
+  vandrel::RolesRequest roles;
+  roles.SetRoles(o.Owner ? vandrel::List<std::string>{"admin", "owner"} : vandrel::List<std::string>{"admin"});
+  return Call(client.PipelineAPI.PipelineProjectsProjectMembersUserPut(ctx, o.Project, o.User).RolesRequest(roles),
+              "failed to add project member");
+}
+
+}  // namespace operations

@@ -1,0 +1,66 @@
+#pragma once
+// The local TCP listener of local-connect and its accepted connections.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "vandrel/error.hpp"
+
+namespace stream {
+
+struct Listener {
+  int fd = -1;
+  std::string ip;  // the address it is bound to, in text form
+  int port = 0;    // the port it is bound to (the system's choice for 0)
+};
+
+struct ListenerResult {
+  Listener listener;
+  vandrel::Error err;
+};
+
+// Listens on `address`:`port` over TCP.
+ListenerResult createDeviceListener(const std::string& address, int port);
+
+class LocalConn;
+
+struct AcceptResult {
+  std::shared_ptr<LocalConn> conn;
+  int clientPort = 0;  // the client's TCP port
+  vandrel::Error err;
+};
+
+// Waits for the next connection on `listener`.
+AcceptResult Accept(const Listener& listener);
+
+// Wakes a task waiting in Accept, and every later Accept fails at once: the listener is done.
+void StopAccepting(const Listener& listener);
+
+// One accepted connection, shared by the tasks that serve it. Close() ends it for every task at
+// once; the descriptor itself is given back only when the last task lets go, so that no task
+// ever reaches a socket that has since been opened under the same number.
+class LocalConn {
+ public:
+  explicit LocalConn(int fd) : fd_(fd) {}
+  ~LocalConn();
+  LocalConn(const LocalConn&) = delete;
+  LocalConn& operator=(const LocalConn&) = delete;
+
+  struct ReadResult {
+    size_t n = 0;
+    bool eof = false;
+    vandrel::Error err;
+  };
+  ReadResult Read(char* buffer, size_t size);
+  vandrel::Error Write(std::string_view bytes);
+  void Close();
+
+ private:
+  int fd_;
+  std::mutex mu_;
+  bool closed_ = false;
+};
+
+}  // namespace stream

@@ -1,0 +1,27 @@
+#pragma once
+// The relay of one local connection over its port-forward stream: raw bytes both ways, at most
+// 1,024 bytes per message to the platform, and the keepalive.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "stream/listener.hpp"
+#include "ws/safe_conn.hpp"
+
+namespace stream {
+
+struct RelayOptions {
+  std::chrono::milliseconds keepalive{10000};
+};
+
+// Runs the local-to-remote loop on the calling task, with the remote-to-local task and the
+// keepalive beside it; returns when the connection has ended, with the stream and the local
+// connection both closed. When the platform ends the stream, the local connection is closed so
+// that its client sees the end.
+void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()>& closeStream,
+           const std::shared_ptr<LocalConn>& local, int clientPort, const std::string& component,
+           const RelayOptions& options = {});
+
+}  // namespace stream

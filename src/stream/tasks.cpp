@@ -1,0 +1,36 @@
+#include "stream/tasks.hpp"
+
+#include <thread>
+
+namespace stream {
+
+void LastError::Set(vandrel::Error err) {
+  std::lock_guard<std::mutex> lock(mu_);
+  err_ = std::move(err);
+}
+
+vandrel::Error LastError::Get() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return err_;
+}
+
+void StopSignal::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopped_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool StopSignal::Sleep(std::chrono::milliseconds period) {
+  std::unique_lock<std::mutex> lock(mu_);
+  return !cv_.wait_for(lock, period, [this] { return stopped_; });
+}
+
+void StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop, std::chrono::milliseconds period) {
+  std::thread([conn, stop, period] {
+    while (stop->Sleep(period)) conn->Write(ws::TextMessage, "F");
+  }).detach();
+}
+
+}  // namespace stream

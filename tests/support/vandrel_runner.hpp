@@ -1,0 +1,91 @@
+#pragma once
+// The one way a black-box test runs the real program: with a clean environment (see
+// process_runner.hpp), a home of the test's own or a fresh one for each run, an endpoint when one
+// is given, and bounded waits; to its end, or in the background on pipes or a pseudo-terminal.
+// Needs VANDREL_BINARY, the program's path, which the black-box tests' build defines.
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "child_process.hpp"
+#include "fake_platform.hpp"
+#include "process_runner.hpp"
+#include "temp_dir.hpp"
+
+#ifndef VANDREL_BINARY
+#error "vandrel_runner.hpp runs the program that VANDREL_BINARY names"
+#endif
+
+namespace support {
+
+class Vandrel {
+ public:
+  // A fresh temporary home on each run.
+  Vandrel() = default;
+  explicit Vandrel(const TempDir& home) : home_(home.Path()) {}
+  // With the platform's "/v1" as the active endpoint, given through the environment.
+  static Vandrel Against(const FakePlatform& platform, const TempDir& home) {
+    return Vandrel(home).Endpoint(platform.Address() + "/v1");
+  }
+  static Vandrel Against(const FakePlatform& platform) { return Vandrel().Endpoint(platform.Address() + "/v1"); }
+
+  Vandrel& Endpoint(const std::string& endpoint) { return Env("CONFIGS.DEFAULT.ENDPOINT", endpoint); }
+  Vandrel& Env(const std::string& name, const std::string& value) {
+    env_[name] = value;
+    return *this;
+  }
+  Vandrel& Timeout(std::chrono::milliseconds timeout) {
+    timeout_ = timeout;
+    return *this;
+  }
+
+  RunResult Run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) const {
+    return RunOther(VANDREL_BINARY, std::move(args), std::move(input));
+  }
+  // Another program (a shell that calls this one) with the same home and environment.
+  RunResult RunOther(const std::string& program, std::vector<std::string> args,
+                     std::optional<std::string> input = std::nullopt) const {
+    RunOptions options;
+    options.args = std::move(args);
+    options.env = env_;
+    options.home = home_;
+    options.input = std::move(input);
+    options.timeout = timeout_;
+    return RunProcess(program, options);
+  }
+
+  // In the background, on pipes or on a pseudo-terminal of cols x rows; needs a home of its own.
+  ChildProcess Start(std::vector<std::string> args) const { return ChildProcess(VANDREL_BINARY, Child(std::move(args))); }
+  ChildProcess StartOnTerminal(std::vector<std::string> args, unsigned short cols = 80, unsigned short rows = 24) const {
+    ChildOptions options = Child(std::move(args));
+    options.terminal = true;
+    options.cols = cols;
+    options.rows = rows;
+    return ChildProcess(VANDREL_BINARY, options);
+  }
+
+  // The configuration file in the home, as the program finds it there.
+  std::string ConfigPath() const { return HomeDir() + "/.vandrel/config.json"; }
+  void WriteConfig(const nlohmann::json& config) const { WriteText(ConfigPath(), config.dump(2)); }
+  // The file's bytes; empty when there is none.
+  std::string ConfigText() const { return ReadText(ConfigPath()); }
+
+ private:
+  const std::string& HomeDir() const {
+    if (!home_) throw std::logic_error("this run has no home of its own");
+    return *home_;
+  }
+  ChildOptions Child(std::vector<std::string> args) const { return {std::move(args), env_, HomeDir()}; }
+
+  std::optional<std::string> home_;
+  std::map<std::string, std::string> env_;
+  std::chrono::milliseconds timeout_{30000};
+};
+
+}  // namespace support

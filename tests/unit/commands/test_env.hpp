@@ -1,0 +1,42 @@
+#pragma once
+// A command environment of a test's own: a configuration store that points at a fake platform of
+// its own, a session on that store, captured streams and a fixed clock. Handlers run in-process.
+
+#include <sstream>
+#include <string>
+
+#include "api/session.hpp"
+#include "commands/env.hpp"
+#include "message/output.hpp"
+#include "support/capture_output.hpp"
+#include "support/fake_env.hpp"
+#include "support/fake_platform.hpp"
+#include "utils/config_store.hpp"
+
+namespace testing_support {
+
+class TestEnv {
+ public:
+  // The fixed time of the clock: 2026-01-02T00:00:00Z.
+  static constexpr std::int64_t kNow = 1767312000;
+
+  TestEnv() {
+    platform.Start();
+    store.Set("active_config", "default");
+    store.Set("configs.default.endpoint", platform.Address() + "/v1");
+    store.Set("token.token_type", "Bearer");
+    store.Set("token.access_token", "t0");
+    message::SetColor(false);
+  }
+
+  support::FakePlatform platform;
+  utils::ConfigStore store{support::FakeEnv({})};
+  api::Session session{store};
+  std::ostringstream out, err;
+  CapturedOutput printed;
+  int helpShown = 0;
+  commands::Env env{out, err, store, session, [] { return vandrel::Timestamp::FromUnix(kNow); }, "table",
+                    [this] { ++helpShown; }};
+};
+
+}  // namespace testing_support

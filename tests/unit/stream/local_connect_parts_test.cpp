@@ -1,0 +1,148 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "stream/listener.hpp"
+#include "stream/port_forward_relay.hpp"
+#include "stream/port_spec.hpp"
+#include "support/echo_server.hpp"
+#include "support/fake_platform.hpp"
+#include "support/port_forward_stream.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ParsePortSpec, Table) {
+  struct Case {
+    std::optional<std::string> text;
+    std::string address;
+    int local, remote;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "127.0.0.1", 0, 0, ""},
+      {"8080", "127.0.0.1", 0, 8080, ""},
+      {"28080:8080", "127.0.0.1", 28080, 8080, ""},
+      {"127.0.0.2:28080:80", "127.0.0.2", 28080, 80, ""},
+      {"a:b:c:d", "127.0.0.1", 0, 0, ""},
+      {"0", "127.0.0.1", 0, 0, ""},
+      {"abc", "127.0.0.1", 0, 0, "Failed to remote parse port"},
+      {"x:80", "127.0.0.1", 0, 0, "Failed to parse local port"},
+      {"80:y", "127.0.0.1", 0, 0, "Failed to parse remote port"},
+      {"", "127.0.0.1", 0, 0, "Failed to remote parse port"},
+      {"99999999999", "127.0.0.1", 0, 0, "Failed to remote parse port"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.value_or("(none)"));
+    stream::PortSpecResult got = stream::ParsePortSpec(c.text);
+    EXPECT_EQ(got.failure, c.failure);
+    EXPECT_EQ(static_cast<bool>(got.err), !c.failure.empty());
+    EXPECT_EQ(got.spec.address, c.address);
+    EXPECT_EQ(got.spec.localPort, c.local);
+    EXPECT_EQ(got.spec.remotePort, c.remote);
+  }
+  EXPECT_EQ(stream::ParsePortSpec(std::string("abc")).err.Message(), "parsing \"abc\": invalid syntax");
+}
+
+TEST(DeviceListener, BindsAndRefusesATakenPort) {
+  stream::ListenerResult first = stream::createDeviceListener("127.0.0.1", 0);
+  ASSERT_FALSE(first.err) << first.err.Message();
+  EXPECT_EQ(first.listener.ip, "127.0.0.1");
+  EXPECT_GT(first.listener.port, 0);
+  stream::ListenerResult taken = stream::createDeviceListener("127.0.0.1", first.listener.port);
+  EXPECT_TRUE(taken.err);
+  EXPECT_TRUE(stream::createDeviceListener("127.0.0.1", 70000).err);
+  EXPECT_TRUE(stream::createDeviceListener("not an address", 0).err);
+  close(first.listener.fd);
+}
+
+// A connected local socket pair: the test's client end and the relay's end.
+std::pair<int, std::shared_ptr<stream::LocalConn>> LocalPair() {
+  int fds[2];
+  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
+  return {fds[0], std::make_shared<stream::LocalConn>(fds[1])};
+}
+
+std::string ReadUntilEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+class Relay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_.Start();
+    echo_.Start();
+  }
+  void TearDown() override {
+    platform_.Stop();
+    echo_.Stop();
+  }
+  ws::RoundTripResult Dial(const std::string& path) {
+    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
+  }
+  support::FakePlatform platform_;
+  support::EchoServer echo_;
+};
+
+TEST_F(Relay, ForwardsInSmallMessagesAndEndsWithTheLocalSide) {
+  platform_.Streams().Stream("/pf", support::PortForwardStream({echo_.Port(), false, false}));
+  ws::RoundTripResult dialed = Dial("/pf");
+  ASSERT_FALSE(dialed.err);
+  auto [client, local] = LocalPair();
+  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms}); });
+  std::string input(3000, '\0');
+  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
+  ASSERT_EQ(write(client, input.data(), input.size()), 3000);
+  std::string echoed;
+  char buffer[4096];
+  while (echoed.size() < input.size()) {
+    ssize_t n = read(client, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    echoed.append(buffer, static_cast<size_t>(n));
+  }
+  EXPECT_EQ(echoed, input);
+  std::this_thread::sleep_for(150ms);  // a few keepalive periods
+  shutdown(client, SHUT_WR);
+  relay.join();
+  EXPECT_EQ(ReadUntilEnd(client), "");
+  close(client);
+
+  support::WsLog log = platform_.Streams().WaitForEnd(0);
+  std::string sent;
+  int keepalives = 0;
+  for (const auto& m : log.messages) {
+    if (m.opcode == 1) {
+      EXPECT_EQ(m.payload, "F");
+      ++keepalives;
+      continue;
+    }
+    EXPECT_LE(m.payload.size(), 1024u);
+    sent += m.payload;
+  }
+  EXPECT_EQ(sent, input);
+  EXPECT_GE(keepalives, 1);
+  EXPECT_TRUE(log.droppedWithoutClose);
+}
+
+TEST_F(Relay, PlatformEndingTheStreamEndsTheLocalConnection) {
+  platform_.Streams().Stream("/pf", support::PortForwardStream({echo_.Port(), true, true}));
+  ws::RoundTripResult dialed = Dial("/pf");
+  ASSERT_FALSE(dialed.err);
+  auto [client, local] = LocalPair();
+  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
+  ASSERT_EQ(write(client, "hello", 5), 5);
+  // The answer came as a text message and is written all the same; then the client sees the end.
+  EXPECT_EQ(ReadUntilEnd(client), "hello");
+  relay.join();
+  close(client);
+}
+
+}  // namespace
