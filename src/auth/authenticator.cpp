@@ -1,6 +1,7 @@
 #include "auth/authenticator.hpp"
 
 #include "auth/errors.hpp"
+#include "auth/renewal.hpp"
 #include "message/printers.hpp"
 #include "message/spinner.hpp"
 #include "utils/check.hpp"
@@ -29,7 +30,7 @@ vandrel::Error Authenticator::Authenticate() {
     return err;
   }
   vandrel::Error err = cachedFlow(made.client);
-  utils::CheckErr(err, "Failed to authenticate using cached flow", false, true);
+  if (!err.As<utils::FatalError>()) utils::CheckErr(err, "Failed to authenticate using cached flow", false, true);
   return err;
 }
 
@@ -41,21 +42,18 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
   message::Debug("Token found in config, trying to use it...");
   if (!client.VerifyToken(idToken).err) return {};
 
-  utils::TokenResult renewed = client.RefreshToken(refreshToken);
+  RenewalOutcome renewed = RenewSession(*store_, refreshToken, [&](const std::string& held) {
+    return client.RefreshToken(held);
+  });
+  if (renewed.err.As<utils::FatalError>()) return renewed.err;
   if (renewed.err) {
     utils::CheckErr(renewed.err, "Failed to refresh token", false, true);
     return NewInvalidSessionError("Your session has expired. Please login again.");
   }
-  // Only what the answer carries replaces the stored tokens: a provider that keeps its refresh
-  // token leaves it out of the answer.
-  for (const auto& [key, value] : {std::pair{"token.id_token", &renewed.result.IdToken},
-                                   std::pair{"token.refresh_token", &renewed.result.RefreshToken},
-                                   std::pair{"token.access_token", &renewed.result.AccessToken}}) {
-    if (!value->empty()) store_->Set(key, *value);
-  }
+  for (const auto& [key, value] : StoredTokenValues(renewed.tokens)) store_->Set(key, value);
   // The provider may have spent the old refresh token: going on without the new one in the file
   // would lose the session at the next run.
-  utils::CheckErr(store_->Write(), "Failed to write config", true, false);
+  if (renewed.writeErr) return utils::NewFatalError("Failed to write config", renewed.writeErr);
   utils::ClaimsResult verified = client.VerifyToken(store_->GetString("token.id_token"));
   message::Debug("Token refreshed");
   if (verified.err) {

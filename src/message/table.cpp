@@ -13,26 +13,33 @@ namespace {
 constexpr std::string_view kHeaderSgr = "96";
 constexpr std::string_view kSeparatorSgr = "90";
 
-std::vector<std::string> SplitLines(const std::string& cell) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
+// The lines of a cell, as views into it.
+template <class F>
+void EachLine(std::string_view cell, F&& visit) {
   for (;;) {
-    std::size_t nl = cell.find('\n', start);
-    lines.push_back(cell.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
-    if (nl == std::string::npos) return lines;
-    start = nl + 1;
+    std::size_t nl = cell.find('\n');
+    visit(cell.substr(0, nl));
+    if (nl == std::string_view::npos) return;
+    cell.remove_prefix(nl + 1);
   }
 }
 
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
+// Line `index` of a cell; empty past its last line.
+std::string_view LineOf(std::string_view cell, std::size_t index) {
+  for (; index > 0; --index) {
+    std::size_t nl = cell.find('\n');
+    if (nl == std::string_view::npos) return {};
+    cell.remove_prefix(nl + 1);
+  }
+  return cell.substr(0, cell.find('\n'));
 }
 
-std::string Pad(const std::string& text, int width, bool right) {
-  std::string blanks(static_cast<std::size_t>(std::max(0, width - DisplayWidth(text))), ' ');
-  return right ? blanks + text : text + blanks;
+std::size_t LineCount(std::string_view cell) {
+  return 1 + static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '\n'));
+}
+
+void Repeat(std::string& out, std::string_view piece, int times) {
+  for (int i = 0; i < times; ++i) out += piece;
 }
 
 }  // namespace
@@ -62,59 +69,58 @@ tableBuilder& tableBuilder::WithRightAlignment() {
 void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
-  // Each row as its cells, each cell as its lines.
-  std::vector<std::vector<std::vector<std::string>>> rows;
-  rows.reserve(table_.tableContent.size() + 1);
-  for (const auto* row = &table_.tableHeader;;) {
-    std::vector<std::vector<std::string>> cells;
-    for (const std::string& cell : *row) cells.push_back(SplitLines(cell));
-    rows.push_back(std::move(cells));
-    std::size_t next = rows.size() - 1;
-    if (next >= table_.tableContent.size()) break;
-    row = &table_.tableContent[next];
-  }
+  const std::size_t rowCount = table_.tableContent.size() + 1;
+  auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& {
+    return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
+  };
 
   std::vector<int> widths;
-  for (const auto& row : rows) {
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    const auto& row = rowAt(r);
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
     for (std::size_t c = 0; c < row.size(); ++c) {
-      for (const std::string& line : row[c]) widths[c] = std::max(widths[c], DisplayWidth(line));
+      EachLine(row[c], [&](std::string_view line) { widths[c] = std::max(widths[c], DisplayWidth(line)); });
     }
   }
+  // Every line is as wide as the widest: each cell is padded to its column, and neither a colour
+  // code nor a character runs across the blank or separator that follows a cell.
+  int widest = widths.empty() ? 0 : 3 * static_cast<int>(widths.size() - 1);
+  for (int width : widths) widest += width;
 
   const std::string separator = Colorize(" | ", kSeparatorSgr);
-  // Block lines; a rule line is drawn once the widest line is known.
-  struct BlockLine {
-    bool rule;
-    std::string text;
-  };
-  std::vector<BlockLine> block;
-  int widest = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const auto& row = rows[r];
+  std::string rule;
+  Repeat(rule, "─", widest);
+  rule = Colorize(rule, kSeparatorSgr);
+  std::string out;
+  // Room for one line of each row, colour codes included; taller rows grow it.
+  out.reserve((static_cast<std::size_t>(widest) + 8 + separator.size() * widths.size()) * (rowCount + 3));
+  out += "┌";
+  Repeat(out, "─", widest + 2);
+  out += "┐\n";
+  auto pad = [&](int blanks) { out.append(static_cast<std::size_t>(std::max(0, blanks)), ' '); };
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    const auto& row = rowAt(r);
     std::size_t height = 1;
-    for (const auto& cell : row) height = std::max(height, cell.size());
+    for (const std::string& cell : row) height = std::max(height, LineCount(cell));
     for (std::size_t l = 0; l < height; ++l) {
-      std::string line;
+      out += "| ";
       for (std::size_t c = 0; c < widths.size(); ++c) {
-        if (c > 0) line += separator;
-        std::string text = c < row.size() && l < row[c].size() ? row[c][l] : "";
-        if (r == 0) text = Colorize(text, kHeaderSgr);
-        line += Pad(text, widths[c], table_.rightAlignment);
+        if (c > 0) out += separator;
+        std::string_view text = c < row.size() ? LineOf(row[c], l) : std::string_view();
+        int blanks = widths[c] - DisplayWidth(text);
+        if (table_.rightAlignment) pad(blanks);
+        if (r == 0) out += Colorize(text, kHeaderSgr);
+        else out += text;
+        if (!table_.rightAlignment) pad(blanks);
       }
-      widest = std::max(widest, DisplayWidth(line));
-      block.push_back({false, std::move(line)});
+      out += " |\n";
     }
-    bool last = r + 1 == rows.size();
-    if (r == 0 || (table_.rowSeperator && !last)) block.push_back({true, ""});
+    bool last = r + 1 == rowCount;
+    if (r == 0 || (table_.rowSeperator && !last)) out += "| " + rule + " |\n";
   }
-
-  const std::string rule = Colorize(Repeat("─", widest), kSeparatorSgr);
-  std::string out = "┌" + Repeat("─", widest + 2) + "┐\n";
-  for (const BlockLine& line : block) {
-    out += "| " + (line.rule ? rule : Pad(line.text, widest, false)) + " |\n";
-  }
-  out += "└" + Repeat("─", widest + 2) + "┘\n";
+  out += "└";
+  Repeat(out, "─", widest + 2);
+  out += "┘\n";
   return out;
 }
 

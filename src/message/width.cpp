@@ -79,8 +79,11 @@ std::string StripSGR(std::string_view text) {
 }
 
 int DisplayWidth(std::string_view text) {
-  int width = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  // Printable ASCII, which most text is, takes one cell a byte.
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) - 0x20u < 0x5Fu) ++i;
+  int width = static_cast<int>(i);
+  while (i < text.size()) {
     if (std::size_t n = SGRLength(text, i)) {
       i += n;
       continue;

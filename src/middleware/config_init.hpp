@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "utils/check.hpp"
 #include "utils/config_store.hpp"
 #include "vandrel/error.hpp"
 
@@ -13,18 +14,9 @@ namespace middleware {
 // A failure that ends start-up. `Context()` is the text to report it under ("Failed to get home
 // directory", "Failed to create config folder", "Failed to create config file"), `Cause()` what
 // went wrong; the message is both joined by ": ".
-class ConfigSetupError : public vandrel::ErrorValue {
+class ConfigSetupError : public utils::FatalError {
  public:
-  ConfigSetupError(std::string context, vandrel::Error cause)
-      : context_(std::move(context)), cause_(std::move(cause)) {}
-  std::string Message() const override { return context_ + ": " + cause_.Message(); }
-  vandrel::Error Unwrap() const override { return cause_; }
-  const std::string& Context() const { return context_; }
-  const vandrel::Error& Cause() const { return cause_; }
-
- private:
-  std::string context_;
-  vandrel::Error cause_;
+  using FatalError::FatalError;
 };
 
 // $HOME when it is set, else the home folder of the user database.

@@ -15,6 +15,10 @@ void CheckErr(const vandrel::Error& err, const std::string& message, bool fatal,
   if (fatal) Exit(1);
 }
 
+vandrel::Error NewFatalError(std::string context, vandrel::Error cause) {
+  return vandrel::MakeError<FatalError>(std::move(context), std::move(cause));
+}
+
 vandrel::Error CheckMissingProject(const std::string& project, const std::function<void()>& printHelp) {
   if (!project.empty()) return {};
   return vandrel::MakeError<Hinted>(

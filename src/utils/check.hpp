@@ -48,6 +48,23 @@ class Hinted : public vandrel::ErrorValue {
   std::function<void()> help_;
 };
 
+// A failure that must end the command, returned by code that itself never ends the process (the
+// login flows, the session renewal): reported as "<context>: <cause>" on an error line, then status 1.
+class FatalError : public vandrel::ErrorValue {
+ public:
+  FatalError(std::string context, vandrel::Error cause) : context_(std::move(context)), cause_(std::move(cause)) {}
+  std::string Message() const override { return context_ + ": " + cause_.Message(); }
+  vandrel::Error Unwrap() const override { return cause_; }
+  const std::string& Context() const { return context_; }
+  const vandrel::Error& Cause() const { return cause_; }
+
+ private:
+  std::string context_;
+  vandrel::Error cause_;
+};
+
+vandrel::Error NewFatalError(std::string context, vandrel::Error cause);
+
 // No effect without `err`. Otherwise prints "<message>: <error text>" as a debug line when `debug`
 // is true, else as an error line; then, when `fatal` is true, ends the process with status 1
 // (even when debug lines are off and nothing was printed). Only for code that the entry point

@@ -109,6 +109,11 @@ std::string text(const json& value) {
   }
 }
 
+// The file's text: keys in ascending order, indented by two, one line break at the end.
+std::string serialized(const json& content) {
+  return content.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 EnvLookup ProcessEnvironment() {
@@ -143,8 +148,27 @@ vandrel::Error ConfigStore::Write() {
   if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
   // What the store holds of such a file is nothing, so writing would lose all of it.
   if (unreadable_) return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", unreadable_);
-  std::string content = settings("", false).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  return WriteFileAtomic(path_, content, true);
+  return WriteFileAtomic(path_, serialized(settings("", false)), true);
+}
+
+std::string ConfigStore::FileString(const std::string& key) const {
+  std::lock_guard lock(mu_);
+  const json* found = navigate(file_, split(lower(key)));
+  return found ? text(*found) : "";
+}
+
+vandrel::Error ConfigStore::WriteFileValues(const std::map<std::string, std::string>& values) {
+  std::lock_guard lock(mu_);
+  if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
+  ConfigFileRead read = ReadConfigFile(path_);
+  if (read.state == ConfigFileState::Unreadable) {
+    return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", read.err);
+  }
+  json content = canonical(read.values);
+  for (const auto& [key, value] : values) slot(content, split(lower(key))) = value;
+  if (vandrel::Error err = WriteFileAtomic(path_, serialized(content), true)) return err;
+  file_ = std::move(content);
+  return {};
 }
 
 std::string ConfigStore::GetString(const std::string& key) const {

@@ -49,6 +49,13 @@ class ConfigStore {
   // Reads the file at the loaded path again, for a long-running process that wants tokens another
   // process wrote. On failure the values read before stay in use.
   vandrel::Error ReadFromDisk();
+  // The value of `key` in the file as last read, as text, whatever the other layers say: what was
+  // stored, by this process or another.
+  std::string FileString(const std::string& key) const;
+  // Re-reads the file and replaces only the values of these keys in it, the rest as it is on disk
+  // now, with the same atomic write; the store then holds what was written. A file that cannot be
+  // read is left alone and the call fails.
+  vandrel::Error WriteFileValues(const std::map<std::string, std::string>& values);
   // Replaces the file with every leaf key of the file as read, every key set for the run and every
   // default, each with its lookup now; run-only values and nulls are left out.
   vandrel::Error Write();

@@ -186,13 +186,20 @@ ClaimsResult OIDCClient::VerifyToken(const std::string& idToken) const {
 
 TokenResult OIDCClient::RefreshToken(const std::string& refreshToken) const {
   message::Debug("Refreshing token");
+  RefreshGrant grant = ExchangeRefreshToken(refreshToken);
+  if (grant.status == 0) return {{}, NewFatalError("Failed to get refresh token response", grant.token.err)};
+  return grant.token;
+}
+
+RefreshGrant OIDCClient::ExchangeRefreshToken(const std::string& refreshToken) const {
   vandrel::QueryValues form = {{"grant_type", {"refresh_token"}}, {"refresh_token", {refreshToken}}, {"client_id", {ID}}};
   vandrel::HttpResult sent = Send(Http, "POST", Config.TokenEndpoint, form, Limited());
-  CheckErr(sent.err, "Failed to get refresh token response", true, false);
-  if (sent.response->statusCode != 200) return {{}, Fail(sent.response->status)};
+  if (sent.err) return {{{}, sent.err}, 0};
+  int status = sent.response->statusCode;
+  if (status != 200) return {{{}, Fail(sent.response->status)}, status};
   OIDCResult result;
-  if (vandrel::Error e = DecodeResult(sent.response->body, result)) return {{}, e};
-  return {std::move(result), {}};
+  if (vandrel::Error e = DecodeResult(sent.response->body, result)) return {{{}, e}, status};
+  return {{std::move(result), {}}, status};
 }
 
 ClaimsResult ReadClaimsUnverified(const std::string& idToken) {

@@ -50,6 +50,11 @@ struct TokenResult {
   vandrel::Error err;  // from polling: only when the provider ended the login
 };
 
+struct RefreshGrant {
+  TokenResult token;
+  int status = 0;  // the answer's status code; 0 when the request could not be sent
+};
+
 // The time source of polling; tests replace it so that they never wait real seconds.
 struct PollClock {
   std::function<std::chrono::steady_clock::time_point()> now;
@@ -73,9 +78,12 @@ class OIDCClient {
   TokenResult PollDeviceFlow(const DeviceFlowResponse& response) const;
   // Fetches the key set anew and checks the token; claims only on success.
   ClaimsResult VerifyToken(const std::string& idToken) const;
-  // A status other than 200 is returned as its status line. Ends the process (status 1) when the
-  // request cannot be sent.
+  // The refresh-token grant, bounded by the 10 s deadline. A status other than 200 is returned as
+  // its status line; a request that could not be sent as a FatalError, for the command line stops
+  // there.
   TokenResult RefreshToken(const std::string& refreshToken) const;
+  // The same grant without the debug line, the failed send returned as it is.
+  RefreshGrant ExchangeRefreshToken(const std::string& refreshToken) const;
 };
 
 struct OIDCClientResult {

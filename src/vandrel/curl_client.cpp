@@ -22,12 +22,6 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// "GET" -> "Get", the operation word of a transport error.
-std::string Operation(const std::string& method) {
-  if (method.empty()) return method;
-  return method.substr(0, 1) + Lower(method.substr(1));
-}
-
 std::string Trim(std::string_view s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return "";
@@ -182,7 +176,7 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
 HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) const {
   Context scoped = limit_.count() > 0 ? ctx.WithTimeout(limit_) : ctx;
   auto fail = [&](const std::string& url, Error cause) {
-    return HttpResult{std::nullopt, Wrap(Operation(request.method) + " \"" + url + "\": " + cause.Message(), cause)};
+    return HttpResult{std::nullopt, WrapTransportError(request.method, url, cause)};
   };
   size_t colon = request.url.find(':');
   std::string scheme = colon == std::string::npos ? "" : Lower(request.url.substr(0, colon));

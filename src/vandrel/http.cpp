@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "vandrel/mask.hpp"
 
@@ -112,6 +113,14 @@ Error ValidateHeaders(const Headers& headers) {
     }
   }
   return Error();
+}
+
+Error WrapTransportError(const std::string& method, const std::string& url, const Error& cause) {
+  std::string operation = method;
+  for (size_t i = 1; i < operation.size(); ++i) {
+    operation[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(operation[i])));
+  }
+  return Wrap(operation + " \"" + url + "\": " + cause.Message(), cause);
 }
 
 std::string DumpRequest(const HttpRequest& request) {

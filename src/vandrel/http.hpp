@@ -69,6 +69,9 @@ class HttpClient {
 // would let outside input add lines to the request.
 Error ValidateHeaders(const Headers& headers);
 
+// A failed exchange as the HTTP client reports it: `Get "<url>": <cause>`, wrapping `cause`.
+Error WrapTransportError(const std::string& method, const std::string& url, const Error& cause);
+
 // Dumps for diagnosis, as the exchange looks on the wire; credential values are masked.
 std::string DumpRequest(const HttpRequest& request);
 std::string DumpResponse(const HttpResponse& response);

@@ -9,37 +9,76 @@ namespace vandrel {
 
 namespace {
 
-// A number of the document as a double, and its text for error messages.
-bool NumberOf(const JsonDocument& node, double& value, std::string& text) {
-  if (node.is_number_unsigned()) {
-    value = static_cast<double>(node.get<std::uint64_t>());
-    text = std::to_string(node.get<std::uint64_t>());
-  } else if (node.is_number_integer()) {
-    value = static_cast<double>(node.get<std::int64_t>());
-    text = std::to_string(node.get<std::int64_t>());
-  } else if (node.is_number_float()) {
-    value = node.get<double>();
-    text = FormatFloat(value);
-  } else if (auto digits = BigIntegerDigits(node)) {
-    value = std::strtod(digits->c_str(), nullptr);
-    text = *digits;
-  } else {
-    return false;
+double ValueOf(const JsonNumber& number) {
+  switch (number.kind) {
+    case JsonNumber::Kind::Unsigned: return static_cast<double>(number.u);
+    case JsonNumber::Kind::Signed: return static_cast<double>(number.i);
+    case JsonNumber::Kind::Float: return number.d;
+    case JsonNumber::Kind::Big: break;
   }
-  return true;
+  return std::strtod(number.digits.c_str(), nullptr);
+}
+
+// The number's text for error messages.
+std::string TextOf(const JsonNumber& number) {
+  switch (number.kind) {
+    case JsonNumber::Kind::Unsigned: return std::to_string(number.u);
+    case JsonNumber::Kind::Signed: return std::to_string(number.i);
+    case JsonNumber::Kind::Float: return FormatFloat(number.d);
+    case JsonNumber::Kind::Big: break;
+  }
+  return number.digits;
 }
 
 }  // namespace
 
-std::string JsonKindName(const JsonDocument& node) {
+JsonKind KindOf(const JsonDocument& node) {
   switch (node.type()) {
-    case JsonDocument::value_t::null: return "null";
-    case JsonDocument::value_t::boolean: return "bool";
-    case JsonDocument::value_t::string: return "string";
-    case JsonDocument::value_t::array: return "array";
-    case JsonDocument::value_t::object: return "object";
-    default: return "number";
+    case JsonDocument::value_t::null: return JsonKind::Null;
+    case JsonDocument::value_t::boolean: return JsonKind::Bool;
+    case JsonDocument::value_t::string: return JsonKind::String;
+    case JsonDocument::value_t::array: return JsonKind::Array;
+    case JsonDocument::value_t::object: return JsonKind::Object;
+    // Numbers, and the binary form of a whole number beyond 64 bits, the only binary value the
+    // reader makes.
+    default: return JsonKind::Number;
   }
+}
+
+JsonNumber NumberOf(const JsonDocument& node) {
+  JsonNumber number;
+  if (node.is_number_unsigned()) {
+    number.kind = JsonNumber::Kind::Unsigned;
+    number.u = node.get<std::uint64_t>();
+  } else if (node.is_number_integer()) {
+    number.i = node.get<std::int64_t>();
+  } else if (node.is_number_float()) {
+    number.kind = JsonNumber::Kind::Float;
+    number.d = node.get<double>();
+  } else {
+    number.kind = JsonNumber::Kind::Big;
+    number.digits = BigIntegerDigits(node).value_or("");
+  }
+  return number;
+}
+
+bool HasMember(const JsonDocument& node, std::string_view key) {
+  for (const auto& member : node.get_ref<const JsonDocument::object_t&>()) {
+    if (member.first == key) return true;
+  }
+  return false;
+}
+
+std::string JsonKindName(JsonKind kind) {
+  switch (kind) {
+    case JsonKind::Null: return "null";
+    case JsonKind::Bool: return "bool";
+    case JsonKind::String: return "string";
+    case JsonKind::Array: return "array";
+    case JsonKind::Object: return "object";
+    case JsonKind::Number: break;
+  }
+  return "number";
 }
 
 Error DecodeMismatch(const FieldPlace& where, const std::string& value, const std::string& type) {
@@ -57,48 +96,30 @@ bool KeysEqualFold(std::string_view a, std::string_view b) {
   return true;
 }
 
-Error DecodeScalar(const JsonDocument& node, std::string& out, const FieldPlace& where) {
-  if (!node.is_string()) return Mismatch<std::string>(node, where);
-  out = node.get<std::string>();
-  return Error();
-}
-
-Error DecodeScalar(const JsonDocument& node, bool& out, const FieldPlace& where) {
-  if (!node.is_boolean()) return Mismatch<bool>(node, where);
-  out = node.get<bool>();
-  return Error();
-}
-
-Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const FieldPlace& where) {
-  double number = 0;
-  std::string text;
-  if (!NumberOf(node, number, text)) return Mismatch<std::int32_t>(node, where);
+Error DecodeNumber(const JsonNumber& number, std::int32_t& out, const FieldPlace& where) {
   // Only a whole-number literal within range: 1.0 and 1e2 are refused like 1.5.
   constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
   constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-  bool fits = node.is_number_unsigned() ? node.get<std::uint64_t>() <= std::uint64_t(kMax)
-              : node.is_number_integer()
-                  ? node.get<std::int64_t>() >= kMin && node.get<std::int64_t>() <= kMax
-                  : false;
-  if (!fits) return DecodeMismatch(where, "number " + text, TypeName<std::int32_t>());
-  out = static_cast<std::int32_t>(node.get<std::int64_t>());
+  bool fits = number.kind == JsonNumber::Kind::Unsigned ? number.u <= std::uint64_t(kMax)
+              : number.kind == JsonNumber::Kind::Signed ? number.i >= kMin && number.i <= kMax
+                                                        : false;
+  if (!fits) return DecodeMismatch(where, "number " + TextOf(number), TypeName<std::int32_t>());
+  out = number.kind == JsonNumber::Kind::Unsigned ? static_cast<std::int32_t>(number.u)
+                                                  : static_cast<std::int32_t>(number.i);
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, float& out, const FieldPlace& where) {
-  double number = 0;
-  std::string text;
-  if (!NumberOf(node, number, text)) return Mismatch<float>(node, where);
+Error DecodeNumber(const JsonNumber& number, float& out, const FieldPlace& where) {
+  double value = ValueOf(number);
   // Halfway between FLT_MAX and the next power of two: from there on a value rounds to infinity.
   constexpr double kLimit = 3.4028235677973366e38;
-  if (!(std::fabs(number) < kLimit)) return DecodeMismatch(where, "number " + text, TypeName<float>());
-  out = std::fabs(number) > FLT_MAX ? (number > 0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(number);
+  if (!(std::fabs(value) < kLimit)) return DecodeMismatch(where, "number " + TextOf(number), TypeName<float>());
+  out = std::fabs(value) > FLT_MAX ? (value > 0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(value);
   return Error();
 }
 
-Error DecodeScalar(const JsonDocument& node, Timestamp& out, const FieldPlace& where) {
-  if (!node.is_string()) return Mismatch<Timestamp>(node, where);
-  TimestampResult parsed = Timestamp::Parse(node.get_ref<const std::string&>());
+Error DecodeTimestamp(std::string_view text, Timestamp& out) {
+  TimestampResult parsed = Timestamp::Parse(text);
   if (parsed.err) return parsed.err;
   out = parsed.value;
   return Error();

@@ -4,7 +4,7 @@
 //
 // Encoding: required fields always (an absent list or map as null), optional fields only when
 // present, then the extra keys, which replace a declared key of the same name; keys ascending.
-// Decoding a record runs three passes over one parsed document:
+// Decoding a record, from the document tree or the fast reading (json_fast.hpp) alike:
 //   1. every required key must be present (null counts as present); else
 //      "no value given for required property <key>", for the first missing key in table order;
 //   2. each member, in document order, fills the field of the same key, or failing that of the
@@ -12,8 +12,12 @@
 //      maps) or unchanged (required text, boolean, number, timestamp), while a record held whole
 //      and every record element of a list decode even null through the record's own rules;
 //   3. the members whose key is not a declared key, spelled exactly, become the extra keys.
+// FromJsonText reads fast and leaves to the document tree what the fast reading refuses.
 // Decoding works on a fresh value: on failure the target keeps its earlier content.
 
+#include <optional>
+
+#include "vandrel/json_fast.hpp"
 #include "vandrel/record.hpp"
 #include "vandrel/utils.hpp"
 
@@ -39,20 +43,86 @@ std::string TypeName() {
   else return "map[string]" + TypeName<typename T::mapped_type>();
 }
 
-std::string JsonKindName(const JsonDocument& node);
+// Both readers' values, a node of the document tree or of the fast reading, are read through
+// the same few functions, so that the decoding rules below are written once for both.
+JsonKind KindOf(const JsonDocument& node);
+inline JsonKind KindOf(const FastNode& node) { return node.Kind(); }
+inline std::string_view StringOf(const JsonDocument& node) { return node.get_ref<const std::string&>(); }
+inline std::string_view StringOf(const FastNode& node) { return node.String(); }
+inline bool BoolOf(const JsonDocument& node) { return node.get<bool>(); }
+inline bool BoolOf(const FastNode& node) { return node.Bool(); }
+JsonNumber NumberOf(const JsonDocument& node);
+inline JsonNumber NumberOf(const FastNode& node) { return node.Number(); }
+inline std::size_t SizeOf(const JsonDocument& node) { return node.size(); }
+inline std::size_t SizeOf(const FastNode& node) { return node.Size(); }
+bool HasMember(const JsonDocument& node, std::string_view key);
+inline bool HasMember(const FastNode& node, std::string_view key) { return node.HasMember(key); }
+inline AnyValue AnyOf(const JsonDocument& node) { return ToJsonValue(node); }
+inline AnyValue AnyOf(const FastNode& node) { return node.ToAnyValue(); }
+
+// visit(key, value) for each member in document order while it returns true; false when stopped.
+template <class F>
+bool EachMember(const JsonDocument& node, F&& visit) {
+  for (const auto& [key, value] : node.get_ref<const JsonDocument::object_t&>()) {
+    if (!visit(std::string_view(key), value)) return false;
+  }
+  return true;
+}
+template <class F>
+bool EachMember(const FastNode& node, F&& visit) {
+  return node.VisitMembers(
+      [](void* ctx, std::string_view key, const FastNode& value) {
+        return (*static_cast<std::remove_reference_t<F>*>(ctx))(key, value);
+      },
+      &visit);
+}
+template <class F>
+bool EachElement(const JsonDocument& node, F&& visit) {
+  for (const auto& value : node) {
+    if (!visit(value)) return false;
+  }
+  return true;
+}
+template <class F>
+bool EachElement(const FastNode& node, F&& visit) {
+  return node.VisitElements(
+      [](void* ctx, const FastNode& value) { return (*static_cast<std::remove_reference_t<F>*>(ctx))(value); }, &visit);
+}
+
+std::string JsonKindName(JsonKind kind);
 Error DecodeMismatch(const FieldPlace& where, const std::string& value, const std::string& type);
 bool KeysEqualFold(std::string_view a, std::string_view b);
 
-// The scalar field types; null is handled by the caller.
-Error DecodeScalar(const JsonDocument& node, std::string& out, const FieldPlace& where);
-Error DecodeScalar(const JsonDocument& node, bool& out, const FieldPlace& where);
-Error DecodeScalar(const JsonDocument& node, std::int32_t& out, const FieldPlace& where);
-Error DecodeScalar(const JsonDocument& node, float& out, const FieldPlace& where);
-Error DecodeScalar(const JsonDocument& node, Timestamp& out, const FieldPlace& where);
-
 template <class T>
-Error Mismatch(const JsonDocument& node, const FieldPlace& where) {
-  return DecodeMismatch(where, JsonKindName(node), TypeName<T>());
+Error Mismatch(JsonKind kind, const FieldPlace& where) {
+  return DecodeMismatch(where, JsonKindName(kind), TypeName<T>());
+}
+
+// The rules of the number and timestamp fields, on a value already known to be of the kind.
+Error DecodeNumber(const JsonNumber& number, std::int32_t& out, const FieldPlace& where);
+Error DecodeNumber(const JsonNumber& number, float& out, const FieldPlace& where);
+Error DecodeTimestamp(std::string_view text, Timestamp& out);
+
+// The scalar field types; null is handled by the caller.
+template <class Node, class T>
+  requires std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, std::int32_t> ||
+           std::is_same_v<T, float> || std::is_same_v<T, Timestamp>
+Error DecodeScalar(const Node& node, T& out, const FieldPlace& where) {
+  JsonKind kind = KindOf(node);
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (kind != JsonKind::String) return Mismatch<T>(kind, where);
+    out = StringOf(node);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (kind != JsonKind::Bool) return Mismatch<T>(kind, where);
+    out = BoolOf(node);
+  } else if constexpr (std::is_same_v<T, Timestamp>) {
+    if (kind != JsonKind::String) return Mismatch<T>(kind, where);
+    return DecodeTimestamp(StringOf(node), out);
+  } else {
+    if (kind != JsonKind::Number) return Mismatch<T>(kind, where);
+    return DecodeNumber(NumberOf(node), out, where);
+  }
+  return Error();
 }
 
 // ---- Encoding: into a sorted value for JSON, or a value in field order for printers.
@@ -122,28 +192,29 @@ Result EncodeRecord(const R& record) {
   return result;
 }
 
-// ---- Decoding.
+// ---- Decoding, from either reader's nodes.
 
-template <class T>
-Error DecodeValue(const JsonDocument& node, T& out, const FieldPlace& where);
+template <class Node, class T>
+Error DecodeValue(const Node& node, T& out, const FieldPlace& where);
 
-template <Record R>
-Error DecodeRecord(const JsonDocument& node, R& out) {
-  if (!node.is_object() && !node.is_null()) return Mismatch<R>(node, FieldPlace{});
+template <class Node, Record R>
+Error DecodeRecord(const Node& node, R& out) {
+  JsonKind kind = KindOf(node);
+  if (kind != JsonKind::Object && kind != JsonKind::Null) return Mismatch<R>(kind, FieldPlace{});
   R fresh;
   Error err;
   fresh.VisitFields([&](const FieldInfo& field, const auto&) {
-    if (!err && field.required && !(node.is_object() && node.contains(std::string(field.key)))) {
+    if (!err && field.required && !(kind == JsonKind::Object && HasMember(node, field.key))) {
       err = NewError("no value given for required property " + std::string(field.key));
     }
   });
-  if (err || node.is_null()) {
+  if (err || kind == JsonKind::Null) {
     if (!err) out = std::move(fresh);
     return err;
   }
-  for (const auto& member : node.items()) {
-    const std::string& key = member.key();
-    const JsonDocument& value = member.value();
+  // Fields and extra keys in one walk: an extra key is only kept once every member has decoded,
+  // since a failure discards `fresh` whole.
+  EachMember(node, [&](std::string_view key, const Node& value) {
     bool matched = false;
     auto fill = [&](auto same) {
       fresh.VisitFields([&](const FieldInfo& field, auto& member) {
@@ -153,28 +224,27 @@ Error DecodeRecord(const JsonDocument& node, R& out) {
       });
     };
     fill([&](std::string_view k) { return k == key; });
+    bool declared = matched;
     if (!matched) fill([&](std::string_view k) { return KeysEqualFold(k, key); });
-    if (err) return err;
-  }
-  for (const auto& member : node.items()) {
-    const std::string& key = member.key();
-    bool declared = false;
-    fresh.VisitFields([&](const FieldInfo& field, const auto&) { declared = declared || field.key == key; });
-    if (!declared) fresh.AdditionalProperties[key] = ToJsonValue(member.value());
-  }
+    if (err) return false;
+    if (!declared) fresh.AdditionalProperties[std::string(key)] = AnyOf(value);
+    return true;
+  });
+  if (err) return err;
   out = std::move(fresh);
   return Error();
 }
 
-template <class T>
-Error DecodeValue(const JsonDocument& node, T& out, const FieldPlace& where) {
+template <class Node, class T>
+Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
+  JsonKind kind = KindOf(node);
   if constexpr (Record<T>) {
     return out.DecodeFrom(node);
   } else if constexpr (std::is_same_v<T, AnyValue>) {
-    out = ToJsonValue(node);
+    out = AnyOf(node);
     return Error();
   } else if constexpr (requires { out.has_value(); }) {
-    if (node.is_null()) {
+    if (kind == JsonKind::Null) {
       out.reset();
       return Error();
     }
@@ -183,25 +253,31 @@ Error DecodeValue(const JsonDocument& node, T& out, const FieldPlace& where) {
     out = std::move(value);
     return Error();
   } else {
-    if (node.is_null()) return Error();
+    if (kind == JsonKind::Null) return Error();
     if constexpr (requires { DecodeScalar(node, out, where); }) {
       return DecodeScalar(node, out, where);
     } else if constexpr (std::is_same_v<T, List<typename T::value_type>>) {
-      if (!node.is_array()) return Mismatch<T>(node, where);
+      if (kind != JsonKind::Array) return Mismatch<T>(kind, where);
       T list;
-      list.reserve(node.size());
-      for (const auto& element : node) {
-        if (Error err = DecodeValue(element, list.emplace_back(), where)) return err;
-      }
+      list.reserve(SizeOf(node));
+      Error err;
+      EachElement(node, [&](const Node& element) {
+        err = DecodeValue(element, list.emplace_back(), where);
+        return !err;
+      });
+      if (err) return err;
       out = std::move(list);
     } else {
-      if (!node.is_object()) return Mismatch<T>(node, where);
+      if (kind != JsonKind::Object) return Mismatch<T>(kind, where);
       T map;
-      for (const auto& [key, member] : node.items()) {
+      Error err;
+      EachMember(node, [&](std::string_view key, const Node& member) {
         typename T::mapped_type value{};
-        if (Error err = DecodeValue(member, value, where)) return err;
-        map[key] = std::move(value);
-      }
+        err = DecodeValue(member, value, where);
+        if (!err) map[std::string(key)] = std::move(value);
+        return !err;
+      });
+      if (err) return err;
       out = std::move(map);
     }
     return Error();
@@ -218,18 +294,38 @@ JsonText ToJsonText(const T& value) {
 }
 
 // On failure `out` keeps its earlier content. A null document empties a list or map.
-template <class T>
-Error FromJsonText(std::string_view text, T& out) {
-  JsonDocumentResult parsed = ParseJsonDocument(text);
-  if (parsed.err) return parsed.err;
+template <class Node, class T>
+Error DecodeDocument(const Node& root, T& out) {
   if constexpr (Record<T>) {
-    return out.DecodeFrom(parsed.document);
+    return out.DecodeFrom(root);
   } else {
     T value{};
-    if (Error err = DecodeValue(parsed.document, value, FieldPlace{})) return err;
+    if (Error err = DecodeValue(root, value, FieldPlace{})) return err;
     out = std::move(value);
     return Error();
   }
+}
+
+// Through the document tree.
+template <class T>
+Error FromJsonTree(std::string_view text, T& out) {
+  JsonDocumentResult parsed = ParseJsonDocument(text);
+  if (parsed.err) return parsed.err;
+  return DecodeDocument(parsed.document, out);
+}
+
+// Through the fast reading; nothing when it leaves the text to the document tree.
+template <class T>
+std::optional<Error> FromJsonFast(std::string_view text, T& out) {
+  FastDocument document = ParseFast(text);
+  if (!document.Parsed()) return std::nullopt;
+  return DecodeDocument(document.Root(), out);
+}
+
+template <class T>
+Error FromJsonText(std::string_view text, T& out) {
+  if (std::optional<Error> fast = FromJsonFast(text, out)) return *fast;
+  return FromJsonTree(text, out);
 }
 
 }  // namespace vandrel

@@ -8,10 +8,6 @@ namespace vandrel {
 
 namespace {
 
-// Far deeper than any document of the platform, and shallow enough that the recursive walks
-// over a document cannot exhaust the stack, even under the sanitizers.
-constexpr std::size_t kMaxDepth = 1000;
-
 // Builds a JsonDocument from the parser's events without recursion.
 class DocumentBuilder {
  public:
@@ -71,7 +67,7 @@ class DocumentBuilder {
     return true;
   }
   bool Open(Json container) {
-    if (stack_.size() >= kMaxDepth) {
+    if (stack_.size() >= kMaxJsonDepth) {
       error_ = "exceeded max depth";
       return false;
     }

@@ -4,6 +4,7 @@
 // and the later of two equal keys wins. Whole numbers beyond 64 bits keep their digits (see
 // BigInteger); they are never rounded through a float.
 
+#include <cstddef>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,10 @@ namespace vandrel {
 
 // A parsed document: objects hold their members in document order, duplicates included.
 using JsonDocument = nlohmann::ordered_json;
+
+// Far deeper than any document of the platform, and shallow enough that the recursive walks
+// over a document cannot exhaust the stack, even under the sanitizers.
+constexpr std::size_t kMaxJsonDepth = 1000;
 
 struct JsonDocumentResult {
   JsonDocument document;

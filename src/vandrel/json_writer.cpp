@@ -37,8 +37,17 @@ std::size_t Utf8Length(const std::string& s, std::size_t i) {
 void WriteString(const std::string& s, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  // Runs of bytes that stand for themselves are copied whole.
+  auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&'; };
   for (std::size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
+    if (plain(b)) {
+      std::size_t end = i + 1;
+      while (end < s.size() && plain(static_cast<unsigned char>(s[end]))) ++end;
+      out.append(s, i, end - i);
+      i = end;
+      continue;
+    }
     if (b < 0x80) {
       switch (b) {
         case '"': out += "\\\""; break;

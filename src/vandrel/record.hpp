@@ -19,7 +19,7 @@
 //   Set<F>(T)     stores the value (an optional field becomes present);
 //   Has<F>()      optional fields only: whether the field is present;
 // plus AdditionalProperties (the object's keys outside the table), ToMap, MarshalJSON,
-// UnmarshalJSON, DecodeFrom (one node of a parsed document), ToFieldTree (for printers that walk
+// UnmarshalJSON, DecodeFrom (one node of the document tree or of the fast reading), ToFieldTree (for printers that walk
 // fields in declared order) and VisitFields. The rules themselves live once, in json_codec.hpp.
 // Members carry a "_" suffix because a field may share its name with a record type (a `Build`
 // field of type `Build`), which a member of the bare name would hide.
@@ -40,6 +40,8 @@
 #include "vandrel/timestamp.hpp"
 
 namespace vandrel {
+
+class FastNode;
 
 template <class T>
 using List = std::vector<T>;
@@ -134,6 +136,7 @@ concept Record = requires(const T& r) {
     /* On failure the record keeps its earlier content. */                                    \
     ::vandrel::Error UnmarshalJSON(std::string_view data);                                    \
     ::vandrel::Error DecodeFrom(const ::vandrel::JsonDocument& node);                         \
+    ::vandrel::Error DecodeFrom(const ::vandrel::FastNode& node);                             \
     ::vandrel::FieldTree ToFieldTree() const;                                                 \
                                                                                               \
     friend bool operator==(const Name&, const Name&) = default;                               \
@@ -147,6 +150,7 @@ concept Record = requires(const T& r) {
   ::vandrel::Error Name::DecodeFrom(const ::vandrel::JsonDocument& node) {                             \
     return ::vandrel::DecodeRecord(node, *this);                                                       \
   }                                                                                                    \
+  ::vandrel::Error Name::DecodeFrom(const ::vandrel::FastNode& node) { return ::vandrel::DecodeRecord(node, *this); } \
   ::vandrel::FieldTree Name::ToFieldTree() const { return ::vandrel::EncodeRecord<::vandrel::FieldTree>(*this); }
 
 }  // namespace vandrel

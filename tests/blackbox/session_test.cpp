@@ -1,15 +1,17 @@
 // A stored login carried into a platform command: the token sent, its renewal before the
-// request, a refused renewal falling back to the device login, and the access key that needs no
-// identity provider at all.
+// request, a refused renewal falling back to the device login, renewals made at once by several
+// processes, and the access key that needs no identity provider at all.
 
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "mcp/runtime.hpp"
 #include "support/fake_oidc.hpp"
 #include "support/platform_data.hpp"
 #include "support/vandrel_runner.hpp"
@@ -137,6 +139,64 @@ TEST_F(Session, ARefusedRenewalFallsBackToTheDeviceLogin) {
   ASSERT_EQ(stages.size(), 1u);
   EXPECT_EQ(stages[0].HeaderValues("Authorization"), std::vector<std::string>{"Bearer a0"});
   EXPECT_EQ(ConfigText(), before);
+}
+
+TEST_F(Session, TwoCommandsRenewingAtOnceMakeOneExchange) {
+  // A provider that rotates refresh tokens and revokes the session when a spent one comes back,
+  // answering slowly enough that both commands are renewing at the same time.
+  oidc.RevokeOnReuse();
+  oidc.SetRefreshDelay(std::chrono::milliseconds(1500));
+  StoreSession(ExpiredIdToken());
+  support::RunResult results[2];
+  std::thread first([&] { results[0] = Run({"list", "stage", "-p", "p"}); });
+  std::thread second([&] { results[1] = Run({"list", "stage", "-p", "p"}); });
+  first.join();
+  second.join();
+  for (const auto& result : results) {
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_THAT(result.out, HasSubstr("qa"));
+    EXPECT_THAT(result.out, Not(HasSubstr("ERROR")));
+  }
+  EXPECT_EQ(On("/v1/oidc/token").size(), 1u);
+  auto stages = On(kStagesPath);
+  ASSERT_EQ(stages.size(), 2u);
+  for (const auto& stage : stages) {
+    EXPECT_EQ(stage.HeaderValues("Authorization"), std::vector<std::string>{"Bearer " + oidc.LastAccessToken()});
+  }
+  nlohmann::json token = Token();
+  EXPECT_EQ(token["access_token"], oidc.LastAccessToken());
+  EXPECT_EQ(token["refresh_token"], oidc.LastRefreshToken());
+  EXPECT_EQ(token["id_token"], oidc.LastIdToken());
+}
+
+TEST_F(Session, ACommandAndTheMcpRuntimeRenewingAtOnceMakeOneExchange) {
+  oidc.RevokeOnReuse();
+  oidc.SetRefreshDelay(std::chrono::milliseconds(1500));
+  StoreSession(ExpiredIdToken());
+  platform.Handle("GET", "/v1/users/_", [](const support::RecordedRequest& r) {
+    return r.Header("Authorization") == "Bearer a0" ? Answer::Json(401, "")
+                                                   : Answer::Json(200, R"({"uid":"u1","name":"User One"})");
+  });
+  utils::ConfigStore store([](const std::string&) { return std::string(); });
+  ASSERT_FALSE(store.Load(support::HomeConfigPath(home.Path())).err);
+  store.SetDefault("oidc_id", "vandrel-cli");
+  store.SetDefault("active_config", "default");
+  mcp::RuntimeResult made = mcp::NewRuntime("", store);
+  ASSERT_FALSE(made.err) << made.err.Message();
+
+  support::RunResult command;
+  vandrel::Error call = vandrel::NewError("not run");
+  std::thread cli([&] { command = Run({"list", "stage", "-p", "p"}); });
+  std::thread server([&] { call = made.runtime->Client()->DefaultAPI.UsersGet(vandrel::Context()).Execute().err; });
+  cli.join();
+  server.join();
+  EXPECT_EQ(command.exitCode, 0) << command.out << command.err;
+  EXPECT_THAT(command.out, Not(HasSubstr("ERROR")));
+  EXPECT_FALSE(call) << call.Message();
+  EXPECT_EQ(On("/v1/oidc/token").size(), 1u);
+  EXPECT_EQ(On("/v1/users/_").back().Header("Authorization"), "Bearer " + oidc.LastAccessToken());
+  EXPECT_EQ(On(kStagesPath).back().Header("Authorization"), "Bearer " + oidc.LastAccessToken());
+  EXPECT_EQ(Token()["refresh_token"], oidc.LastRefreshToken());
 }
 
 TEST_F(Session, AnAccessKeyAsksNoIdentityProvider) {

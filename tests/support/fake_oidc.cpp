@@ -108,6 +108,15 @@ void FakeOidc::AcceptRefreshToken(const std::string& token) {
   refreshTokens_.insert(token);
 }
 
+void FakeOidc::RevokeOnReuse() {
+  std::lock_guard<std::mutex> lock(mu_);
+  revokeOnReuse_ = true;
+}
+void FakeOidc::SetRefreshDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(mu_);
+  refreshDelay_ = delay;
+}
+
 void FakeOidc::Approve() {
   std::lock_guard<std::mutex> lock(mu_);
   approved_.insert(deviceCodes_.begin(), deviceCodes_.end());
@@ -147,9 +156,15 @@ Answer FakeOidc::Token(const RecordedRequest& request) {
   if (grant == "refresh_token") {
     if (refresh_) return *refresh_;
     std::string token = FormValue(request, "refresh_token");
-    if (!refreshTokens_.count(token)) return ErrorAnswer("invalid_grant");
+    if (!refreshTokens_.count(token)) {
+      if (revokeOnReuse_ && spent_.count(token)) refreshTokens_.clear();
+      return ErrorAnswer("invalid_grant");
+    }
     refreshTokens_.erase(token);  // rotated: each refresh token serves once
-    return Tokens(true);
+    spent_.insert(token);
+    Answer answer = Tokens(true);
+    answer.delay = refreshDelay_;
+    return answer;
   }
   if (grant != "urn:ietf:params:oauth:grant-type:device_code") return ErrorAnswer("unsupported_grant_type");
   pollTimes_.push_back(std::chrono::steady_clock::now());

@@ -46,6 +46,10 @@ class FakeOidc {
   void SetRefreshOmits(std::vector<std::string> fields);       // fields left out of renewal answers
   void SetJwksAnswer(Answer answer);
   void AcceptRefreshToken(const std::string& token);
+  // As common providers do: a spent refresh token presented again revokes every refresh token.
+  void RevokeOnReuse();
+  // Waited before each renewal answer (not before a scripted one).
+  void SetRefreshDelay(std::chrono::milliseconds delay);
 
   // Every device code handed out so far gets its tokens at its next poll.
   void Approve();
@@ -75,6 +79,9 @@ class FakeOidc {
   std::optional<std::string> issuedIdToken_;
   std::vector<std::string> refreshOmits_;
   std::set<std::string> refreshTokens_;
+  std::set<std::string> spent_;
+  bool revokeOnReuse_ = false;
+  std::chrono::milliseconds refreshDelay_{0};
   std::vector<std::string> deviceCodes_;
   std::set<std::string> approved_;
   bool approveAll_ = false;

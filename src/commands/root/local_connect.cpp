@@ -127,6 +127,7 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
   vandrel::Error renewed = env.session.Renew([&] {
     return auth::Authenticator(utils::GetActiveEndpoint(env.store), env.store).Authenticate();
   });
+  if (renewed.As<utils::FatalError>()) return {{}, {}, {}, renewed};
   if (renewed) return {{}, {}, {}, vandrel::WrapPrefix("Failed to refresh token", renewed)};
   return portForwardAuthWrapper(env, target, retries - 1);
 }

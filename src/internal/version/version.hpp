@@ -13,5 +13,7 @@ const std::string& Commit();
 const std::string& Time();
 // The download site asked for the latest published version.
 const std::string& DownloadSite();
+// The user agent of the MCP server's own API client: "Vandrel-MCP/" followed by the version.
+std::string MCPAgent();
 
 }  // namespace version

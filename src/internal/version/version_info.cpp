@@ -22,4 +22,6 @@ const std::string& DownloadSite() {
   return value;
 }
 
+std::string MCPAgent() { return "Vandrel-MCP/" + Version(); }
+
 }  // namespace version

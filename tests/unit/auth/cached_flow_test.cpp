@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+
+#include <gmock/gmock.h>
 
 #include "auth/authenticator.hpp"
 #include "auth/errors.hpp"
+#include "auth/renewal.hpp"
+#include "utils/check.hpp"
+#include "utils/exit.hpp"
+#include "utils/file_lock.hpp"
 #include "support/fake_oidc.hpp"
 #include "message/output.hpp"
 #include "support/temp_dir.hpp"
@@ -140,17 +147,60 @@ TEST_F(CachedFlow, NoSessionAndBadEndpoints) {
 }
 
 TEST_F(CachedFlow, RenewedTokensThatCannotBeWrittenStopTheCommand) {
+  Store(Expired(), "r0");
+  // The file turns unreadable while the provider answers: it must not be replaced.
+  platform.Handle("POST", "/v1/oidc/token", [&](const support::RecordedRequest&) {
+    support::WriteText(path, "{");
+    return Answer::Json(200, R"({"access_token":"a1","refresh_token":"r1","id_token":")" + oidc.IdToken() + R"("})");
+  });
+  vandrel::Error err = auth::Authenticator(oidc.Endpoint(), *store).Authenticate();
+  const auto* fatal = err.As<utils::FatalError>();
+  ASSERT_TRUE(fatal) << err.Message();
+  EXPECT_EQ(fatal->Context(), "Failed to write config");
+  EXPECT_EQ(support::ReadText(path), "{");
   EXPECT_EXIT(
       {
         message::SetColor(false);
         message::SetMessagesToStderr(true);
-        Store(Expired(), "r0");
-        oidc.AcceptRefreshToken("r0");
-        std::filesystem::remove(path);
-        std::filesystem::create_directories(path + "/inner");
-        auth::Authenticator(oidc.Endpoint(), *store).Authenticate();
+        utils::Exit(utils::ReportFailure(err));
       },
-      ::testing::ExitedWithCode(1), "ERROR   Failed to write config: ");
+      ::testing::ExitedWithCode(1), "ERROR   Failed to write config: refusing to overwrite the unreadable");
+}
+
+TEST_F(CachedFlow, ARenewalThatCannotBeSentStopsTheCommand) {
+  Store(Expired(), "r0");
+  oidc.SetDiscoveryAnswer(Answer::Json(200, R"({"token_endpoint":"http://127.0.0.1:1/token","jwks_uri":")" +
+                                                oidc.Endpoint() + R"(/oidc/jwks"})"));
+  std::string before = support::ReadText(path);
+  vandrel::Error err = auth::Authenticator(oidc.Endpoint(), *store).Authenticate();
+  const auto* fatal = err.As<utils::FatalError>();
+  ASSERT_TRUE(fatal) << err.Message();
+  EXPECT_EQ(fatal->Context(), "Failed to get refresh token response");
+  EXPECT_THAT(err.Message(), testing::HasSubstr("Post \"http://127.0.0.1:1/token\": "));
+  EXPECT_EQ(support::ReadText(path), before);
+}
+
+TEST_F(CachedFlow, ASessionAnotherProcessRenewedIsAdoptedWithoutAnExchange) {
+  Store(Expired(), "r0");
+  oidc.AcceptRefreshToken("r0");
+  std::string renewedId = oidc.IdToken();
+  // The other process holds the renewal lock while it renews; this one must wait, then adopt.
+  utils::FileLockResult held = utils::LockFile(auth::RenewalLockPath(*store), std::chrono::seconds(1));
+  ASSERT_FALSE(held.err) << held.err.Message();
+  vandrel::Error err = vandrel::NewError("not run");
+  std::thread other([&] { err = auth::Authenticator(oidc.Endpoint(), *store).Authenticate(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  nlohmann::json file = File();
+  file["token"]["id_token"] = renewedId;
+  file["token"]["refresh_token"] = "r1";
+  file["token"]["access_token"] = "a1";
+  support::WriteText(path, file.dump(2));
+  held.lock = utils::FileLock();
+  other.join();
+  EXPECT_FALSE(err) << err.Message();
+  EXPECT_EQ(Count("/v1/oidc/token"), 0);
+  EXPECT_EQ(store->GetString("token.access_token"), "a1");
+  EXPECT_EQ(store->GetString("token.refresh_token"), "r1");
 }
 
 TEST_F(CachedFlow, ClaimsOfflineReadsTheStoredTokenWithoutARequest) {

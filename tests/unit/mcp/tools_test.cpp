@@ -7,7 +7,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include "pipe_session.hpp"
-#include "support/fake_platform.hpp"
+#include "support/client_on_fake.hpp"
 #include "vandrel/model_project_manifest.hpp"
 
 namespace {
@@ -28,14 +28,12 @@ struct FakeRuntime : mcp::ToolRuntime {
   std::string AuthMethod() const override { return auth; }
 };
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public support::ClientOnFake {
  protected:
   void SetUp() override {
-    fake.Start();
-    auto cfg = vandrel::NewConfiguration();
+    ClientOnFake::SetUp();
+    rt.client = client;
     rt.endpoint = fake.Address() + "/v1";
-    cfg->Servers = {{rt.endpoint, "", {}}};
-    rt.client = vandrel::NewAPIClient(cfg);
   }
 
   json Call(const std::string& tool, const std::string& arguments) {
@@ -46,7 +44,6 @@ class ToolsTest : public ::testing::Test {
     return session.Call(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":)" + params + "}")["result"];
   }
 
-  support::FakePlatform fake;
   FakeRuntime rt;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Checks shared by the tests of the record families.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -12,11 +13,24 @@
 
 namespace vandrel::record_test {
 
-// Decodes `text` as T and encodes it again; the error text instead when either fails.
+// Decodes `text` as T through the document tree into `out`, and through the fast reading too
+// when that takes the text: the two must give the same value or the same error text.
+template <class T>
+Error DecodeBothWays(std::string_view text, T& out) {
+  T fast = out;
+  Error err = FromJsonTree(text, out);
+  if (std::optional<Error> fastErr = FromJsonFast(text, fast)) {
+    EXPECT_EQ(fastErr->Message(), err.Message()) << text;
+    EXPECT_TRUE(fast == out) << text;
+  }
+  return err;
+}
+
+// Decodes `text` as T (both ways) and encodes it again; the error text instead when either fails.
 template <class T>
 std::string Reencode(std::string_view text) {
   T value;
-  if (Error err = FromJsonText(text, value)) return "error: " + err.Message();
+  if (Error err = DecodeBothWays(text, value)) return "error: " + err.Message();
   JsonText out = ToJsonText(value);
   return out.err ? "error: " + out.err.Message() : out.text;
 }

@@ -1,0 +1,44 @@
+#include "mcp/access_key.hpp"
+
+#include <cstdlib>
+
+namespace mcp {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  constexpr const char* kSpace = " \t\n\r\v\f";
+  size_t begin = s.find_first_not_of(kSpace);
+  if (begin == std::string::npos) return "";
+  return s.substr(begin, s.find_last_not_of(kSpace) - begin + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessGetenv(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+AccessKeyResult ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv) {
+  std::string source = "--access-key";
+  std::string value = flagValue;
+  if (!flagSet) {
+    std::optional<std::string> fromEnv = getenv("VANDREL_ACCESS_KEY");
+    if (!fromEnv) return {};
+    source = "VANDREL_ACCESS_KEY";
+    value = *fromEnv;
+  }
+  value = Trim(value);
+  if (value.empty()) {
+    return {"", vandrel::NewError(source + " is set but empty; set it to '<key-id>:<secret>' or remove it to use the "
+                                           "`vandrel login` session")};
+  }
+  size_t colon = value.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
+    return {"", vandrel::NewError(source + " is not a valid access key; expected '<key-id>:<secret>'")};
+  }
+  return {value, {}};
+}
+
+}  // namespace mcp

@@ -1,0 +1,25 @@
+#pragma once
+// The access key `mcp serve` is given: from --access-key when it is on the command line, else from
+// VANDREL_ACCESS_KEY when that is defined at all. A key that is given but blank or malformed is an
+// error, never a silent fall-back to the stored login.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "vandrel/error.hpp"
+
+namespace mcp {
+
+// One environment variable; nullopt when it is not defined (defined but empty is "").
+using Getenv = std::function<std::optional<std::string>(const std::string& name)>;
+std::optional<std::string> ProcessGetenv(const std::string& name);
+
+struct AccessKeyResult {
+  std::string key;  // "<key-id>:<secret>", trimmed; empty: use the stored login
+  vandrel::Error err;
+};
+
+AccessKeyResult ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv = ProcessGetenv);
+
+}  // namespace mcp

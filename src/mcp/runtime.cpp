@@ -1,0 +1,95 @@
+#include "mcp/runtime.hpp"
+
+#include "internal/version/version.hpp"
+#include "mcp/auth_transport.hpp"
+#include "mcp/token_source.hpp"
+#include "message/output.hpp"
+#include "message/printers.hpp"
+#include "utils/config_active.hpp"
+#include "vandrel/curl_client.hpp"
+#include "vandrel/url.hpp"
+
+namespace mcp {
+
+namespace {
+
+// Standard output carries the protocol, so this goes to standard error whatever else is set.
+void ReportOnStderr(const vandrel::Error& err) {
+  message::Write(message::Stream::Err,
+                 message::FormatLine(message::Level::Error,
+                                     "Failed to write config: " + err.Message() +
+                                         " (the renewed tokens are kept for this server only)"));
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string Runtime::AuthMethod() const { return ts->current().tokenType == "access-key" ? "access-key" : "login"; }
+
+RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store) {
+  std::string endpoint = utils::GetActiveEndpoint(store);
+  if (endpoint.empty()) {
+    return {nullptr, vandrel::NewError(accessKey.empty()
+                                           ? "no endpoint configured for the active profile; run `vandrel login` first"
+                                           : "no endpoint configured for the active profile; set one with `vandrel "
+                                             "set cli-config --endpoint <url>`")};
+  }
+  vandrel::URLParseResult parsed = vandrel::ParseURL(endpoint);
+  if (parsed.err) {
+    return {nullptr, vandrel::Wrap("invalid endpoint " + Quoted(endpoint) + " for the active profile: " +
+                                       parsed.err.Message(),
+                                   parsed.err)};
+  }
+  auto runtime = std::make_shared<Runtime>();
+  runtime->Endpoint = endpoint;
+  runtime->Profile = store.GetString("active_config");
+
+  std::shared_ptr<tokenSource> ts;
+  if (!accessKey.empty()) {
+    ts = std::make_shared<tokenSource>("access-key", accessKey, "", true);
+  } else {
+    TokenSourceResult made = newTokenSource(endpoint, store);
+    if (made.err) return {nullptr, made.err};
+    ts = made.source;
+  }
+  ts->origin = parsed.url;
+  ts->reportWriteFailure = ReportOnStderr;
+  if (ts->current().tokenType == "access-key") {
+    if (vandrel::Error err = CheckAccessKeyTransport(parsed.url)) return {nullptr, err};
+  }
+
+  auto transport = std::make_shared<authTransport>();
+  transport->base = vandrel::PlatformDefaultClient();
+  transport->ts = ts;
+  transport->origin = parsed.url;
+
+  auto cfg = vandrel::NewConfiguration();
+  cfg->UserAgent = version::MCPAgent();
+  cfg->Servers = {vandrel::ServerConfiguration{
+      endpoint, "The endpoint for the Vandrel Engine REST API based on the active endpoint", {}}};
+  cfg->DefaultHeader = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+  cfg->Debug = false;
+  cfg->HTTPClient = transport;
+  runtime->client = vandrel::NewAPIClient(cfg);
+  runtime->ts = ts;
+  return {runtime, {}};
+}
+
+}  // namespace mcp

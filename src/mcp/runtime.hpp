@@ -1,0 +1,41 @@
+#pragma once
+// The MCP server's shared state, made once before serving: the active endpoint and configuration,
+// and an API client of its own whose transport adds the credentials (an access key given to the
+// server, or the stored ones) and renews a login session on a 401. Read-only once made.
+
+#include <memory>
+#include <string>
+
+#include "utils/config_store.hpp"
+#include "vandrel/client.hpp"
+#include "vandrel/error.hpp"
+
+namespace mcp {
+
+class tokenSource;
+
+class Runtime {
+ public:
+  std::string Endpoint;  // the active endpoint as configured
+  std::string Profile;   // the active configuration's name
+
+  std::shared_ptr<vandrel::APIClient> Client() const { return client; }
+  // "access-key" when the credentials are an access key, given or stored; else "login".
+  std::string AuthMethod() const;
+
+ private:
+  friend struct RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store);
+  std::shared_ptr<vandrel::APIClient> client;
+  std::shared_ptr<tokenSource> ts;
+};
+
+struct RuntimeResult {
+  std::shared_ptr<Runtime> runtime;
+  vandrel::Error err;  // a start-up error: serving must not begin
+};
+
+// `accessKey` as ResolveAccessKey gave it; empty: the credentials stored in `store`. A login
+// session needs its identity provider now, for renewal later; an access key needs no network.
+RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store = utils::Config());
+
+}  // namespace mcp

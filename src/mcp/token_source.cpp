@@ -1,0 +1,123 @@
+#include "mcp/token_source.hpp"
+
+#include <arpa/inet.h>
+
+#include "auth/renewal.hpp"
+#include "vandrel/http.hpp"
+
+namespace mcp {
+
+namespace {
+
+bool IsLoopbackLiteral(const std::string& host) {
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
+}  // namespace
+
+bool isPlainHTTPToRemoteHost(const vandrel::ParsedURL& url) {
+  if (!vandrel::EqualFold(url.scheme, "http")) return false;
+  std::string host = url.Hostname();
+  // Byte for byte: "LOCALHOST" may be resolved elsewhere than the loopback by some resolvers.
+  if (host == "localhost") return false;
+  return !IsLoopbackLiteral(host);
+}
+
+vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint) {
+  if (!isPlainHTTPToRemoteHost(endpoint)) return {};
+  return vandrel::NewError("refusing to send an access key over plain http to " + endpoint.host +
+                           "; use an https endpoint (plain http is only accepted for localhost)");
+}
+
+TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore& store) {
+  std::string type = store.GetString("token.token_type");
+  std::string token = store.GetString("token.access_token");
+  if (type == "access-key") {
+    if (token.empty()) {
+      return {nullptr, vandrel::NewError(
+                           "access-key credential is empty; re-run with a valid --access-key or `vandrel login`")};
+    }
+    auto source = std::make_shared<tokenSource>(type, token, "", false);
+    source->store = &store;
+    return {source, {}};
+  }
+  std::string refresh = store.GetString("token.refresh_token");
+  if (token.empty() && refresh.empty()) return {nullptr, vandrel::NewError("not logged in; run `vandrel login` first")};
+  utils::OIDCClientResult made = utils::NewOIDCClient(store.GetString("oidc_id"), endpoint);
+  if (made.err) {
+    return {nullptr, vandrel::Wrap("failed to reach the identity provider at " + endpoint + ": " + made.err.Message(),
+                                   made.err)};
+  }
+  auto source = std::make_shared<tokenSource>(type.empty() ? "Bearer" : type, token, refresh, false);
+  source->oidc = std::move(made.client);
+  source->store = &store;
+  return {source, {}};
+}
+
+tokenSource::Credentials tokenSource::current() const {
+  std::lock_guard<std::mutex> lock(mu);
+  return {tokenType, accessToken};
+}
+
+RenewedToken tokenSource::refresh(const std::string& staleToken) {
+  std::lock_guard<std::mutex> lock(mu);
+  if (accessToken != staleToken) return {accessToken, {}};
+  if (!oidc || refreshToken.empty() || !store) {
+    return {"", vandrel::NewError("session expired and cannot be refreshed; run `vandrel login`")};
+  }
+  auth::RenewalOutcome renewed = auth::RenewSession(
+      *store, refreshToken, [this](const std::string& held) { return exchangeRefreshToken(*oidc, held); });
+  if (renewed.err) return {"", renewed.err};
+  if (renewed.adopted) {
+    // Another process spent the refresh token this source held; only the stored session lives on.
+    if (vandrel::Error err = adopt(renewed.tokens.TokenType, renewed.tokens.AccessToken, renewed.tokens.RefreshToken)) {
+      return {"", err};
+    }
+    return {accessToken, {}};
+  }
+  accessToken = renewed.tokens.AccessToken;
+  if (!renewed.tokens.RefreshToken.empty()) refreshToken = renewed.tokens.RefreshToken;
+  if (!renewed.tokens.TokenType.empty()) tokenType = renewed.tokens.TokenType;
+  if (renewed.writeErr && reportWriteFailure) reportWriteFailure(renewed.writeErr);
+  return {accessToken, {}};
+}
+
+RenewedToken tokenSource::reloadFromDisk(const std::string& staleToken) {
+  std::lock_guard<std::mutex> lock(mu);
+  if (accessToken != staleToken) return {accessToken, {}};
+  if (!store) return {"", vandrel::NewError("no configuration file to reload")};
+  if (vandrel::Error err = store->ReadFromDisk()) return {"", vandrel::WrapPrefix("reload config from disk", err)};
+  std::string token = store->GetString("token.access_token");
+  if (token.empty()) return {"", vandrel::NewError("on-disk config has no access_token after reload")};
+  if (token == staleToken) return {"", vandrel::NewError("on-disk access_token unchanged from current")};
+  if (vandrel::Error err =
+          adopt(store->GetString("token.token_type"), token, store->GetString("token.refresh_token"))) {
+    return {"", err};
+  }
+  return {accessToken, {}};
+}
+
+vandrel::Error tokenSource::adopt(const std::string& type, const std::string& token, const std::string& refresh) {
+  if (token.empty()) return vandrel::NewError("on-disk config has no access_token after reload");
+  if (type == "access-key") {
+    if (vandrel::Error err = CheckAccessKeyTransport(origin)) return err;
+  }
+  accessToken = token;
+  if (!refresh.empty()) refreshToken = refresh;
+  if (!type.empty()) tokenType = type;
+  return {};
+}
+
+utils::TokenResult exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken) {
+  utils::RefreshGrant grant = oidc.ExchangeRefreshToken(refreshToken);
+  if (grant.status != 0 && grant.status != 200) {
+    return {{}, vandrel::Wrap("token refresh failed: " + grant.token.err.Message(), grant.token.err)};
+  }
+  return grant.token;
+}
+
+}  // namespace mcp

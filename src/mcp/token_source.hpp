@@ -1,0 +1,82 @@
+#pragma once
+// The credentials behind the MCP server's API client, in one of three forms: an access key given
+// to the server (pinned: used as it is, never renewed or reloaded), an access key stored as the
+// configuration's token type (never renewed, but a changed stored key is picked up), or the login
+// session stored by `vandrel login` (renewed with its refresh token through the shared renewal,
+// which also stores the new tokens). One lock guards the tokens; renewal and reload hold it for
+// their whole run, so requests refused with the same token cause one renewal.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "utils/config_store.hpp"
+#include "utils/oidc_client.hpp"
+#include "vandrel/error.hpp"
+#include "vandrel/url.hpp"
+
+namespace mcp {
+
+struct RenewedToken {
+  std::string token;
+  vandrel::Error err;
+};
+
+class tokenSource {
+ public:
+  struct Credentials {
+    std::string tokenType;
+    std::string accessToken;
+  };
+
+  tokenSource(std::string type, std::string token, std::string refresh, bool pinnedKey)
+      : pinned(pinnedKey), tokenType(std::move(type)), accessToken(std::move(token)), refreshToken(std::move(refresh)) {}
+
+  // Type and token, read under the lock.
+  Credentials current() const;
+  // The token to use instead of `staleToken`: the one another call obtained meanwhile, the stored
+  // one another process renewed, or a new one from the provider.
+  RenewedToken refresh(const std::string& staleToken);
+  // The token to use instead of `staleToken`, re-read from the configuration file.
+  RenewedToken reloadFromDisk(const std::string& staleToken);
+
+  // Set at construction, never changed afterwards.
+  const bool pinned;
+  std::optional<utils::OIDCClient> oidc;  // absent for access keys
+  utils::ConfigStore* store = nullptr;    // absent for a pinned key
+  vandrel::ParsedURL origin;              // the endpoint, for the plain-http rule on a reloaded key
+  // Hears that renewed tokens could not be stored; the server keeps them for its own calls.
+  std::function<void(const vandrel::Error&)> reportWriteFailure;
+
+ private:
+  // Takes type, token and refresh token from the file (each only when non-empty), under mu.
+  vandrel::Error adopt(const std::string& type, const std::string& token, const std::string& refresh);
+
+  mutable std::mutex mu;
+  std::string tokenType;
+  std::string accessToken;
+  std::string refreshToken;
+};
+
+struct TokenSourceResult {
+  std::shared_ptr<tokenSource> source;
+  vandrel::Error err;
+};
+
+// The source for the credentials stored for `endpoint`: a stored access key, or the login session
+// with the identity provider discovered through the endpoint.
+TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore& store);
+
+// The refresh-token grant of the login session, within 10 s so that a hung provider cannot stall
+// every call waiting for the lock; its own request, sent through the shared HTTP client.
+utils::TokenResult exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken);
+
+// The refusal of an access key to a plain-http endpoint that is not this machine, or no error.
+vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint);
+
+// Whether `url` is plain http to a host other than exactly "localhost" or a loopback literal.
+bool isPlainHTTPToRemoteHost(const vandrel::ParsedURL& url);
+
+}  // namespace mcp

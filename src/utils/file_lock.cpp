@@ -1,0 +1,49 @@
+#include "utils/file_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "utils/config_file.hpp"
+
+namespace utils {
+
+namespace {
+// flock cannot wait with a limit, so a waiter tries again at this pace.
+constexpr std::chrono::milliseconds kRetry{20};
+}  // namespace
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileLockResult LockFile(const std::string& path, std::chrono::milliseconds wait) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return {{}, SystemError("open", path, errno)};
+  FileLock lock(fd);
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {std::move(lock), {}};
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return {{}, SystemError("lock", path, errno)};
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return {{}, vandrel::NewError("lock " + path + ": still held by another process after " +
+                                    std::to_string(wait.count() / 1000) + "s")};
+    }
+    std::this_thread::sleep_for(kRetry);
+  }
+}
+
+}  // namespace utils

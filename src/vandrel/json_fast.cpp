@@ -1,0 +1,153 @@
+#include "vandrel/json_fast.hpp"
+
+#include <cstring>
+#include <type_traits>
+
+#include <simdjson.h>
+
+#include "vandrel/json_reader.hpp"
+
+namespace vandrel {
+
+namespace dom = simdjson::dom;
+using AnyValue = nlohmann::json;
+
+struct FastNodeAccess {
+  static_assert(std::is_trivially_copyable_v<dom::element> && sizeof(dom::element) == sizeof(FastNode::element_));
+
+  static dom::element Element(const FastNode& node) {
+    dom::element element;
+    std::memcpy(static_cast<void*>(&element), node.element_, sizeof element);
+    return element;
+  }
+  static FastNode Node(const dom::element& element) {
+    FastNode node;
+    std::memcpy(node.element_, static_cast<const void*>(&element), sizeof element);
+    return node;
+  }
+};
+
+namespace {
+
+dom::element ElementOf(const FastNode& node) { return FastNodeAccess::Element(node); }
+
+AnyValue ToAny(const dom::element& element) {
+  switch (element.type()) {
+    case dom::element_type::OBJECT: {
+      AnyValue out = AnyValue::object();
+      // Assigned, so that of two equal keys the later wins, as in the document tree's copy.
+      for (dom::key_value_pair member : dom::object(element)) out[std::string(member.key)] = ToAny(member.value);
+      return out;
+    }
+    case dom::element_type::ARRAY: {
+      AnyValue out = AnyValue::array();
+      for (dom::element value : dom::array(element)) out.push_back(ToAny(value));
+      return out;
+    }
+    case dom::element_type::INT64: {
+      // The document tree holds a whole number of at least zero as unsigned.
+      std::int64_t value = std::int64_t(element);
+      return value >= 0 ? AnyValue(static_cast<std::uint64_t>(value)) : AnyValue(value);
+    }
+    case dom::element_type::UINT64: return AnyValue(std::uint64_t(element));
+    case dom::element_type::DOUBLE: return AnyValue(double(element));
+    case dom::element_type::STRING: return AnyValue(std::string(std::string_view(element)));
+    case dom::element_type::BOOL: return AnyValue(bool(element));
+    case dom::element_type::NULL_VALUE: break;
+  }
+  return AnyValue();
+}
+
+}  // namespace
+
+JsonKind FastNode::Kind() const {
+  switch (ElementOf(*this).type()) {
+    case dom::element_type::OBJECT: return JsonKind::Object;
+    case dom::element_type::ARRAY: return JsonKind::Array;
+    case dom::element_type::STRING: return JsonKind::String;
+    case dom::element_type::BOOL: return JsonKind::Bool;
+    case dom::element_type::NULL_VALUE: return JsonKind::Null;
+    default: return JsonKind::Number;
+  }
+}
+
+std::string_view FastNode::String() const { return std::string_view(ElementOf(*this)); }
+
+bool FastNode::Bool() const { return bool(ElementOf(*this)); }
+
+JsonNumber FastNode::Number() const {
+  dom::element element = ElementOf(*this);
+  JsonNumber number;
+  switch (element.type()) {
+    case dom::element_type::INT64:
+      number.i = std::int64_t(element);
+      if (number.i >= 0) {
+        number.kind = JsonNumber::Kind::Unsigned;
+        number.u = static_cast<std::uint64_t>(number.i);
+      }
+      break;
+    case dom::element_type::UINT64:
+      number.kind = JsonNumber::Kind::Unsigned;
+      number.u = std::uint64_t(element);
+      break;
+    default:
+      number.kind = JsonNumber::Kind::Float;
+      number.d = double(element);
+      break;
+  }
+  return number;
+}
+
+std::size_t FastNode::Size() const {
+  dom::element element = ElementOf(*this);
+  if (element.is_array()) return dom::array(element).size();
+  if (element.is_object()) return dom::object(element).size();
+  return 0;
+}
+
+bool FastNode::HasMember(std::string_view key) const {
+  for (dom::key_value_pair member : dom::object(ElementOf(*this))) {
+    if (member.key == key) return true;
+  }
+  return false;
+}
+
+nlohmann::json FastNode::ToAnyValue() const { return ToAny(ElementOf(*this)); }
+
+bool FastNode::VisitMembers(MemberVisit visit, void* ctx) const {
+  for (dom::key_value_pair member : dom::object(ElementOf(*this))) {
+    if (!visit(ctx, member.key, FastNodeAccess::Node(member.value))) return false;
+  }
+  return true;
+}
+
+bool FastNode::VisitElements(ElementVisit visit, void* ctx) const {
+  for (dom::element value : dom::array(ElementOf(*this))) {
+    if (!visit(ctx, FastNodeAccess::Node(value))) return false;
+  }
+  return true;
+}
+
+struct FastDocument::Parser {
+  dom::parser parser;
+};
+
+FastDocument::FastDocument() = default;
+FastDocument::~FastDocument() = default;
+FastDocument::FastDocument(FastDocument&&) noexcept = default;
+FastDocument& FastDocument::operator=(FastDocument&&) noexcept = default;
+
+FastDocument ParseFast(std::string_view text) {
+  FastDocument document;
+  document.parser_ = std::make_unique<FastDocument::Parser>();
+  dom::parser& parser = document.parser_->parser;
+  // The same bound as the document tree's, so that what one refuses for depth the other does too.
+  if (parser.allocate(text.size(), kMaxJsonDepth) != simdjson::SUCCESS) return document;
+  dom::element root;
+  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return document;
+  document.root_ = FastNodeAccess::Node(root);
+  document.parsed_ = true;
+  return document;
+}
+
+}  // namespace vandrel
