@@ -6,6 +6,7 @@
 #include "cli/args.hpp"
 #include "commands/list/component.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/mcp/serve.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -29,7 +30,7 @@ const std::vector<GroupRow>& groupTable() {
       {"enable", "Enable resources", {}},
       {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
       {"logs", "Retrieve logs for resources", {}},
-      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
+      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {mcp::AddServe}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove", "Remove resources", {}},
