@@ -35,6 +35,7 @@
 #include "commands/update/update.hpp"
 #include "commands/use/cli_config.hpp"
 #include "commands/validate/manifest.hpp"
+#include "commands/mcp/serve.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -69,7 +70,7 @@ const std::vector<GroupRow>& groupTable() {
         list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
         list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {}},
-      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
+      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {mcp::AddServe}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove",

@@ -17,4 +17,8 @@ bool IsPrintable(const std::string& text);
 // The test behind IsPrintable for one character.
 bool IsPrintableRune(char32_t r);
 
+// Without ASCII white space (blank, tab, line feed, vertical tab, form feed, carriage return) at
+// either end.
+std::string TrimSpace(const std::string& text);
+
 }  // namespace utils

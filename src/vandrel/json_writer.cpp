@@ -92,20 +92,21 @@ void WriteInteger(Int value, std::string& out) {
   out.append(buf, end);
 }
 
-Error WriteValue(const nlohmann::json& v, std::string& out) {
+template <class Json>
+Error WriteValue(const Json& v, std::string& out) {
   using Type = nlohmann::json::value_t;
   switch (v.type()) {
     case Type::null: out += "null"; return Error();
-    case Type::boolean: out += v.get<bool>() ? "true" : "false"; return Error();
-    case Type::number_integer: WriteInteger(v.get<std::int64_t>(), out); return Error();
-    case Type::number_unsigned: WriteInteger(v.get<std::uint64_t>(), out); return Error();
+    case Type::boolean: out += v.template get<bool>() ? "true" : "false"; return Error();
+    case Type::number_integer: WriteInteger(v.template get<std::int64_t>(), out); return Error();
+    case Type::number_unsigned: WriteInteger(v.template get<std::uint64_t>(), out); return Error();
     case Type::number_float: {
-      double d = v.get<double>();
+      double d = v.template get<double>();
       if (!std::isfinite(d)) return NewError("json: unsupported value: " + FormatFloat(d));
       out += FormatFloat(d);
       return Error();
     }
-    case Type::string: WriteString(v.get_ref<const std::string&>(), out); return Error();
+    case Type::string: WriteString(v.template get_ref<const std::string&>(), out); return Error();
     case Type::array: {
       out += '[';
       bool first = true;
@@ -144,6 +145,12 @@ Error WriteValue(const nlohmann::json& v, std::string& out) {
 }  // namespace
 
 JsonText WriteJson(const nlohmann::json& value) {
+  std::string out;
+  if (Error err = WriteValue(value, out)) return {"", err};
+  return {std::move(out), Error()};
+}
+
+JsonText WriteJson(const nlohmann::ordered_json& value) {
   std::string out;
   if (Error err = WriteValue(value, out)) return {"", err};
   return {std::move(out), Error()};

@@ -21,6 +21,9 @@ struct JsonText {
 
 // Fails for a NaN or infinite number, or a value that JSON cannot hold.
 JsonText WriteJson(const nlohmann::json& value);
+// The same, with object keys in the value's own order: for texts whose reader is shown the
+// members in a meaningful order, such as the properties of a schema.
+JsonText WriteJson(const nlohmann::ordered_json& value);
 
 // A whole number beyond 64 bits keeps its exact digits: nlohmann has no type for it, so it is held
 // as a binary value of this subtype, which only this writer and the reader produce and read.

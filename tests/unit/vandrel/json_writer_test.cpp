@@ -96,4 +96,11 @@ TEST(JsonReader, RefusesBadDocuments) {
   EXPECT_EQ(vandrel::WriteJson(parsed.value).text, deep);
 }
 
+TEST(JsonWriter, KeepsTheOrderOfAnOrderedValueWithTheSameEscapes) {
+  nlohmann::ordered_json value = {{"z", 1}, {"a", {{"y", "<&>"}, {"b", nullptr}}}};
+  vandrel::JsonText out = vandrel::WriteJson(value);
+  EXPECT_FALSE(out.err);
+  EXPECT_EQ(out.text, R"({"z":1,"a":{"y":"\u003c\u0026\u003e","b":null}})");
+}
+
 }  // namespace

@@ -1,0 +1,97 @@
+#pragma once
+// The one way a tool is registered, and what its handler gets and returns.
+//
+// A tool is an input record (vandrel/input_record.hpp), an output record (a VANDREL_RECORD, so
+// it is encoded by the data model's own rules: required fields always, an absent list as null),
+// a catalogue row (catalogue.cpp) and a handler that calls one operation:
+//
+//   AddTool<GetBuildInput, GetBuildOutput>(server, "vandrel_get_build", kGetBuildDescription,
+//       [&rt](const ToolCall& call, const GetBuildInput& in) -> ToolResult<GetBuildOutput> {
+//         auto [build, err] = operations::GetBuild(call.Ctx(), rt.Client(), {in.Project, in.Build});
+//         if (err) return err;
+//         GetBuildOutput out;
+//         out.SetBuild(build);
+//         return out;
+//       });
+//
+// The server checks the arguments against the schema derived from GetBuildInput and decodes them
+// by the same table before the handler runs; a failure of either, or an error the handler
+// returns, becomes an error result whose only content is that text, and the session goes on.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "mcp/catalogue.hpp"
+#include "mcp/schema.hpp"
+#include "mcp/server.hpp"
+#include "vandrel/client.hpp"
+#include "vandrel/record.hpp"
+
+namespace mcp {
+
+// What the handlers use of the server's runtime: its API client, whose transport adds the
+// credentials, and the connection context that vandrel_whoami reports.
+class ToolRuntime {
+ public:
+  virtual ~ToolRuntime() = default;
+  virtual vandrel::APIClient& Client() const = 0;
+  virtual std::string Endpoint() const = 0;
+  virtual std::string Profile() const = 0;
+  // "access-key" or "login".
+  virtual std::string AuthMethod() const = 0;
+};
+
+// A handler's outcome: the output record, or an error. `text` replaces the output's JSON text as
+// the result's content (the output still goes into structuredContent).
+template <class Out>
+struct ToolResult {
+  ToolResult(Out out) : output(std::move(out)) {}
+  ToolResult(vandrel::Error error) : err(std::move(error)) {}
+  ToolResult(Out out, std::string content) : output(std::move(out)), text(std::move(content)) {}
+
+  Out output{};
+  std::optional<std::string> text;
+  vandrel::Error err;
+};
+
+template <class In, class Out>
+using ToolHandler = std::function<ToolResult<Out>(const ToolCall& call, const In& input)>;
+
+// {"content":[{"type":"text","text":text}],"isError":true}
+Message ErrorResult(const std::string& text);
+// The output as structuredContent, and as the text content unless `text` is given.
+Message SuccessResult(const vandrel::JsonValueResult& output, const std::optional<std::string>& text);
+// The definition for `name` with its catalogue title and annotations; a name the catalogue lacks
+// is a programming error that stops the program at start-up.
+ToolDefinition CatalogueDefinition(std::string_view name, std::string description, Schema inputSchema);
+
+template <vandrel::InputRecord In, vandrel::Record Out>
+void AddTool(Server& server, std::string_view name, std::string description, ToolHandler<In, Out> handler) {
+  ToolDefinition tool = CatalogueDefinition(name, std::move(description), ObjectSchemaOf<In>());
+  tool.call = [handler = std::move(handler)](const ToolCall& call, const nlohmann::json& arguments) -> Message {
+    In input;
+    if (vandrel::Error err = DecodeInputRecord(arguments, input, "")) {
+      return ErrorResult("decoding \"arguments\": " + err.Message());
+    }
+    ToolResult<Out> result = handler(call, input);
+    if (result.err) return ErrorResult(result.err.Message());
+    return SuccessResult(result.output.ToMap(), result.text);
+  };
+  server.Register(std::move(tool));
+}
+
+// Zero for zero or negative seconds (the operation then applies its own default); otherwise the
+// seconds within [min, max]. Clamped before the conversion, so no count of seconds overflows.
+std::chrono::nanoseconds clampSecondsDuration(std::int64_t seconds, std::int64_t min, std::int64_t max);
+// `fallback` for zero or negative seconds, then clampSecondsDuration.
+std::chrono::nanoseconds defaultedSecondsDuration(std::int64_t seconds, std::int64_t fallback, std::int64_t min,
+                                                  std::int64_t max);
+// Absent for the empty text.
+std::optional<std::string> optionalString(const std::string& text);
+
+}  // namespace mcp

@@ -1,0 +1,42 @@
+#include "mcp/tools.hpp"
+
+#include <csignal>
+
+#include "internal/version/version.hpp"
+
+namespace mcp {
+
+namespace {
+
+// The tools' view of the runtime.
+class RuntimeTools : public ToolRuntime {
+ public:
+  explicit RuntimeTools(const Runtime& rt) : rt_(rt), client_(rt.Client()) {}
+  vandrel::APIClient& Client() const override { return *client_; }
+  std::string Endpoint() const override { return rt_.Endpoint; }
+  std::string Profile() const override { return rt_.Profile; }
+  std::string AuthMethod() const override { return rt_.AuthMethod(); }
+
+ private:
+  const Runtime& rt_;
+  std::shared_ptr<vandrel::APIClient> client_;
+};
+
+}  // namespace
+
+Server NewServer(const ToolRuntime& rt) {
+  Server server("vandrel", version::Version());
+  // In catalogue order; each family that exists is called here, in its place.
+  registerWhoamiTools(server, rt);
+  registerInitTools(server, rt);
+  return server;
+}
+
+vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt) {
+  // A client that goes away must end the session with a write error, not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  RuntimeTools tools(rt);
+  return NewServer(tools).Run(ctx, 0, 1);
+}
+
+}  // namespace mcp
