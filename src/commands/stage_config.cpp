@@ -11,15 +11,6 @@ vandrel::Error CheckStageConfig(const std::string& project, const std::string& s
   return CheckPathNames({{"--project", project}, {"--stage", stage}, {"<config>", config}});
 }
 
-cli::CompletionFunc StageConfigs(const std::string& project, const std::string& stage) {
-  return completion::CompletionFor(completion::CompletionType::Config, [&project, &stage] {
-    completion::completion target;
-    target.Project = project;
-    target.Stage = stage;
-    return target;
-  });
-}
-
 cli::CompletionFunc InTypedConfig(completion::CompletionType kind, const std::string& project,
                                   const std::string& stage) {
   return [kind, &project, &stage](cli::Command& command, const std::vector<std::string>& args,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/completions.hpp"
+#include "commands/resource.hpp"
 #include "completion/completer.hpp"
 #include "vandrel/error.hpp"
 
@@ -15,9 +16,6 @@ namespace commands {
 // The project check (with `help`), then the names that go into the request path.
 [[nodiscard]] vandrel::Error CheckStageConfig(const std::string& project, const std::string& stage,
                                               const std::string& config, const std::function<void()>& help);
-
-// The configurations of the stage named by `project` and `stage` when the shell asks.
-cli::CompletionFunc StageConfigs(const std::string& project, const std::string& stage);
 
 // Candidates of `kind` in the configuration typed as first positional argument; nothing while
 // none is typed.

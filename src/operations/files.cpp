@@ -55,7 +55,7 @@ Result<ExecSessionResult> CopyToComponent(const Ctx& ctx, const Client& client, 
             vandrel::NewError("mode " + Quote(o.Mode) + " must be a 3- or 4-digit octal value (e.g. 0644)")};
   }
   const std::string path = shellSingleQuote(o.Path);
-  std::string script = "set -e; mkdir -p \"$(dirname " + path + ")\"; printf '%s' '" + ws::Base64(o.Content) +
+  std::string script = "set -e; mkdir -p \"$(dirname " + path + ")\"; printf '%s' '" + utils::Base64Encode(o.Content) +
                        "' | base64 -d > " + path;
   if (!o.Mode.empty()) script += "; chmod " + o.Mode + " " + path;
   return RunScript(ctx, client, {o.Project, o.Stage, o.Component, {}, false, o.APIEndpoint}, std::move(script));

@@ -1,5 +1,7 @@
 #include "utils/base64.hpp"
 
+#include <openssl/evp.h>
+
 namespace utils {
 
 namespace {
@@ -41,6 +43,14 @@ Base64Result Base64Decode(std::string_view text) {
     if (digits > 2) out.bytes += static_cast<char>((v >> 8) & 0xFF);
     if (digits > 3) out.bytes += static_cast<char>(v & 0xFF);
   }
+  return out;
+}
+
+std::string Base64Encode(std::string_view raw) {
+  std::string out(4 * ((raw.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(raw.data()), static_cast<int>(raw.size()));
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 

@@ -16,5 +16,7 @@ struct Base64Result {
 // Refuses a character outside the alphabet, a misplaced or missing "=" and a length no encoding
 // has: "illegal base64 data at input byte <n>", counted from 0.
 Base64Result Base64Decode(std::string_view text);
+// Standard base64 with padding.
+std::string Base64Encode(std::string_view raw);
 
 }  // namespace utils

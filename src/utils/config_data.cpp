@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ws/text.hpp"
+#include "utils/base64.hpp"
 
 namespace utils {
 
@@ -14,7 +14,7 @@ vandrel::Error GetConfigDataFromEnv(const std::string& text, vandrel::Configurat
   size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0) return vandrel::NewError("invalid env format. Expected: <key>=<value>");
   entry.SetKey(text.substr(0, eq));
-  entry.SetValue(ws::Base64(text.substr(eq + 1)));
+  entry.SetValue(utils::Base64Encode(text.substr(eq + 1)));
   return {};
 }
 
@@ -26,7 +26,7 @@ vandrel::Error GetConfigDataFromFile(const std::string& path, vandrel::Configura
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return vandrel::NewError("read " + path + ": " + std::strerror(errno));
   entry.SetKey(std::filesystem::path(path).filename().string());
-  entry.SetValue(ws::Base64(bytes));
+  entry.SetValue(utils::Base64Encode(bytes));
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "utils/base64.hpp"
 #include "ws/text.hpp"
 
 namespace ws {
@@ -18,14 +19,14 @@ vandrel::Error Failed(const std::string& why) { return vandrel::NewError("websoc
 std::string NewKey() {
   unsigned char raw[16];
   RAND_bytes(raw, sizeof raw);
-  return Base64(std::string(reinterpret_cast<const char*>(raw), sizeof raw));
+  return utils::Base64Encode(std::string(reinterpret_cast<const char*>(raw), sizeof raw));
 }
 
 std::string AcceptFor(const std::string& key) {
   const std::string text = key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest);
-  return Base64(std::string(reinterpret_cast<const char*>(digest), sizeof digest));
+  return utils::Base64Encode(std::string(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 std::string UpgradeRequest(const URL& url, const std::string& key) {

@@ -5,6 +5,7 @@
 #include <boost/asio/ip/network_v6.hpp>
 #include <cstdlib>
 
+#include "utils/base64.hpp"
 #include "ws/text.hpp"
 #include "ws/url.hpp"
 
@@ -107,7 +108,7 @@ ProxyResult ProxyFor(const URL& target, const EnvLookup& env) {
   Proxy proxy;
   const size_t at = authority.rfind('@');
   if (at != std::string::npos) {
-    proxy.authorization = "Basic " + Base64(PercentDecode(authority.substr(0, at)));
+    proxy.authorization = "Basic " + utils::Base64Encode(PercentDecode(authority.substr(0, at)));
     authority = authority.substr(at + 1);
   }
   URLResult parsed = ParseURL("ws://" + authority);

@@ -8,7 +8,5 @@ namespace ws {
 std::string Lower(std::string s);
 // Without leading and trailing blanks and tabs.
 std::string Trim(const std::string& s);
-// Standard base64 with padding.
-std::string Base64(const std::string& raw);
 
 }  // namespace ws
