@@ -18,6 +18,10 @@ StatusSet::StatusSet(std::initializer_list<std::string_view> statuses) {
   for (std::string_view status : statuses) statuses_.insert(Lower(status));
 }
 
+StatusSet::StatusSet(const std::vector<std::string>& statuses) {
+  for (const std::string& status : statuses) statuses_.insert(Lower(status));
+}
+
 bool StatusSet::Contains(std::string_view status) const { return statuses_.contains(Lower(status)); }
 
 const StatusSet& inProgressBuildStatuses() {

@@ -7,12 +7,15 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace operations {
 
 class StatusSet {
  public:
   StatusSet(std::initializer_list<std::string_view> statuses);
+  explicit StatusSet(const std::vector<std::string>& statuses);
+  bool Empty() const { return statuses_.empty(); }
   // Whether `status`, in any letter case, is in the set.
   bool Contains(std::string_view status) const;
 

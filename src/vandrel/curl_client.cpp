@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 
 namespace vandrel {
 
@@ -98,6 +100,34 @@ struct SList {
   void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
+// Runs the transfer on a multi handle that a cancellation wakes at once: the easy interface
+// notices one only at its next progress call, which comes a good while later on an idle connection.
+CURLcode PerformCancellable(CURL* h, const Context& ctx) {
+  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_FAILED_INIT;
+  {
+    std::stop_callback wake(ctx.StopToken(), [m = multi.get()] { curl_multi_wakeup(m); });
+    for (;;) {
+      int running = 0;
+      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+      if (running == 0) {
+        int left = 0;
+        CURLMsg* msg = curl_multi_info_read(multi.get(), &left);
+        result = msg && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
+        break;
+      }
+      if (ctx.StopToken().stop_requested()) {
+        result = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    }
+  }
+  curl_multi_remove_handle(multi.get(), h);
+  return result;
+}
+
 // One request and its answer, without following a redirect.
 Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::string& location) {
   ex.ctx = &ctx;
@@ -159,7 +189,7 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   char message[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = PerformCancellable(h, ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
     // curl counts whole milliseconds and may give up just before the deadline's instant.

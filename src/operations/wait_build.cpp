@@ -1,0 +1,25 @@
+#include "operations/plain.hpp"
+#include "operations/waits.hpp"
+
+namespace operations {
+
+bool IsBuildTerminal(std::string_view status) { return !status.empty() && !inProgressBuildStatuses().Contains(status); }
+
+Result<WaitForBuildResult> WaitForBuild(const Ctx& ctx, const Client& client, WaitForBuildOptions o) {
+  using namespace std::chrono_literals;
+  PollTiming timing{PositiveOr(o.PollInterval, 10s), PositiveOr(o.Timeout, 600s)};
+  return Poll<WaitForBuildResult>(ctx, timing, o.Observer, [&] {
+    Step<WaitForBuildResult> step;
+    auto [build, err] = Call(client.PipelineAPI.PipelineProjectsProjectBuildsBuildGet(ctx, o.Project, o.Build),
+                             "failed to get build");
+    if ((step.err = err)) return step;
+    step.status = build ? build->GetStatus() : "";
+    step.done = IsBuildTerminal(step.status);
+    step.result.SetBuild(std::move(build));
+    step.result.SetStatus(step.status);
+    step.result.SetSucceeded(step.done && vandrel::EqualFold(step.status, "succeeded"));
+    return step;
+  });
+}
+
+}  // namespace operations
