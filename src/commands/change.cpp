@@ -13,6 +13,7 @@ vandrel::Error ReportChange(const Env& env, const ChangeText& text, const utils:
     return printed.err;
   }
   message::Success(text.success);
+  if (text.details) text.details();
   return {};
 }
 

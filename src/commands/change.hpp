@@ -2,6 +2,7 @@
 // The one ending of commands that change something: report the call, then the raw output
 // (-o json/yaml) of what came back, or else the success line that names what changed.
 
+#include <functional>
 #include <string>
 
 #include "commands/env.hpp"
@@ -13,6 +14,9 @@ namespace commands {
 struct ChangeText {
   std::string failure;  // "Failed to create stage"
   std::string success;  // "Stage 'qa' created"
+  // What follows the success line (a table of the new record, an information line); never runs
+  // after raw output.
+  std::function<void()> details = {};
 };
 
 // The steps on a call's parts: `raw` is what -o json/yaml prints.

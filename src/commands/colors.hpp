@@ -14,5 +14,6 @@ inline std::string Green(std::string_view text) { return message::Colorize(text,
 inline std::string Yellow(std::string_view text) { return message::Colorize(text, "33"); }
 inline std::string Gray(std::string_view text) { return message::Colorize(text, "90"); }
 inline std::string Red(std::string_view text) { return message::Colorize(text, "31"); }
+inline std::string LightRed(std::string_view text) { return message::Colorize(text, "91"); }
 
 }  // namespace commands

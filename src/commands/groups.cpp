@@ -4,8 +4,35 @@
 #include <vector>
 
 #include "cli/args.hpp"
+#include "commands/create/create.hpp"
+#include "commands/delete/cli_config.hpp"
+#include "commands/delete/delete.hpp"
+#include "commands/disable/access_key.hpp"
+#include "commands/enable/access_key.hpp"
+#include "commands/list/access_key.hpp"
+#include "commands/list/automation.hpp"
+#include "commands/list/backup.hpp"
+#include "commands/list/build.hpp"
+#include "commands/list/cli_config.hpp"
 #include "commands/list/component.hpp"
+#include "commands/list/config.hpp"
+#include "commands/list/config_identity.hpp"
+#include "commands/list/member.hpp"
+#include "commands/list/project.hpp"
+#include "commands/list/project_keys.hpp"
+#include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
+#include "commands/list/vulnerabilities.hpp"
+#include "commands/restart/component.hpp"
+#include "commands/restore/restore.hpp"
+#include "commands/resume/stage.hpp"
+#include "commands/set/cli_config.hpp"
+#include "commands/start/component.hpp"
+#include "commands/stop/component.hpp"
+#include "commands/suspend/stage.hpp"
+#include "commands/update/update.hpp"
+#include "commands/use/cli_config.hpp"
+#include "commands/validate/manifest.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {
@@ -23,26 +50,36 @@ struct GroupRow {
 const std::vector<GroupRow>& groupTable() {
   static const std::vector<GroupRow> table{
       {"add", "Add resources", {}},
-      {"create", "Create new resources", {}},
-      {"delete", "Delete a resource", {}},
-      {"disable", "Disable resources", {}},
-      {"enable", "Enable resources", {}},
-      {"list", "List/get existing resources", {list::AddComponent, list::AddStage}},
+      {"create",
+       "Create new resources",
+       {create::AddAccessKey, create::AddBackup, create::AddPat, create::AddProject, create::AddSsh, create::AddStage}},
+      {"delete",
+       "Delete a resource",
+       {del::AddAccessKey, del::AddCliConfig, del::AddConfig, del::AddPat, del::AddProject, del::AddSsh, del::AddStage}},
+      {"disable", "Disable resources", {disable::AddAccessKey}},
+      {"enable", "Enable resources", {enable::AddAccessKey}},
+      {"list",
+       "List/get existing resources",
+       {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
+        list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
+        list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove", "Remove resources", {}},
-      {"restart", "Restart resources", {}},
-      {"restore", "Restore archived resources or from backups", {}},
-      {"resume", "Resume resources", {}},
-      {"set", "Set resources", {}},
-      {"start", "Start resources", {}},
-      {"stop", "Stop resources", {}},
-      {"suspend", "Suspend resources", {}},
-      {"update", "Update resources", {}},
-      {"use", "Use resources", {}},
-      {"validate", "Validate resources", {}},
+      {"restart", "Restart resources", {restart::AddComponent}},
+      {"restore",
+       "Restore archived resources or from backups",
+       {restore::AddBackup, restore::AddProject, restore::AddStage}},
+      {"resume", "Resume resources", {resume::AddStage}},
+      {"set", "Set resources", {set::AddCliConfig}},
+      {"start", "Start resources", {start::AddComponent}},
+      {"stop", "Stop resources", {stop::AddComponent}},
+      {"suspend", "Suspend resources", {suspend::AddStage}},
+      {"update", "Update resources", {update::AddProject, update::AddStage}},
+      {"use", "Use resources", {use::AddCliConfig}},
+      {"validate", "Validate resources", {validate::AddManifest}},
   };
   return table;
 }

@@ -4,6 +4,8 @@
 // makes the process's environment with the command's help, and runs the handler. The handler's
 // failure goes back to the entry point, which reports it.
 
+#include <string>
+
 #include "cli/command.hpp"
 #include "commands/env.hpp"
 #include "vandrel/error.hpp"
@@ -15,6 +17,12 @@ using Run = vandrel::Error (*)(Env& env, const Options& options);
 
 template <class Options>
 using BindArgs = void (*)(Options& options, const cli::Command& command, const cli::Args& args);
+
+// Stores the one positional argument (the command's Args check asks for exactly one) in `Member`.
+template <class Options, std::string Options::*Member>
+void BindArg(Options& options, const cli::Command&, const cli::Args& args) {
+  options.*Member = args.at(0);
+}
 
 // The parser's run handler for `run` on `options`, which must outlive the command (commands and
 // their options are module variables).

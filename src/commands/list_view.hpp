@@ -52,43 +52,140 @@ struct ListView {
   std::function<vandrel::Error(const T& item, std::vector<Row>& rows)> rows;
   // A blank row between the rows of two items.
   bool blankRowBetween = false;
+  // A line between rows; columns aligned right.
+  bool rowSeparator = false;
+  bool rightAlignment = false;
+  // Set: the list is sorted by this time, oldest first, in place of `sortKey`.
+  std::function<vandrel::Timestamp(const T&)> timeKey;
+  // An answer 404 means nothing is configured there: it prints the empty-list warning, status 0.
+  bool notFoundIsEmpty = false;
+  // -o json prints the answer's own JSON, byte for byte in value (times as written, whole numbers
+  // of any size), rather than the decoded records.
+  bool jsonAsReceived = false;
 };
+
+// How the table of a list is drawn.
+struct TableLayout {
+  bool rowSeparator = false;
+  bool rightAlignment = false;
+};
+
+// The table: the header and the rows in header order.
+void PrintTable(Row header, std::vector<Row> rows, TableLayout layout = {});
+
+// The steps a list and a single record share up to the table: report the call (step 1), the
+// empty-result warning (2) and the raw output (3). Gives the content to tabulate, or nothing when
+// the run ends here, with `err` its failure.
+template <class V>
+struct Tabulate {
+  std::optional<V> content;
+  vandrel::Error err;
+};
+
+struct AnswerTexts {
+  const std::string& emptyWarning;
+  const std::string& failure;
+  const std::string& warningOnFailure;
+  bool notFoundIsEmpty;
+  bool jsonAsReceived = false;
+};
+
+// The answer's body as a JSON value, for -o json of a read that prints what it received.
+utils::Printable ReceivedJson(const std::optional<vandrel::HttpResponse>& response);
+
+template <class V, class Empty>
+Tabulate<V> ReadForTable(const Env& env, const AnswerTexts& texts, vandrel::ApiResult<std::optional<V>> result,
+                         Empty isEmpty) {
+  bool notFound = texts.notFoundIsEmpty && result.err && result.response && result.response->statusCode == 404;
+  if (notFound) {
+    result.value.reset();
+  } else if (!texts.warningOnFailure.empty()) {
+    if (result.err) {
+      if (result.response) utils::PrintResponseDebug(*result.response);
+      message::Warning(texts.warningOnFailure);
+      return {};
+    }
+  } else if (vandrel::Error err = utils::PrintResponse(result.response, result.err, texts.failure)) {
+    return {std::nullopt, err};
+  }
+  if ((!result.value || isEmpty(*result.value)) && !texts.emptyWarning.empty()) {
+    message::Warning(texts.emptyWarning);
+    return {};
+  }
+  V content = std::move(result.value).value_or(V{});
+  utils::Printable raw =
+      texts.jsonAsReceived && env.output == "json" ? ReceivedJson(result.response) : utils::Printable(content);
+  if (utils::RawOutput printed = utils::NewRawPrinter().WithContent(raw).WithType(env.output).Print();
+      printed.printed) {
+    return {std::nullopt, printed.err};
+  }
+  return {std::move(content), {}};
+}
+
+// Steps 1 to 3 for a list: the items to sort and tabulate, or nothing when the run ends there.
+template <class T>
+Tabulate<vandrel::List<T>> ListItems(const Env& env, const ListView<T>& view,
+                                     vandrel::ApiResult<std::optional<vandrel::List<T>>> result) {
+  return ReadForTable(
+      env, {view.emptyWarning, view.failure, view.warningOnFailure, view.notFoundIsEmpty, view.jsonAsReceived},
+      std::move(result), [](const vandrel::List<T>& items) { return items.empty(); });
+}
+
+template <class T>
+Row HeaderOf(const std::vector<Column<T>>& columns) {
+  Row header;
+  for (const Column<T>& column : columns) header.push_back(column.header);
+  return header;
+}
+
+template <class T>
+Row CellsOf(const std::vector<Column<T>>& columns, const T& item) {
+  Row row;
+  for (const Column<T>& column : columns) row.push_back(column.cell(item));
+  return row;
+}
 
 template <class T>
 vandrel::Error RenderList(const Env& env, const ListView<T>& view,
                           vandrel::ApiResult<std::optional<vandrel::List<T>>> result) {
-  if (!view.warningOnFailure.empty()) {
-    if (result.err) {
-      if (result.response) utils::PrintResponseDebug(*result.response);
-      message::Warning(view.warningOnFailure);
-      return {};
-    }
-  } else if (vandrel::Error err = utils::PrintResponse(result.response, result.err, view.failure)) {
-    return err;
+  auto [listed, err] = ListItems(env, view, std::move(result));
+  if (!listed) return err;
+  vandrel::List<T>& items = *listed;
+  if (view.timeKey) {
+    SortByTime(items, view.timeKey);
+  } else if (view.sortKey) {
+    SortByName(items, view.sortKey);
   }
-  vandrel::List<T> items = std::move(result.value).value_or(vandrel::List<T>{});
-  if (items.empty() && !view.emptyWarning.empty()) {
-    message::Warning(view.emptyWarning);
-    return {};
-  }
-  if (utils::RawOutput raw = utils::NewRawPrinter().WithContent(items).WithType(env.output).Print(); raw.printed) {
-    return raw.err;
-  }
-  if (view.sortKey) SortByName(items, view.sortKey);
   std::vector<Row> rows;
   for (const T& item : items) {
     if (view.blankRowBetween && !rows.empty()) rows.push_back(Row(view.columns.size()));
     if (view.rows) {
-      if (vandrel::Error err = view.rows(item, rows)) return err;
+      if (vandrel::Error failed = view.rows(item, rows)) return failed;
       continue;
     }
-    Row row;
-    for (const Column<T>& column : view.columns) row.push_back(column.cell(item));
-    rows.push_back(std::move(row));
+    rows.push_back(CellsOf(view.columns, item));
   }
-  Row header;
-  for (const Column<T>& column : view.columns) header.push_back(column.header);
-  message::NewTableBuilder().WithHeader(std::move(header)).WithContent(std::move(rows)).Print();
+  PrintTable(HeaderOf(view.columns), std::move(rows), {view.rowSeparator, view.rightAlignment});
+  return {};
+}
+
+// A read of one record (a key, a webhook): the same steps, one row with row separators.
+template <class T>
+struct RecordView {
+  std::vector<Column<T>> columns;
+  // Printed, as a warning, when no record came.
+  std::string emptyWarning;
+  std::string failure;
+  bool notFoundIsEmpty = false;
+};
+
+template <class T>
+vandrel::Error RenderRecord(const Env& env, const RecordView<T>& view, vandrel::ApiResult<std::optional<T>> result) {
+  static const std::string kNone;
+  auto [record, err] = ReadForTable(env, {view.emptyWarning, view.failure, kNone, view.notFoundIsEmpty},
+                                    std::move(result), [](const T&) { return false; });
+  if (!record) return err;
+  PrintTable(HeaderOf(view.columns), {CellsOf(view.columns, *record)}, {.rowSeparator = true});
   return {};
 }
 

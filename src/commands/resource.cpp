@@ -23,11 +23,31 @@ void AddStageFlag(cli::Command& command, std::string& stage, const std::string& 
   }));
 }
 
-cli::CompletionFunc StageComponents(const std::string& project, const std::string& stage) {
-  return completion::CompletionFor(completion::CompletionType::StageComponent, [&project, &stage] {
+namespace {
+
+cli::CompletionFunc onStage(completion::CompletionType type, const std::string& project, const std::string& stage) {
+  return completion::CompletionFor(type, [&project, &stage] {
     completion::completion target;
     target.Project = project;
     target.Stage = stage;
+    return target;
+  });
+}
+
+}  // namespace
+
+cli::CompletionFunc StageComponents(const std::string& project, const std::string& stage) {
+  return onStage(completion::CompletionType::StageComponent, project, stage);
+}
+
+cli::CompletionFunc StageConfigs(const std::string& project, const std::string& stage) {
+  return onStage(completion::CompletionType::Config, project, stage);
+}
+
+cli::CompletionFunc ProjectBuilds(const std::string& project) {
+  return completion::CompletionFor(completion::CompletionType::Build, [&project] {
+    completion::completion target;
+    target.Project = project;
     return target;
   });
 }

@@ -44,6 +44,12 @@ void AddStageFlag(cli::Command& command, std::string& stage, const std::string& 
 // every position (exec and local-connect).
 cli::CompletionFunc StageComponents(const std::string& project, const std::string& stage);
 
+// The configurations of that stage, for a <config> argument.
+cli::CompletionFunc StageConfigs(const std::string& project, const std::string& stage);
+
+// The builds of the project that `project` holds when the shell asks, for a <build> argument.
+cli::CompletionFunc ProjectBuilds(const std::string& project);
+
 // Names from the command line that go into a request path, each with how the user gave it
 // ("--project", "<stage>"). A name "." or ".." would address another resource: it gets the error
 // line `Invalid value ".." for --project: "." and ".." are not names` and the run ends with

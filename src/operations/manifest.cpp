@@ -7,13 +7,17 @@
 
 namespace operations {
 
+vandrel::ManifestValidationRequest ManifestValidationRequestOf(std::string_view bytes) {
+  vandrel::ManifestValidationRequest request;
+  request.SetManifestBase64(YAML::EncodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  return request;
+}
+
 Result<vandrel::ApiResponse> ValidateManifest(const Ctx& ctx, const Client& client, ValidateManifestOptions o) {
   ManifestJson json = ManifestToJson(o.Manifest);
   if (json.err) return {std::nullopt, json.err};
-  vandrel::ManifestValidationRequest request;
-  request.SetManifestBase64(
-      YAML::EncodeBase64(reinterpret_cast<const unsigned char*>(json.text.data()), json.text.size()));
-  return Call(client.PipelineAPI.PipelineValidatorsManifestPost(ctx).ManifestValidationRequest(std::move(request)),
+  return Call(client.PipelineAPI.PipelineValidatorsManifestPost(ctx).ManifestValidationRequest(
+                  ManifestValidationRequestOf(json.text)),
               "failed to validate manifest");
 }
 

@@ -243,7 +243,12 @@ class Converter {
 
 ManifestJson ManifestToJson(std::string_view manifest) {
   auto parseFailure = [](const std::string& message) {
-    return ManifestJson{"", vandrel::NewError("failed to parse manifest: " + message)};
+    return ManifestJson{"", vandrel::WrapPrefix("failed to parse manifest", vandrel::NewError(message)),
+                        ManifestFailure::Parse};
+  };
+  auto encodeFailure = [](vandrel::Error cause) {
+    return ManifestJson{"", vandrel::WrapPrefix("failed to encode manifest data", std::move(cause)),
+                        ManifestFailure::Encode};
   };
   if (manifest.size() > kManifestMaxBytes) {
     return parseFailure("the manifest is larger than " + std::to_string(kManifestMaxBytes) + " bytes");
@@ -265,12 +270,12 @@ ManifestJson ManifestToJson(std::string_view manifest) {
     value = converter.Value(*root);
     if (!converter.parseError.empty()) return parseFailure(converter.parseError);
     if (!converter.encodeError.empty()) {
-      return {"", vandrel::NewError("failed to encode manifest data: " + converter.encodeError)};
+      return encodeFailure(vandrel::NewError(converter.encodeError));
     }
   }
   vandrel::JsonText text = vandrel::WriteJson(value);
-  if (text.err) return {"", vandrel::WrapPrefix("failed to encode manifest data", text.err)};
-  return {std::move(text.text), vandrel::Error()};
+  if (text.err) return encodeFailure(text.err);
+  return {std::move(text.text), vandrel::Error(), ManifestFailure::None};
 }
 
 }  // namespace operations

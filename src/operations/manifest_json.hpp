@@ -17,12 +17,16 @@ inline constexpr std::size_t kManifestMaxBytes = 1 << 20;
 inline constexpr std::size_t kManifestMaxDepth = 100;
 inline constexpr std::size_t kManifestMaxAliasValues = 100000;
 
+enum class ManifestFailure { None, Parse, Encode };
+
 struct ManifestJson {
   std::string text;
   // "failed to parse manifest: ..." for text that is not one YAML document within the bounds,
   // "failed to encode manifest data: ..." for a document JSON cannot hold (a mapping key that is
-  // not a text, an infinite number).
+  // not a text, an infinite number); it wraps the cause, the text after the prefix.
   vandrel::Error err;
+  // Which of the two `err` is, for a caller that reports them in words of its own.
+  ManifestFailure failure = ManifestFailure::None;
 };
 
 // The empty document gives "null".

@@ -1,15 +1,12 @@
 #include "stream/exec_session.hpp"
 
+#include <poll.h>
+
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <thread>
 
-#include "stream/address.hpp"
 #include "stream/tasks.hpp"
-#include "message/printers.hpp"
-#include "tty/terminal_size.hpp"
-#include "ws/url.hpp"
 
 namespace stream {
 
@@ -40,10 +37,23 @@ struct Shared {
   std::shared_ptr<StopSignal> stop = std::make_shared<StopSignal>();
 };
 
+// Waits for input or the session's stop; false once stopped (or when waiting fails).
+bool WaitForInput(int fd, const StopSignal& stop) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {stop.WaitFd(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[1].revents != 0) return false;
+    // Readable, at its end or failed: the read tells which.
+    return true;
+  }
+}
+
 void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds closeDelay) {
   char buffer[4096];
   buffer[0] = kStdin;
   for (;;) {
+    if (!WaitForInput(fd, *shared->stop)) return;
     const ssize_t n = ::read(fd, buffer + 1, sizeof buffer - 1);
     if (n < 0 && errno == EINTR) continue;
     // End of input and a failed read both end the task; nothing is sent for them.
@@ -56,20 +66,22 @@ void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds clo
   if (shared->stop->Sleep(closeDelay)) shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof"));
 }
 
-void Resize(std::shared_ptr<Shared> shared, tty::TerminalState state, std::chrono::milliseconds period) {
-  state.Initialised = false;
+void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chrono::milliseconds period,
+            DebugLog debug) {
+  std::string sent;
+  bool first = true;
   do {
-    tty::UpdateSizeResult update = tty::UpdateSize(state);
-    if (update.err) {
-      shared->lastErr.Set(vandrel::WrapPrefix("Failed to update terminal size", update.err));
+    std::string size;
+    if (vandrel::Error err = readSize(size)) {
+      shared->lastErr.Set(vandrel::WrapPrefix("Failed to update terminal size", err));
       return;
     }
-    if (update.changed || !state.Initialised) {
-      const std::string message = std::string(1, kResize) + tty::ToJson(state.Size);
-      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, message)) {
-        message::Debug("Failed to send resize:", err, "(ignoring)");
+    if (first || size != sent) {
+      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string(1, kResize) + size)) {
+        if (debug) debug("Failed to send resize: " + err.Message() + " (ignoring)");
       }
-      state.Initialised = true;
+      sent = std::move(size);
+      first = false;
     }
   } while (shared->stop->Sleep(period));
 }
@@ -108,38 +120,22 @@ void Read(Shared& shared, int outFd, int errFd) {
 
 }  // namespace
 
-vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::TerminalState state, bool isTerminal,
-                          const ExecOptions& options) {
+vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecOptions& options) {
   auto shared = std::make_shared<Shared>();
   shared->conn = conn;
   const ExecTiming timing = options.timing;
-  std::thread(Input, shared, state.StdInFd, timing.closeDelay).detach();
-  if (isTerminal) std::thread(Resize, shared, state, timing.sizePoll).detach();
-  StartKeepalive(conn, shared->stop, timing.keepalive);
+  // Every task is stopped and joined before the session ends: none is left blocked on standard
+  // input or sending on a connection that is gone.
+  std::thread input(Input, shared, options.inFd, timing.closeDelay);
+  std::thread resize;
+  if (options.consoleSize) resize = std::thread(Resize, shared, options.consoleSize, timing.sizePoll, options.debug);
+  std::thread keepalive = StartKeepalive(conn, shared->stop, timing.keepalive);
   Read(*shared, options.outFd, options.errFd);
   vandrel::Error result = shared->lastErr.Get();
   shared->stop->Stop();
-  return result;
-}
-
-vandrel::Error exec(const std::string& endpoint, const std::string& wsUri, const ExecOptions& options) {
-  ws::URLResult url = ws::ParseURL(StreamAddress(endpoint, wsUri));
-  if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
-  // Output to a closed pipe must fail as an error, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-  tty::TerminalState state;
-  const bool isTerminal = tty::IsTerminal(state.StdInFd);
-  if (isTerminal) {
-    if (vandrel::Error err = tty::EnableRawMode(state)) return err;
-  }
-  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
-  if (dialed.err) {
-    tty::RestoreInputMode(state);
-    return dialed.err;
-  }
-  vandrel::Error result = wsCallback(dialed.conn, state, isTerminal, options);
-  dialed.close();
-  tty::RestoreInputMode(state);
+  input.join();
+  if (resize.joinable()) resize.join();
+  keepalive.join();
   return result;
 }
 

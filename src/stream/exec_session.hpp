@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "tty/terminal_state.hpp"
+#include "stream/tasks.hpp"
 #include "vandrel/error.hpp"
 #include "ws/safe_conn.hpp"
 
@@ -20,21 +21,23 @@ struct ExecTiming {
   std::chrono::milliseconds sizePoll{250};
 };
 
-// Where the session's output goes, besides the timing; input comes from the state's StdInFd.
+// Reads the console's size into `json`, the text the platform reads; a failure ends the session.
+using ReadConsoleSize = std::function<vandrel::Error(std::string& json)>;
+
+// Where the session's input comes from and its output goes, besides the timing.
 struct ExecOptions {
+  int inFd = STDIN_FILENO;
   int outFd = STDOUT_FILENO;
   int errFd = STDERR_FILENO;
   ExecTiming timing;
+  // Set when the input is a console: its size goes out first and on each change.
+  ReadConsoleSize consoleSize;
+  DebugLog debug;
 };
 
 // Starts the input, reading, size (console only) and keepalive tasks and waits for the reading
-// task; returns the session's last error at that moment. The input task is left blocked in its
-// read: the process ends under it.
-vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, tty::TerminalState state, bool isTerminal,
-                          const ExecOptions& options = {});
-
-// Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for its length
-// when standard input is a console and is put back on every way out.
-vandrel::Error exec(const std::string& endpoint, const std::string& wsUri, const ExecOptions& options = {});
+// task; returns the session's last error at that moment, once every other task has been stopped
+// and joined (the input task wakes from its wait on standard input).
+vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecOptions& options = {});
 
 }  // namespace stream

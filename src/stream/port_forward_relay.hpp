@@ -8,12 +8,14 @@
 #include <string>
 
 #include "stream/listener.hpp"
+#include "stream/tasks.hpp"
 #include "ws/safe_conn.hpp"
 
 namespace stream {
 
 struct RelayOptions {
   std::chrono::milliseconds keepalive{10000};
+  DebugLog debug;
 };
 
 // Runs the local-to-remote loop on the calling task, with the remote-to-local task and the

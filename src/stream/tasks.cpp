@@ -1,5 +1,8 @@
 #include "stream/tasks.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <thread>
 
 namespace stream {
@@ -14,12 +17,25 @@ vandrel::Error LastError::Get() const {
   return err_;
 }
 
+StopSignal::StopSignal() {
+  if (::pipe2(pipe_, O_CLOEXEC) != 0) pipe_[0] = pipe_[1] = -1;
+}
+
+StopSignal::~StopSignal() {
+  for (int fd : pipe_) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
 void StopSignal::Stop() {
   {
     std::lock_guard<std::mutex> lock(mu_);
+    if (stopped_) return;
     stopped_ = true;
   }
   cv_.notify_all();
+  // The pipe is never read: one byte keeps it readable for good.
+  if (pipe_[1] >= 0) (void)!::write(pipe_[1], "x", 1);
 }
 
 bool StopSignal::Sleep(std::chrono::milliseconds period) {
@@ -27,10 +43,11 @@ bool StopSignal::Sleep(std::chrono::milliseconds period) {
   return !cv_.wait_for(lock, period, [this] { return stopped_; });
 }
 
-void StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop, std::chrono::milliseconds period) {
-  std::thread([conn, stop, period] {
+std::thread StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
+                           std::chrono::milliseconds period) {
+  return std::thread([conn, stop, period] {
     while (stop->Sleep(period)) conn->Write(ws::TextMessage, "F");
-  }).detach();
+  });
 }
 
 }  // namespace stream

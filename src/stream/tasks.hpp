@@ -4,13 +4,19 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <string>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "vandrel/error.hpp"
 #include "ws/safe_conn.hpp"
 
 namespace stream {
+
+// Hears the debug lines of a stream's tasks; unset: none are made.
+using DebugLog = std::function<void(const std::string& line)>;
 
 // A later Set replaces an earlier one; the value when the reading task ends is the result.
 class LastError {
@@ -23,20 +29,31 @@ class LastError {
   vandrel::Error err_;
 };
 
+// Stopping also makes WaitFd() readable, so that a task waiting on a descriptor (standard input)
+// wakes too.
 class StopSignal {
  public:
+  StopSignal();
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
+
   void Stop();
   // Waits `period` unless stopped first; false once stopped.
   bool Sleep(std::chrono::milliseconds period);
+  // Readable once stopped.
+  int WaitFd() const { return pipe_[0]; }
 
  private:
   std::mutex mu_;
   std::condition_variable cv_;
   bool stopped_ = false;
+  int pipe_[2] = {-1, -1};
 };
 
 // Sends the text message "F" every `period` (the first after one period) until `stop`; a failed
-// send is ignored. Runs on a task of its own.
-void StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop, std::chrono::milliseconds period);
+// send is ignored. Runs on the returned task, which the caller joins after stopping.
+std::thread StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
+                           std::chrono::milliseconds period);
 
 }  // namespace stream

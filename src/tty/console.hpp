@@ -17,6 +17,10 @@ using SavedMode = std::shared_ptr<const InputMode>;
 // Whether `fd` is a console.
 bool IsTerminal(int fd);
 
+// Whether the console understands colour codes. On the Windows console only a terminal that sets
+// WT_SESSION does; on this platform every terminal does.
+bool UnderstandsColorCodes();
+
 struct RawModeResult {
   SavedMode saved;  // the mode before the switch
   vandrel::Error err;

@@ -22,6 +22,8 @@ vandrel::Error SystemError(const std::string& what) { return vandrel::NewError(w
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
+bool UnderstandsColorCodes() { return true; }
+
 RawModeResult MakeRaw(int fd) {
   termios attributes{};
   if (::tcgetattr(fd, &attributes) != 0) return {nullptr, SystemError("cannot read the terminal mode")};

@@ -21,6 +21,15 @@ UpdateSizeResult UpdateSize(TerminalState& state) {
   return {true, {}};
 }
 
+std::function<vandrel::Error(std::string& json)> SizeReader(TerminalState state) {
+  return [state](std::string& json) mutable {
+    UpdateSizeResult update = UpdateSize(state);
+    if (update.err) return update.err;
+    json = ToJson(state.Size);
+    return vandrel::Error();
+  };
+}
+
 vandrel::Error EnableRawMode(TerminalState& state) {
   RawModeResult raw = MakeRaw(state.StdInFd);
   if (raw.err) return raw.err;

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "tty/console.hpp"
@@ -28,6 +30,10 @@ struct UpdateSizeResult {
 // Reads the window size behind StdOutFd into Size. When the size cannot be read the saved input
 // mode is put back first, since the session cannot follow the console any more.
 UpdateSizeResult UpdateSize(TerminalState& state);
+
+// Reads the console's size anew on each call (UpdateSize on its own copy of `state`) into the
+// JSON text of ToJson, for the size task of an exec session.
+std::function<vandrel::Error(std::string& json)> SizeReader(TerminalState state);
 
 // Switches StdInFd to raw mode, keeping the old mode in StateBlob, and watches for signals until
 // the process ends: an interrupt puts the mode back and ends the process with status 0; the

@@ -2,26 +2,11 @@
 
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "vandrel/json_codec.hpp"
 #include "vandrel/mask.hpp"
-#include "vandrel/model_api_response.hpp"
 
 namespace utils {
 
 namespace {
-
-// "http://host:1/v1/x?a=b#c" -> "/v1/x"
-std::string RequestPath(const std::string& url) {
-  size_t scheme = url.find("://");
-  size_t start = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-  if (start == std::string::npos) return "";
-  size_t end = url.find_first_of("?#", start);
-  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string RequestLine(const vandrel::HttpResponse& response) {
-  return message::Join("[" + response.request.method + "]", RequestPath(response.request.url), "-", response.status);
-}
 
 void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& errMsg) {
   if (entry.HasCode()) message::Debug("Code:", entry.GetCode());
@@ -42,33 +27,7 @@ void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& e
 
 }  // namespace
 
-ResponseOutcome ReadResponse(const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& reqErr) {
-  ResponseOutcome outcome;
-  outcome.failure = reqErr;
-  if (!response) {
-    outcome.note = "Response is nil";
-    return outcome;
-  }
-  outcome.requestLine = RequestLine(*response);
-  // The transport reads the body whole: a body that could not be read arrives as a call error
-  // without an answer.
-  outcome.body = response->body;
-  const std::string& body = response->body;
-  if (body.empty()) return outcome;
-  // Only an object can be the envelope: a list answer is not read a second time.
-  size_t start = body.find_first_not_of(" \t\r\n");
-  vandrel::ApiResponse envelope;
-  if (start == std::string::npos || body[start] != '{' || vandrel::FromJsonText(body, envelope)) {
-    outcome.note = "Payload does not include additional ApiResponse messages";
-    return outcome;
-  }
-  const auto& messages = envelope.GetMessages();
-  if (messages.empty() || !messages.front().HasMessage()) return outcome;
-  outcome.messages = messages;
-  return outcome;
-}
-
-vandrel::Error ReportResponse(const ResponseOutcome& outcome, const std::string& errMsg) {
+vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const std::string& errMsg) {
   if (outcome.requestLine) message::Debug(*outcome.requestLine);
   if (!outcome.body.empty() && message::DebugEnabled()) {
     message::Debug("Response body:", vandrel::MaskedBody(outcome.body));
@@ -87,9 +46,9 @@ vandrel::Error ReportResponse(const ResponseOutcome& outcome, const std::string&
 
 vandrel::Error PrintResponse(const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& reqErr,
                              const std::string& errMsg) {
-  return ReportResponse(ReadResponse(response, reqErr), errMsg);
+  return ReportResponse(vandrel::ReadResponse(response, reqErr), errMsg);
 }
 
-void PrintResponseDebug(const vandrel::HttpResponse& response) { message::Debug(RequestLine(response)); }
+void PrintResponseDebug(const vandrel::HttpResponse& response) { message::Debug(vandrel::RequestLine(response)); }
 
 }  // namespace utils

@@ -178,7 +178,7 @@ TEST_F(Session, ACommandAndTheMcpRuntimeRenewingAtOnceMakeOneExchange) {
                                                    : Answer::Json(200, R"({"uid":"u1","name":"User One"})");
   });
   utils::ConfigStore store([](const std::string&) { return std::string(); });
-  ASSERT_FALSE(store.Load(support::HomeConfigPath(home.Path())).err);
+  ASSERT_FALSE(store.Load(home / ".vandrel/config.json").err);
   store.SetDefault("oidc_id", "vandrel-cli");
   store.SetDefault("active_config", "default");
   mcp::RuntimeResult made = mcp::NewRuntime("", store);

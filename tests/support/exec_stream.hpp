@@ -18,4 +18,13 @@ WsScript ExecStream(std::vector<std::string> command, std::string workdir);
 void ServeExec(FakePlatform& platform, const std::string& execPath, const std::string& basePath,
                const std::string& workdir);
 
+// The same for scripts only: each exec request must be "sh", "-c" and a script whose every path
+// lies below `workdir`, as the file transfer writes them (single-quoted paths, base64 data); any
+// other is refused on channel 3 and never runs. A command that cannot start (an argument list
+// too long) is reported on channel 3 as well.
+void ServeShell(FakePlatform& platform, const std::string& execPath, const std::string& basePath,
+                const std::string& workdir);
+// Why ServeShell refuses `command`, or the empty text.
+std::string ShellRefusal(const std::vector<std::string>& command, const std::string& workdir);
+
 }  // namespace support

@@ -2,6 +2,7 @@
 
 #include "commands/colors.hpp"
 #include "commands/handler.hpp"
+#include "commands/list/cells.hpp"
 #include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
@@ -22,9 +23,7 @@ std::string stageStatus(const std::string& status) {
 ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) {
   ListView<vandrel::Stage> view{
       .columns = {{"stage",
-                   [](const vandrel::Stage& s) {
-                     return s.GetDisplayName().empty() ? s.GetName() : s.GetName() + " (" + s.GetDisplayName() + ")";
-                   }},
+                   [](const vandrel::Stage& s) { return NameWithDisplay(s.GetName(), s.GetDisplayName()); }},
                   {"type", [](const vandrel::Stage& s) { return s.GetType(); }},
                   {"status",
                    [](const vandrel::Stage& s) {

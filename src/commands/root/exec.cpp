@@ -1,16 +1,21 @@
 #include "commands/root/exec.hpp"
 
+#include <csignal>
+
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "stream/address.hpp"
 #include "stream/exec_session.hpp"
 #include "tty/console.hpp"
+#include "tty/terminal_state.hpp"
 #include "utils/check.hpp"
 #include "utils/config_active.hpp"
 #include "utils/response.hpp"
 #include "ws/errors.hpp"
+#include "ws/url.hpp"
 
 namespace commands::root {
 
@@ -20,6 +25,39 @@ constexpr const char* kCommandHint = "-- <COMMAND> [ARGS...]";
 
 vandrel::Error argumentMissing(const std::string& text, const std::string& hint) {
   return vandrel::MakeError<utils::Hinted>(text, std::vector<std::string>{hint});
+}
+
+// Every debug line of a stream, while debug lines are on.
+stream::DebugLog streamDebug() {
+  if (!message::DebugEnabled()) return {};
+  return [](const std::string& line) { message::Debug(line); };
+}
+
+// Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for its length
+// when standard input is a console and is put back on every way out.
+vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri) {
+  ws::URLResult url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
+  if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
+  // Output to a closed pipe must fail as an error, not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  tty::TerminalState state;
+  const bool isTerminal = tty::IsTerminal(state.StdInFd);
+  if (isTerminal) {
+    if (vandrel::Error err = tty::EnableRawMode(state)) return err;
+  }
+  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
+  if (dialed.err) {
+    tty::RestoreInputMode(state);
+    return dialed.err;
+  }
+  stream::ExecOptions session;
+  session.inFd = state.StdInFd;
+  if (isTerminal) session.consoleSize = tty::SizeReader(state);
+  session.debug = streamDebug();
+  vandrel::Error result = stream::wsCallback(dialed.conn, session);
+  dialed.close();
+  tty::RestoreInputMode(state);
+  return result;
 }
 
 ExecOptions options;
@@ -84,7 +122,7 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
   if (!session) return vandrel::NewError("Failed to execute command: the answer names no session");
   message::Debug("Command:", listed);
 
-  vandrel::Error ended = stream::exec(utils::GetActiveEndpoint(env.store), session->GetWsUri());
+  vandrel::Error ended = runSession(utils::GetActiveEndpoint(env.store), session->GetWsUri());
   if (!ended || ws::IsNormalEnd(ended)) {
     message::Debug("Connection closed");
     return {};

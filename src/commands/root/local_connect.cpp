@@ -154,7 +154,9 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
     conn->Close();
     return {};
   }
-  stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component);
+  stream::RelayOptions relay;
+  if (message::DebugEnabled()) relay.debug = [](const std::string& line) { message::Debug(line); };
+  stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component, relay);
   return {};
 }
 

@@ -160,15 +160,22 @@ TEST_F(Waits, TicksMissedDuringASlowCheckCollapseIntoOne) {
 }
 
 TEST_F(Waits, ACheckUnderWayAtTheBudgetsEndRunsToCompletion) {
-  // Real time: the budget ends while the second answer is held back.
   for (const std::string last : {"running", "succeeded"}) {
-    support::AnswerInTurn(fake, "GET", kBuildPath, {BuildIn("running"), Delayed(BuildIn(last), 300ms)});
-    auto result = WaitForBuild(ctx, *client, {"p", "b", 20ms, 100ms, nullptr});
+    auto [faked, clock] = support::WithFakeClock(ctx, kStart);
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    // The second check runs from 20 to 320 ms on the fake clock, past the budget of 100 ms.
+    fake.Handle("GET", kBuildPath, [&, clock = clock](const support::RecordedRequest&) {
+      if (++*checks < 2) return BuildIn("running");
+      clock->Sleep(vandrel::Context(), 300ms);
+      return BuildIn(last);
+    });
+    auto result = WaitForBuild(faked, *client, {"p", "b", 20ms, 100ms, nullptr});
     ASSERT_TRUE(result.value) << last;
     EXPECT_EQ(result.err.Message(), "") << last;
     EXPECT_EQ(result.value->GetStatus(), last);
     EXPECT_EQ(result.value->GetTimedOut(), last == "running");
     EXPECT_EQ(result.value->GetSucceeded(), last == "succeeded");
+    EXPECT_EQ(checks->load(), 2) << last;
   }
 }
 
@@ -189,7 +196,9 @@ TEST_F(Waits, CancelledWhileSleepingGivesTheLastResultAndTheCancellation) {
 
 TEST_F(Waits, TheCallersOwnDeadlineComesWithTheResult) {
   Reply("GET", kBuildPath, BuildIn("queued"));
-  auto result = WaitForBuild(ctx.WithTimeout(50ms), *client, {"p", "b", 10s, 600s, nullptr});
+  // The sleep after the first check holds until the caller's deadline.
+  auto clock = std::make_shared<support::HeldClock>(kStart, 0);
+  auto result = WaitForBuild(WithClock(ctx, clock).WithTimeout(2s), *client, {"p", "b", 10s, 600s, nullptr});
   EXPECT_EQ(Of(result).result, R"({"build":null,"status":"","succeeded":false,"timed_out":true})");
   EXPECT_TRUE(result.err.Is(vandrel::ErrDeadlineExceeded()));
   EXPECT_EQ(Gets(kBuildPath), 1u);

@@ -11,6 +11,7 @@
 #include "support/exec_stream.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
+#include "tty/terminal_state.hpp"
 #include "ws/errors.hpp"
 
 namespace {
@@ -24,10 +25,9 @@ struct Pipes {
   Pipes() {
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) ADD_FAILURE();
   }
-  // The session's input task is never stopped and may not have reached its read yet: the read end
-  // stays open for good so that its number is never reused by a later pipe under the task.
+  // The session has joined its input task when it returns, so every end can be closed.
   ~Pipes() {
-    for (int fd : {in[1], out[0], out[1], err[0], err[1]}) {
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) close(fd);
     }
   }
@@ -55,9 +55,7 @@ class ExecSession : public ::testing::Test {
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
-    tty::TerminalState state;
-    state.StdInFd = pipes.in[0];
-    vandrel::Error err = stream::wsCallback(dialed.conn, state, false, {pipes.out[1], pipes.err[1], timing});
+    vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in[0], pipes.out[1], pipes.err[1], timing, {}, {}});
     dialed.close();
     return err;
   }
@@ -158,6 +156,17 @@ TEST_F(ExecSession, PlatformFramesEndTheSession) {
   }
 }
 
+// The platform ends the session while standard input is still open: the input task has stopped
+// by the time the session returns, so it takes nothing that is typed later.
+TEST_F(ExecSession, EndsWithNoTaskLeftOnStandardInput) {
+  platform_.Streams().Stream("/end", [](WsSession& s) { s.Close(1000, ""); });
+  Pipes pipes;
+  EXPECT_TRUE(ws::IsNormalEnd(Run("/end", pipes)));
+  ASSERT_EQ(write(pipes.in[1], "late", 4), 4);
+  char buffer[8];
+  EXPECT_EQ(read(pipes.in[0], buffer, sizeof buffer), 4);
+}
+
 TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
   int master = -1, slave = -1;
   winsize size{};
@@ -174,7 +183,8 @@ TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
   state.StdInFd = slave;
   state.StdOutFd = slave;
   vandrel::Error err;
-  std::thread session([&] { err = stream::wsCallback(dialed.conn, state, true, {slave, slave, {10s, 10s, 20ms}}); });
+  std::thread session(
+      [&] { err = stream::wsCallback(dialed.conn, {slave, slave, slave, {10s, 10s, 20ms}, tty::SizeReader(state), {}}); });
   auto sizes = [](const support::WsLog& log) {
     std::vector<std::string> found;
     for (const auto& m : log.messages) {

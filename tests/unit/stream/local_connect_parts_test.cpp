@@ -97,7 +97,7 @@ TEST_F(Relay, ForwardsInSmallMessagesAndEndsWithTheLocalSide) {
   ws::RoundTripResult dialed = Dial("/pf");
   ASSERT_FALSE(dialed.err);
   auto [client, local] = LocalPair();
-  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms}); });
+  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms, {}}); });
   std::string input(3000, '\0');
   for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
   ASSERT_EQ(write(client, input.data(), input.size()), 3000);

@@ -52,8 +52,9 @@ TEST(ColorOutputTest, DecisionOnAPseudoTerminal) {
       {"TERM dumb", slave, "dumb", std::nullopt, "1", false},
       {"NO_COLOR empty", slave, "xterm", "", "1", false},
       {"NO_COLOR set", slave, "xterm", "1", "1", false},
-      {"WT_SESSION empty", slave, "xterm", std::nullopt, "", false},
-      {"WT_SESSION unset", slave, "xterm", std::nullopt, std::nullopt, false},
+      // Every terminal of this platform understands colour codes, whatever WT_SESSION says.
+      {"WT_SESSION empty", slave, "xterm", std::nullopt, "", true},
+      {"WT_SESSION unset", slave, "xterm", std::nullopt, std::nullopt, true},
       {"not a terminal", file, "xterm", std::nullopt, "1", false},
   };
   for (const Case& c : cases) {

@@ -164,7 +164,7 @@ TEST(ResponseTest, OutcomeOfAnEnvelopeWithoutPrinting) {
   fake.Script("GET", kPath, support::Answer::Json(400, R"({"messages":[{"type":"error","message":"bad name"}]})"));
   const Call call = ListStages(fake.Address(), false);
   testing_support::CapturedOutput output;
-  utils::ResponseOutcome outcome = utils::ReadResponse(call.response, call.err);
+  vandrel::ResponseOutcome outcome = vandrel::ReadResponse(call.response, call.err);
   EXPECT_TRUE(outcome.Failed());
   ASSERT_EQ(outcome.messages.size(), 1u);
   EXPECT_EQ(outcome.messages[0].GetMessage(), "bad name");

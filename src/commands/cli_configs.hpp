@@ -1,0 +1,40 @@
+#pragma once
+// What the cli-config commands share: the named configurations of the store, how a typed name
+// becomes a stored one, and the one write of the file with its failure.
+//
+// Names are compared, stored and made active in lower case, as the store keeps every key, so that
+// "Prod" and "prod" can never be two configurations nor pass for one another.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "utils/config_store.hpp"
+#include "vandrel/error.hpp"
+
+namespace commands {
+
+struct CliConfigName {
+  std::string name;  // lower case
+  vandrel::Error err;
+};
+
+// `typed` in lower case; an empty name or one holding "." (which would address keys inside
+// another configuration) is refused, naming how the user gave it ("<config>", "--config").
+CliConfigName NormalizeCliConfigName(std::string_view given, std::string_view typed);
+
+// The named configurations ("configs"), every layer applied.
+nlohmann::json CliConfigs(const utils::ConfigStore& store);
+
+// The name of the active configuration, in lower case.
+std::string ActiveCliConfig(const utils::ConfigStore& store);
+
+// Sets `configs` for the run and writes the file; the failure is the command's.
+[[nodiscard]] vandrel::Error SaveCliConfigs(utils::ConfigStore& store, nlohmann::json configs);
+
+// Writes the file; a failure is "Could not write config file: <cause>", so that no success line
+// follows and the run ends with status 1.
+[[nodiscard]] vandrel::Error WriteCliConfig(utils::ConfigStore& store);
+
+}  // namespace commands

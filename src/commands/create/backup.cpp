@@ -1,0 +1,48 @@
+#include "commands/create/create.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::create {
+
+namespace {
+
+BackupOptions options;
+
+cli::Command backupCmd{{
+    .use = "backup",
+    .short_help = "Create a backup",
+    .long_help = "Creates a new backup of all persistent storages on stage.",
+    .example = "  vandrel create backup -p my-project -s my-stage --display-name \"Restore Point\"",
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runCreateBackup),
+}};
+
+}  // namespace
+
+vandrel::Error runCreateBackup(Env& env, const BackupOptions& options) {
+  vandrel::CreateBackupRequest body;
+  body.SetDisplayName(options.displayName);
+  return RunProjectChange(
+      env, options.project, {{"--stage", options.stage}},
+      {"Failed to create backup", "Backup '" + options.displayName + "' on stage '" + options.stage + "' (" +
+                                      options.project + ") has been created"},
+      [&](vandrel::APIClient& client) {
+        return client.PipelineAPI
+            .PipelineProjectsProjectStagesStageBackupsPost(vandrel::Context(), options.project, options.stage)
+            .CreateBackupRequest(body)
+            .Execute();
+      });
+}
+
+void AddBackup(cli::Command& group) {
+  AddProjectFlag(backupCmd, options.project, "name of the project", ProjectRule::NeverRequired);
+  AddStageFlag(backupCmd, options.stage, options.project);
+  backupCmd.Flags().String(&options.displayName, "display-name", "", "", "alternative name for the backup");
+  (void)backupCmd.MarkFlagRequired("display-name");
+  group.AddCommand(backupCmd);
+}
+
+}  // namespace commands::create

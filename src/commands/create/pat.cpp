@@ -1,0 +1,51 @@
+#include "commands/create/create.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::create {
+
+namespace {
+
+PatOptions options;
+
+cli::Command patCmd{{
+    .use = "pat",
+    .short_help = "Store a project's personal access token",
+    .long_help = "Stores (or replaces) the personal access token (PAT) associated with a project. Each project can "
+                 "have one PAT max.",
+    .example = "  vandrel create pat -p my-project --name vo-quill --token ox-bundle",
+    .aliases = {"personal-access-token"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runCreatePat),
+}};
+
+}  // namespace
+
+vandrel::Error runCreatePat(Env& env, const PatOptions& options) {
+  vandrel::ProjectPatRequest body;
+  body.SetName(options.name);
+  body.SetToken(options.token);
+  return RunProjectChange(env, options.project, {},
+                          {"Failed to store personal access token",
+                           "Personal access token '" + options.name + "' stored for project '" + options.project + "'"},
+                          [&](vandrel::APIClient& client) {
+                            return client.PipelineAPI
+                                .PipelineProjectsProjectKeysPatPut(vandrel::Context(), options.project)
+                                .ProjectPatRequest(body)
+                                .Execute();
+                          });
+}
+
+void AddPat(cli::Command& group) {
+  AddProjectFlag(patCmd, options.project);
+  patCmd.Flags().String(&options.name, "name", "", "", "name/identity associated with the PAT");
+  patCmd.Flags().String(&options.token, "token", "", "", "PAT's secret value");
+  (void)patCmd.MarkFlagRequired("name");
+  (void)patCmd.MarkFlagRequired("token");
+  group.AddCommand(patCmd);
+}
+
+}  // namespace commands::create

@@ -1,0 +1,12 @@
+#include "commands/delete/delete.hpp"
+#include "utils/time.hpp"
+
+namespace commands::del {
+
+std::string Archived(const Env& env, const std::optional<vandrel::Timestamp>& deletionDue) {
+  std::string text = "has been archived and can be restored";
+  if (deletionDue) text += " up to " + utils::FormatTimeStamp(*deletionDue, env.now());
+  return text;
+}
+
+}  // namespace commands::del

@@ -1,0 +1,48 @@
+#include "cli/args.hpp"
+#include "commands/arg_completion.hpp"
+#include "commands/delete/delete.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::del {
+
+namespace {
+
+ConfigOptions options;
+
+cli::Command configCmd{{
+    .use = "config <config>",
+    .short_help = "Delete a config on stage",
+    .long_help = "Deletes an existing configuration on stage.",
+    .example = "  vandrel delete config my-config -p my-project -s my-stage",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runDeleteConfig, FirstArg<&ConfigOptions::config>),
+}};
+
+}  // namespace
+
+vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options) {
+  return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}},
+                          {"Failed to delete config", "Config '" + options.config + " (" + options.project + "/" +
+                                                          options.stage + ")' has been deleted"},
+                          [&](vandrel::APIClient& client) {
+                            return client.PipelineAPI
+                                .PipelineProjectsProjectStagesStageConfigsConfigDelete(
+                                    vandrel::Context(), options.project, options.stage, options.config)
+                                .Execute();
+                          });
+}
+
+void AddConfig(cli::Command& group) {
+  AddProjectFlag(configCmd, options.project);
+  AddStageFlag(configCmd, options.stage, options.project);
+  configCmd.valid_args_function = ConfigArg(options.project, options.stage);
+  group.AddCommand(configCmd);
+}
+
+}  // namespace commands::del

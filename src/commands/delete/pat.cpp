@@ -1,0 +1,41 @@
+#include "commands/delete/delete.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::del {
+
+namespace {
+
+ProjectKeyOptions options;
+
+cli::Command patCmd{{
+    .use = "pat",
+    .short_help = "Delete a project's personal access token",
+    .long_help = "Deletes the personal access token (PAT) associated with a project, if any.",
+    .example = "  vandrel delete pat -p my-project",
+    .aliases = {"personal-access-token"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runDeletePat),
+}};
+
+}  // namespace
+
+vandrel::Error runDeletePat(Env& env, const ProjectKeyOptions& options) {
+  return RunProjectChange(
+      env, options.project, {},
+      {"Failed to delete personal access token",
+       "Personal access token has been deleted for project '" + options.project + "'"},
+      [&](vandrel::APIClient& client) {
+        return client.PipelineAPI.PipelineProjectsProjectKeysPatDelete(vandrel::Context(), options.project).Execute();
+      });
+}
+
+void AddPat(cli::Command& group) {
+  AddProjectFlag(patCmd, options.project);
+  group.AddCommand(patCmd);
+}
+
+}  // namespace commands::del

@@ -1,0 +1,40 @@
+#include "commands/delete/delete.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::del {
+
+namespace {
+
+ProjectKeyOptions options;
+
+cli::Command sshCmd{{
+    .use = "ssh",
+    .short_help = "Delete a project's SSH key pair",
+    .long_help = "Deletes the SSH key pair associated with a project, if any.",
+    .example = "  vandrel delete ssh -p my-project",
+    .aliases = {"ssh-key"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runDeleteSsh),
+}};
+
+}  // namespace
+
+vandrel::Error runDeleteSsh(Env& env, const ProjectKeyOptions& options) {
+  return RunProjectChange(
+      env, options.project, {},
+      {"Failed to delete SSH key pair", "SSH key pair has been deleted for project '" + options.project + "'"},
+      [&](vandrel::APIClient& client) {
+        return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(vandrel::Context(), options.project).Execute();
+      });
+}
+
+void AddSsh(cli::Command& group) {
+  AddProjectFlag(sshCmd, options.project);
+  group.AddCommand(sshCmd);
+}
+
+}  // namespace commands::del

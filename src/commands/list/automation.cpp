@@ -1,0 +1,122 @@
+#include "commands/list/automation.hpp"
+
+#include <algorithm>
+
+#include "commands/colors.hpp"
+#include "commands/handler.hpp"
+#include "commands/list/cells.hpp"
+#include "commands/list_view.hpp"
+#include "commands/target_check.hpp"
+#include "middleware/chain.hpp"
+#include "utils/config_active.hpp"
+#include "utils/response.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::list {
+
+namespace {
+
+AutoBuildOptions buildOptions;
+AutoReleaseOptions releaseOptions;
+
+cli::Command autoBuildCmd{{
+    .use = "auto-build",
+    .short_help = "List auto-builds",
+    .long_help = "Lists available auto-builds.",
+    .example = "  vandrel list auto-build -p my-project",
+    .aliases = {"auto-builds"},
+    .annotations = {{"subcommand", "auto-build"}},
+    .pre_run = middleware::Chain,
+    .run = Handle(buildOptions, runListAutoBuild),
+}};
+
+cli::Command autoReleaseCmd{{
+    .use = "auto-release",
+    .short_help = "List auto-releases",
+    .long_help = "Lists all available auto-releases.",
+    .example = "  vandrel list auto-release -p my-project -s my-stage",
+    .aliases = {"auto-releases"},
+    .annotations = {{"subcommand", "auto-release"}},
+    .pre_run = middleware::Chain,
+    .run = Handle(releaseOptions, runListAutoRelease),
+}};
+
+// The config cell of a rule: gray when the rule takes the stage's current config, light red when
+// the named config is gone. The stage's configs are read anew for every rule that names one.
+vandrel::Error configCell(Env& env, const AutoReleaseOptions& options,
+                          const vandrel::ContinuousDeliveryConfiguration& rule, std::string& cell) {
+  if (!rule.HasConfig()) {
+    cell = Gray("<use current one>");
+    return {};
+  }
+  auto [configs, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageConfigsGet(vandrel::Context(), options.project, options.stage)
+        .Execute();
+  });
+  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get configs")) return failed;
+  const std::string& name = rule.GetConfig();
+  const auto& known = configs.value_or(vandrel::List<vandrel::StageConfiguration>{});
+  bool exists = std::any_of(known.begin(), known.end(),
+                            [&](const vandrel::StageConfiguration& c) { return c.GetName() == name; });
+  cell = exists ? name : LightRed(name + " (missing)");
+  return {};
+}
+
+}  // namespace
+
+vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
+  RecordView<vandrel::BuildWebHookResponse> view{
+      // The webhook's path is relative to the API address, joined as it stands.
+      .columns = {{"endpoint",
+                   [endpoint = utils::GetActiveEndpoint(env.store)](const vandrel::BuildWebHookResponse& hook) {
+                     return endpoint + hook.GetEndpoint();
+                   }},
+                  {"secret", [](const vandrel::BuildWebHookResponse& hook) { return hook.GetSecret(); }}},
+      .emptyWarning = "There is no auto-build configuration for project '" + options.project + "'",
+      .failure = "Failed to get auto-build",
+      .notFoundIsEmpty = true,
+  };
+  return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+  }));
+}
+
+vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
+  using Rule = vandrel::ContinuousDeliveryConfiguration;
+  ListView<Rule> view{
+      .columns = {{"branch", {}}, {"config", {}}, {"enabled", {}}},
+      .sortKey = [](const Rule& rule) -> const std::string& { return rule.GetBranch(); },
+      .emptyWarning = "No auto-releases found for stage '" + options.stage + "' of project '" + options.project + "'",
+      .failure = "Failed to get auto-releases",
+      .rows =
+          [&](const Rule& rule, std::vector<Row>& rows) {
+            std::string config;
+            if (vandrel::Error err = configCell(env, options, rule, config)) return err;
+            rows.push_back({rule.GetBranch(), config, YesNo(rule.GetActive())});
+            return vandrel::Error();
+          },
+      .rowSeparator = true,
+      .notFoundIsEmpty = true,
+  };
+  return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageContinuousDeliveryGet(vandrel::Context(), options.project, options.stage)
+        .Execute();
+  }));
+}
+
+void AddAutoBuild(cli::Command& group) {
+  AddProjectFlag(autoBuildCmd, buildOptions.project, "name of the project", ProjectRule::NeverRequired);
+  group.AddCommand(autoBuildCmd);
+}
+
+void AddAutoRelease(cli::Command& group) {
+  AddProjectFlag(autoReleaseCmd, releaseOptions.project, "name of the project", ProjectRule::NeverRequired);
+  AddStageFlag(autoReleaseCmd, releaseOptions.stage, releaseOptions.project);
+  group.AddCommand(autoReleaseCmd);
+}
+
+}  // namespace commands::list

@@ -1,0 +1,66 @@
+#include "commands/list/backup.hpp"
+
+#include "commands/colors.hpp"
+#include "commands/handler.hpp"
+#include "commands/list_view.hpp"
+#include "commands/target_check.hpp"
+#include "middleware/chain.hpp"
+#include "utils/time.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::list {
+
+namespace {
+
+BackupOptions options;
+
+cli::Command backupCmd{{
+    .use = "backup",
+    .short_help = "List backup",
+    .long_help = "Lists all available backups.",
+    .example = "  vandrel list backups -p my-project -s my-stage",
+    .aliases = {"backups"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runListBackup),
+}};
+
+}  // namespace
+
+std::string BackupStatus(const vandrel::Backup& backup) {
+  bool ready = true;
+  for (const vandrel::BackupComponent& component : backup.GetComponents()) {
+    // No list at all: the platform knows nothing of this component's storages.
+    if (!component.HasStorages()) return Red("not ready");
+    for (const vandrel::BackupStorage& storage : component.GetStorages()) ready = ready && storage.GetReady();
+  }
+  return ready ? Green("ready") : Yellow("not ready");
+}
+
+vandrel::Error runListBackup(Env& env, const BackupOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
+  ListView<vandrel::Backup> view{
+      .columns = {{"backup", [](const vandrel::Backup& b) { return b.GetName(); }},
+                  {"name", [](const vandrel::Backup& b) { return b.GetDisplayName(); }},
+                  {"created at",
+                   [now = env.now](const vandrel::Backup& b) {
+                     return utils::FormatTimeStamp(b.GetBackupTs(), now());
+                   }},
+                  {"status", BackupStatus}},
+      .emptyWarning = "No backups found for stage '" + options.stage + "' of project '" + options.project + "'",
+      .failure = "Failed to get backups",
+      .timeKey = [](const vandrel::Backup& b) { return b.GetBackupTs(); },
+  };
+  return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageBackupsGet(vandrel::Context(), options.project, options.stage)
+        .Execute();
+  }));
+}
+
+void AddBackup(cli::Command& group) {
+  AddProjectFlag(backupCmd, options.project);
+  AddStageFlag(backupCmd, options.stage, options.project);
+  group.AddCommand(backupCmd);
+}
+
+}  // namespace commands::list

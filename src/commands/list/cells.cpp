@@ -1,0 +1,28 @@
+#include "commands/list/cells.hpp"
+
+#include "commands/colors.hpp"
+
+namespace commands::list {
+
+std::string NameWithDisplay(const std::string& name, const std::string& displayName) {
+  return displayName.empty() ? name : name + " (" + displayName + ")";
+}
+
+std::string YesNo(bool yes) { return yes ? Green("yes") : Red("no"); }
+
+std::string ShortCommit(const std::string& commit) { return commit.substr(0, 11); }
+
+std::string BuildStatus(const std::string& status) {
+  if (status == "succeeded") return Green(status);
+  if (status == "running") return Yellow(status);
+  if (status == "pending") return Gray(status);
+  return Red(status);
+}
+
+std::string Join(const std::vector<std::string>& texts, const std::string& separator) {
+  std::string joined;
+  for (size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : separator) + texts[i];
+  return joined;
+}
+
+}  // namespace commands::list

@@ -1,0 +1,57 @@
+#include "commands/list/project.hpp"
+
+#include "commands/handler.hpp"
+#include "commands/list/cells.hpp"
+#include "commands/list_view.hpp"
+#include "middleware/chain.hpp"
+#include "utils/time.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::list {
+
+namespace {
+
+ProjectOptions options;
+
+cli::Command projectCmd{{
+    .use = "project",
+    .short_help = "List projects",
+    .long_help = "Lists all available projects.",
+    .example = "  vandrel list project --all",
+    .aliases = {"projects"},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runListProject),
+}};
+
+}  // namespace
+
+vandrel::Error runListProject(Env& env, const ProjectOptions& options) {
+  ListView<vandrel::Project> view{
+      .columns = {{"project",
+                   [](const vandrel::Project& p) { return NameWithDisplay(p.GetName(), p.GetDisplayName()); }},
+                  {"repository", [](const vandrel::Project& p) { return p.GetRepoUrl(); }}},
+      .sortKey = [](const vandrel::Project& p) -> const std::string& { return p.GetName(); },
+      .emptyWarning = "No projects found",
+      .failure = "Failed to get projects",
+  };
+  if (options.archived) {
+    view.columns.push_back({"deletion due", [now = env.now](const vandrel::Project& p) {
+                              return utils::FormatTimeStamp(p.GetDeletionDue(), now());
+                            }});
+  }
+  return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsGet(vandrel::Context())
+        .All(options.all)
+        .Archived(options.archived)
+        .Execute();
+  }));
+}
+
+void AddProject(cli::Command& group) {
+  projectCmd.Flags().Bool(&options.all, "all", "", false, "show all projects");
+  projectCmd.Flags().Bool(&options.archived, "archived", "", false, "show archived projects");
+  (void)projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
+  group.AddCommand(projectCmd);
+}
+
+}  // namespace commands::list

@@ -1,0 +1,76 @@
+#include "commands/list/project_keys.hpp"
+
+#include "commands/handler.hpp"
+#include "commands/list_view.hpp"
+#include "commands/target_check.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::list {
+
+namespace {
+
+ProjectKeyOptions patOptions, sshOptions;
+
+cli::Command patCmd{{
+    .use = "pat",
+    .short_help = "Show a project's personal access token name",
+    .long_help = "Shows the name associated with the project's personal access token (PAT), if one is configured.",
+    .example = "  vandrel list pat -p my-project",
+    .aliases = {"personal-access-token"},
+    .annotations = {{"subcommand", "pat"}},
+    .pre_run = middleware::Chain,
+    .run = Handle(patOptions, runListPat),
+}};
+
+cli::Command sshCmd{{
+    .use = "ssh",
+    .short_help = "Show a project's SSH public key",
+    .long_help = "Shows the SSH public key and fingerprint for a project, if a key pair is configured.",
+    .example = "  vandrel list ssh -p my-project",
+    .aliases = {"ssh-key"},
+    .annotations = {{"subcommand", "ssh"}},
+    .pre_run = middleware::Chain,
+    .run = Handle(sshOptions, runListSsh),
+}};
+
+}  // namespace
+
+vandrel::Error runListPat(Env& env, const ProjectKeyOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
+  RecordView<vandrel::ProjectPatResponse> view{
+      .columns = {{"name", [](const vandrel::ProjectPatResponse& pat) { return pat.GetName(); }}},
+      .emptyWarning = "No personal access token configured for project '" + options.project + "'",
+      .failure = "Failed to get personal access token",
+      .notFoundIsEmpty = true,
+  };
+  return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectKeysPatGet(vandrel::Context(), options.project).Execute();
+  }));
+}
+
+vandrel::Error runListSsh(Env& env, const ProjectKeyOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
+  RecordView<vandrel::ProjectSshKeyResponse> view{
+      .columns = {{"public-key", [](const vandrel::ProjectSshKeyResponse& key) { return key.GetPublicKey(); }},
+                  {"fingerprint", [](const vandrel::ProjectSshKeyResponse& key) { return key.GetFingerprint(); }}},
+      .emptyWarning = "No SSH key pair configured for project '" + options.project + "'",
+      .failure = "Failed to get SSH key",
+      .notFoundIsEmpty = true,
+  };
+  return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectKeysSshGet(vandrel::Context(), options.project).Execute();
+  }));
+}
+
+void AddPat(cli::Command& group) {
+  AddProjectFlag(patCmd, patOptions.project);
+  group.AddCommand(patCmd);
+}
+
+void AddSsh(cli::Command& group) {
+  AddProjectFlag(sshCmd, sshOptions.project);
+  group.AddCommand(sshCmd);
+}
+
+}  // namespace commands::list

@@ -1,0 +1,21 @@
+#include "commands/list_view.hpp"
+
+#include "vandrel/json_reader.hpp"
+
+namespace commands {
+
+utils::Printable ReceivedJson(const std::optional<vandrel::HttpResponse>& response) {
+  if (!response) return {};
+  vandrel::JsonValueResult parsed = vandrel::ParseJson(response->body);
+  return utils::Printable(std::move(parsed.value));
+}
+
+void PrintTable(Row header, std::vector<Row> rows, TableLayout layout) {
+  message::tableBuilder table = message::NewTableBuilder();
+  table.WithHeader(std::move(header)).WithContent(std::move(rows));
+  if (layout.rowSeparator) table.WithRowSeperator();
+  if (layout.rightAlignment) table.WithRightAlignment();
+  table.Print();
+}
+
+}  // namespace commands

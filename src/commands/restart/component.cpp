@@ -1,0 +1,48 @@
+#include "commands/restart/component.hpp"
+
+#include "cli/args.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::restart {
+
+namespace {
+
+ComponentOptions options;
+
+cli::Command componentCmd{{
+    .use = "component <component>",
+    .short_help = "Restart a component",
+    .long_help = "Restarts the provided component.",
+    .example = "  vandrel restart component my-component -p my-project -s my-stage",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRestartComponent, FirstArg<&ComponentOptions::component>),
+}};
+
+}  // namespace
+
+vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options) {
+  return RunProjectChange(
+      env, options.project, {{"--stage", options.stage}, {"<component>", options.component}},
+      {"Failed to restart component", "Component '" + options.component + "' restarted successfully"},
+      [&](vandrel::APIClient& client) {
+        return client.PipelineAPI
+            .PipelineProjectsProjectStagesStageComponentsComponentRestartPost(vandrel::Context(), options.project,
+                                                                              options.stage, options.component)
+            .Execute();
+      });
+}
+
+void AddComponent(cli::Command& group) {
+  AddProjectFlag(componentCmd, options.project);
+  AddStageFlag(componentCmd, options.stage, options.project);
+  componentCmd.valid_args_function = StageComponents(options.project, options.stage);
+  group.AddCommand(componentCmd);
+}
+
+}  // namespace commands::restart

@@ -1,0 +1,22 @@
+#pragma once
+// "vandrel restart component": one POST that restarts a component on a stage.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::restart {
+
+struct ComponentOptions {
+  std::string project;    // -p/--project
+  std::string stage;      // -s/--stage
+  std::string component;  // the argument
+};
+
+vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddComponent(cli::Command& group);
+
+}  // namespace commands::restart

@@ -1,0 +1,48 @@
+#include "cli/args.hpp"
+#include "commands/arg_completion.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "commands/restore/restore.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::restore {
+
+namespace {
+
+BackupOptions options;
+
+cli::Command backupCmd{{
+    .use = "backup <backup>",
+    .short_help = "Restore from backup",
+    .long_help = "Restores persistent storages on stage from a backup.",
+    .example = "  vandrel restore backup 64879d98-etc -p my-project -s my-stage",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runRestoreBackup, FirstArg<&BackupOptions::backup>),
+}};
+
+}  // namespace
+
+vandrel::Error runRestoreBackup(Env& env, const BackupOptions& options) {
+  return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<backup>", options.backup}},
+                          {"Failed to restore backup", "Backup '" + options.backup + "' on stage '" + options.stage +
+                                                           "' (" + options.project + ") has been restored"},
+                          [&](vandrel::APIClient& client) {
+                            return client.PipelineAPI
+                                .PipelineProjectsProjectStagesStageBackupsBackupRestorePost(
+                                    vandrel::Context(), options.project, options.stage, options.backup)
+                                .Execute();
+                          });
+}
+
+void AddBackup(cli::Command& group) {
+  AddProjectFlag(backupCmd, options.project);
+  AddStageFlag(backupCmd, options.stage, options.project);
+  backupCmd.valid_args_function = BackupArg(options.project, options.stage);
+  group.AddCommand(backupCmd);
+}
+
+}  // namespace commands::restore

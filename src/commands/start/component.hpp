@@ -1,0 +1,23 @@
+#pragma once
+// "vandrel start component": one POST that starts a component, or resumes its schedule.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::start {
+
+struct ComponentOptions {
+  std::string project;    // -p/--project
+  std::string stage;      // -s/--stage
+  std::string component;  // the argument
+  bool now = false;       // --now: a scheduled job also runs at once
+};
+
+vandrel::Error runStartComponent(Env& env, const ComponentOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddComponent(cli::Command& group);
+
+}  // namespace commands::start

@@ -1,0 +1,55 @@
+#include "commands/stop/component.hpp"
+
+#include "cli/args.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/project_change.hpp"
+#include "commands/resource.hpp"
+#include "middleware/chain.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::stop {
+
+namespace {
+
+ComponentOptions options;
+
+cli::Command componentCmd{{
+    .use = "component <component>",
+    .short_help = "Stop a component",
+    .long_help = "Stops a provided component, with option for graceful shutdown or immediate termination. If a "
+                 "component is scheduled on a regular basis, only its scheduling is suspended and any potentially "
+                 "running instances will still run to completion, unless --kill is also provided.",
+    .example = "  vandrel stop component my-component -p my-project -s my-stage\n"
+               "  vandrel stop component my-component -p my-project -s my-stage --kill",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runStopComponent, FirstArg<&ComponentOptions::component>),
+}};
+
+}  // namespace
+
+vandrel::Error runStopComponent(Env& env, const ComponentOptions& options) {
+  std::string done = options.kill ? "' has been killed" : "' has been stopped";
+  // The switch is always sent, false too: the platform's default is not ours to rely on.
+  return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<component>", options.component}},
+                          {"Failed to stop component", "Component '" + options.component + done},
+                          [&](vandrel::APIClient& client) {
+                            return client.PipelineAPI
+                                .PipelineProjectsProjectStagesStageComponentsComponentStopPost(
+                                    vandrel::Context(), options.project, options.stage, options.component)
+                                .Kill(options.kill)
+                                .Execute();
+                          });
+}
+
+void AddComponent(cli::Command& group) {
+  AddProjectFlag(componentCmd, options.project);
+  AddStageFlag(componentCmd, options.stage, options.project);
+  componentCmd.Flags().Bool(&options.kill, "kill", "", false,
+                            "kill any potentially running instances, without waiting for graceful shutdown");
+  componentCmd.valid_args_function = StageComponents(options.project, options.stage);
+  group.AddCommand(componentCmd);
+}
+
+}  // namespace commands::stop

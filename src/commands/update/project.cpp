@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <cctype>
+
+#include "cli/args.hpp"
+#include "commands/arg_completion.hpp"
+#include "commands/change.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/target_check.hpp"
+#include "commands/update/update.hpp"
+#include "middleware/chain.hpp"
+#include "utils/config_active.hpp"
+#include "utils/response.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::update {
+
+namespace {
+
+ProjectOptions options;
+
+cli::Command projectCmd{{
+    .use = "project <project>",
+    .short_help = "Update a project",
+    .long_help = "Updates an existing project.",
+    .example = "  vandrel update project my-project --git-url git@example.invalid:team/my-project.git --display-name "
+               "\"My Project\"",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runUpdateProject, FirstArg<&ProjectOptions::project>),
+}};
+
+bool blank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+// The argument, else the default project unless that is blank.
+std::string targetProject(const Env& env, const std::string& given) {
+  if (!given.empty()) return given;
+  std::string fallback = utils::GetActiveDefaultProject(env.store);
+  return blank(fallback) ? std::string() : fallback;
+}
+
+}  // namespace
+
+vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
+  std::string project = targetProject(env, options.project);
+  if (vandrel::Error err = CheckTarget(env, project)) return err;
+  auto [current, readResponse, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectGet(vandrel::Context(), project).Execute();
+  });
+  // Without the current record the write would clear what the user did not give.
+  if (vandrel::Error err = utils::PrintResponse(readResponse, readErr, "Failed to get project")) return err;
+  vandrel::ProjectNew body;
+  body.SetRepoUrl(!options.gitUrl.empty() ? options.gitUrl : current ? current->GetRepoUrl() : "");
+  body.SetDisplayName(options.displayName != kKeepDisplayName ? options.displayName
+                      : current                               ? current->GetDisplayName()
+                                                              : "");
+  return ReportChange(
+      env, {"Failed to update project", "Project '" + project + "' has been updated"},
+      env.session.WithClient([&](vandrel::APIClient& client) {
+        return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), project).ProjectNew(body).Execute();
+      }));
+}
+
+void AddProject(cli::Command& group) {
+  projectCmd.Flags().String(&options.gitUrl, "git-url", "", "", "git clone url to the project repository");
+  projectCmd.Flags().String(&options.displayName, "display-name", "", kKeepDisplayName,
+                            "alternative name for the project");
+  projectCmd.valid_args_function = ProjectArg();
+  group.AddCommand(projectCmd);
+}
+
+}  // namespace commands::update

@@ -1,0 +1,75 @@
+#include "cli/args.hpp"
+#include "commands/arg_completion.hpp"
+#include "commands/change.hpp"
+#include "commands/first_arg.hpp"
+#include "commands/handler.hpp"
+#include "commands/resource.hpp"
+#include "commands/target_check.hpp"
+#include "commands/update/update.hpp"
+#include "completion/completer.hpp"
+#include "message/printers.hpp"
+#include "middleware/chain.hpp"
+#include "utils/response.hpp"
+#include "utils/validation/validator.hpp"
+#include "vandrel/api_pipeline.hpp"
+
+namespace commands::update {
+
+namespace {
+
+StageOptions options;
+
+cli::Command stageCmd{{
+    .use = "stage <stage>",
+    .short_help = "Update a stage",
+    .long_help = "Updates an existing stage.",
+    .example = "  vandrel update stage my-stage -p my-project --type dev --display-name \"My Stage\"",
+    .args = cli::ExactArgs{1},
+    .pre_run = middleware::Chain,
+    .run = Handle(options, runUpdateStage, FirstArg<&StageOptions::stage>),
+}};
+
+// A current type that the platform no longer offers is not written back.
+std::string knownType(const std::string& type) {
+  return type == "qa" || type == "dev" || type == "prod" ? type : std::string();
+}
+
+}  // namespace
+
+vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"<stage>", options.stage}})) return err;
+  if (vandrel::Error invalid = validation::NewValidator().Project(options.project).Validate()) {
+    message::Error(invalid.Message());
+    return {};
+  }
+  auto [current, readResponse, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageGet(vandrel::Context(), options.project, options.stage)
+        .Execute();
+  });
+  // Without the current record the write would clear what the user did not give.
+  if (vandrel::Error err = utils::PrintResponse(readResponse, readErr, "Failed to get stage")) return err;
+  vandrel::StageNew body;
+  std::string type = options.type.String();
+  body.SetType(!type.empty() ? type : current ? knownType(current->GetType()) : "");
+  body.SetDisplayName(options.displayName != kKeepDisplayName ? options.displayName
+                      : current                               ? current->GetDisplayName()
+                                                              : "");
+  return ReportChange(env, {"Failed to update stage", "Stage '" + options.stage + "' has been updated"},
+                      env.session.WithClient([&](vandrel::APIClient& client) {
+                        return client.PipelineAPI
+                            .PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)
+                            .StageNew(body)
+                            .Execute();
+                      }));
+}
+
+void AddStage(cli::Command& group) {
+  AddProjectFlag(stageCmd, options.project);
+  stageCmd.Flags().String(&options.displayName, "display-name", "", kKeepDisplayName, "alternative name for the stage");
+  stageCmd.Flags().Var(&options.type, "type", "", "type of the stage to update to (dev/qa/prod)");
+  (void)stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
+  stageCmd.valid_args_function = StageArg(options.project);
+  group.AddCommand(stageCmd);
+}
+
+}  // namespace commands::update
