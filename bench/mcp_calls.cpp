@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
   fake.Script("GET", "/v1/users/_", user);
   fake.Start();
 
-  Server server({MCP_SERVER_BINARY}, {{"MCP_TEST_ENDPOINT", fake.Address() + "/v1"}});
+  Server server({VANDREL_BINARY, "mcp", "serve"},
+                {{"VANDREL_ACCESS_KEY", "bench:secret"}, {"CONFIGS.DEFAULT.ENDPOINT", fake.Address() + "/v1"}});
   server.Send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
   server.NextId();
   server.Send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");

@@ -23,6 +23,7 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/mcp/serve.hpp"
 #include "commands/restart/component.hpp"
 #include "commands/restore/restore.hpp"
 #include "commands/resume/stage.hpp"
@@ -64,7 +65,7 @@ const std::vector<GroupRow>& groupTable() {
         list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
         list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {}},
-      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {}},
+      {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {mcp::AddServe}},
       {"notifications", "Retrieve notifications for resources", {}},
       {"push", "Push/publish new resources", {}},
       {"remove", "Remove resources", {}},

@@ -1,6 +1,7 @@
 #pragma once
 // The server with its tools, and serving it on standard input and output.
 
+#include "mcp/runtime.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tool.hpp"
 #include "vandrel/context.hpp"
@@ -11,8 +12,9 @@ namespace mcp {
 // The server named "vandrel" with the program's version and every tool family registered, in
 // catalogue order.
 Server NewServer(const ToolRuntime& rt);
-// Serves NewServer(rt) on standard input and output; see Server::Run for how it ends.
-vandrel::Error Serve(const vandrel::Context& ctx, const ToolRuntime& rt);
+// Serves NewServer on standard input and output, the tools on `rt`; see Server::Run for how it
+// ends.
+vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt);
 
 // The tool families; each adds its tools in catalogue order.
 void registerWhoamiTools(Server& server, const ToolRuntime& rt);

@@ -29,8 +29,9 @@ TEST(McpSdkClient, InitializesListsCallsCancelsAndCloses) {
 
   support::RunOptions options;
   options.args = {"node", MCP_CLIENT_DIR "/client_test.mjs"};
-  options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + MCP_TEST_SERVER + "\"]"},
-                 {"MCP_TEST_ENDPOINT", fake.Address() + "/v1"}};
+  options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + VANDREL_BINARY + R"(","mcp","serve"])"},
+                 {"VANDREL_ACCESS_KEY", "k:s"},
+                 {"CONFIGS.DEFAULT.ENDPOINT", fake.Address() + "/v1"}};
   options.timeout = 90s;
   support::RunResult run = support::RunProcess("/usr/bin/env", options);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

@@ -2,7 +2,10 @@
 """Every tool's input schema is valid JSON Schema (draft 2020-12), and the server accepts exactly
 the arguments that the schema accepts.
 
-Usage: check_schemas.py <server command...>   (the command speaks MCP on its standard streams)
+Usage: check_schemas.py <vandrel binary>
+
+The server runs as "vandrel mcp serve" with an access key, a home of its own and an endpoint on a
+closed loopback port, so that a tool whose arguments pass fails at once in its operation.
 
 For each tool, argument cases are generated from its schema: a minimal valid object, then each
 property (nested ones included) replaced by values of every JSON kind and around the 32-bit
@@ -17,6 +20,7 @@ import os
 import select
 import subprocess
 import sys
+import tempfile
 
 from jsonschema import Draft202012Validator
 
@@ -27,9 +31,9 @@ REPLY_SECONDS = 20
 
 
 class Server:
-    def __init__(self, argv):
+    def __init__(self, argv, env):
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=os.environ.copy())
+                                     stderr=subprocess.DEVNULL, env=env)
         self.buffer = b""
         self.last_id = 0
 
@@ -111,7 +115,11 @@ def nested_values(prop):
 
 
 def main(argv):
-    server = Server(argv)
+    home = tempfile.TemporaryDirectory()
+    env = {key: value for key, value in os.environ.items() if not key.startswith("VANDREL_")}
+    env.update({"HOME": home.name, "VANDREL_ACCESS_KEY": "k:s",
+                "CONFIGS.DEFAULT.ENDPOINT": "http://127.0.0.1:9/v1"})
+    server = Server([argv[0], "mcp", "serve"], env)
     init = server.request("initialize", {"protocolVersion": "2025-06-18", "capabilities": {},
                                          "clientInfo": {"name": "schema-check", "version": "0"}})
     assert "result" in init, init

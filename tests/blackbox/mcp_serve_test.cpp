@@ -1,0 +1,254 @@
+// "vandrel mcp serve" as an MCP client starts it: protocol messages on pipes against the fake
+// platform, the ends of a session and their exit statuses, standard output kept for the protocol,
+// and the start-up failures.
+
+#include <condition_variable>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/fake_platform.hpp"
+#include "support/vandrel_runner.hpp"
+#include "vandrel/json_reader.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using support::Answer;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* kUser = R"({"uid":"u1","name":"N","email":"e@x","team":"t"})";
+
+std::string Initialize(const std::string& version = "2025-06-18", const std::string& id = "0") {
+  return R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"initialize","params":{"protocolVersion":")" + version +
+         R"(","capabilities":{},"clientInfo":{"name":"t","version":"0"}}})" + "\n";
+}
+
+std::string Request(int id, const std::string& method, const std::string& params = "{}") {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + method + R"(","params":)" + params +
+         "}\n";
+}
+
+std::string Whoami(int id) { return Request(id, "tools/call", R"({"name":"vandrel_whoami","arguments":{}})"); }
+
+// Every line of standard output as JSON; a test failure for a line that is not a JSON-RPC message.
+std::vector<json> Messages(const std::string& out) {
+  std::vector<json> messages;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+    vandrel::JsonValueResult parsed = vandrel::ParseJson(out.substr(start, nl - start));
+    EXPECT_FALSE(parsed.err) << out.substr(start, nl - start);
+    EXPECT_EQ(parsed.value.value("jsonrpc", ""), "2.0") << out.substr(start, nl - start);
+    messages.push_back(parsed.value);
+  }
+  EXPECT_EQ(start, out.size()) << "standard output ends inside a line";
+  return messages;
+}
+
+// The answer with this id; null when there is none.
+json AnswerTo(const std::vector<json>& messages, int id) {
+  for (const auto& m : messages) {
+    if (m.contains("id") && m["id"] == id) return m;
+  }
+  return nullptr;
+}
+
+class McpServe : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform.Start();
+    program = support::Vandrel::Against(platform, home).Env("VANDREL_ACCESS_KEY", " k:s ");
+  }
+  void TearDown() override { platform.Stop(); }
+
+  support::ChildProcess Start(std::vector<std::string> args = {"mcp", "serve"}) { return program.Start(std::move(args)); }
+  // Waits until the answer with this id has been written.
+  static bool WaitForAnswer(support::ChildProcess& child, int id) {
+    return child.WaitForOutput("\"id\":" + std::to_string(id) + ",", 10s);
+  }
+  bool WaitForRequests(std::size_t n) {
+    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+      if (platform.Requests().size() >= n) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  support::FakePlatform platform;
+  support::TempDir home;
+  support::Vandrel program;
+};
+
+TEST_F(McpServe, NegotiatesEachRevisionAndEndsWithTheInput) {
+  const std::pair<std::string, std::string> cases[] = {{"2026-07-28", "2026-07-28"}, {"2025-11-25", "2025-11-25"},
+                                                       {"2025-06-18", "2025-06-18"}, {"2025-03-26", "2025-03-26"},
+                                                       {"2024-11-05", "2024-11-05"}, {"1999-01-01", "2026-07-28"}};
+  for (const auto& [offered, answered] : cases) {
+    support::ChildProcess child = Start();
+    child.Write(Initialize(offered, "\"init-1\""));
+    ASSERT_TRUE(child.WaitForOutput("\"id\":\"init-1\"")) << offered;
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(5s), 0) << offered;
+    std::vector<json> messages = Messages(child.Out());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["result"]["protocolVersion"], answered);
+    EXPECT_EQ(messages[0]["result"]["serverInfo"], json({{"name", "vandrel"}, {"version", "test-version"}}));
+    EXPECT_EQ(child.Err(), "") << offered;
+  }
+}
+
+TEST_F(McpServe, AnswersRequestsAndProtocolErrorsWithoutEndingTheSession) {
+  platform.Script("GET", "/v1/users/_", Answer::Json(200, kUser));
+  support::ChildProcess child = Start();
+  child.Write(Initialize() + R"({"jsonrpc":"2.0","method":"notifications/initialized"})" + "\n" + Request(1, "ping") +
+              Request(2, "logging/setLevel", R"({"level":"info"})") + Request(3, "resources/list") +
+              Request(4, "tools/call", R"({"name":"vandrel_nope","arguments":{}})") + "{not json\n" + Whoami(5) +
+              Request(6, "tools/call", R"({"name":"vandrel_whoami","arguments":{"a":1}})"));
+  ASSERT_TRUE(WaitForAnswer(child, 5));
+  ASSERT_TRUE(WaitForAnswer(child, 6));
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+  std::vector<json> messages = Messages(child.Out());
+  EXPECT_EQ(AnswerTo(messages, 1)["result"], json::object());
+  EXPECT_EQ(AnswerTo(messages, 2)["result"], json::object());
+  EXPECT_EQ(AnswerTo(messages, 3)["error"]["code"], -32601);
+  EXPECT_EQ(AnswerTo(messages, 4)["error"]["code"], -32602);
+  bool parseError = false;
+  for (const auto& m : messages) {
+    parseError = parseError || (m.contains("error") && m["id"].is_null() && m["error"]["code"] == -32700);
+  }
+  EXPECT_TRUE(parseError);
+  json whoami = AnswerTo(messages, 5)["result"]["structuredContent"];
+  EXPECT_EQ(whoami, json({{"endpoint", platform.Address() + "/v1"},
+                          {"profile", "default"},
+                          {"auth", "access-key"},
+                          {"user", json::parse(kUser)}}))
+      << child.Out();
+  EXPECT_EQ(platform.Last().Header("Authorization"), "access-key k:s");
+  EXPECT_EQ(AnswerTo(messages, 6)["result"]["isError"], true);
+  EXPECT_EQ(platform.Requests().size(), 1u);
+}
+
+TEST_F(McpServe, TwoCallsThatThePlatformHoldsAreInFlightTogether) {
+  std::mutex mu;
+  std::condition_variable arrived;
+  int waiting = 0;
+  platform.Handle("GET", "/v1/users/_", [&](const support::RecordedRequest&) {
+    std::unique_lock lock(mu);
+    ++waiting;
+    arrived.notify_all();
+    bool both = arrived.wait_for(lock, 10s, [&] { return waiting >= 2; });
+    return both ? Answer::Json(200, kUser) : Answer::Json(500, "{}");
+  });
+  support::ChildProcess child = Start();
+  child.Write(Initialize() + Whoami(1) + Whoami(2));
+  ASSERT_TRUE(WaitForAnswer(child, 1));
+  ASSERT_TRUE(WaitForAnswer(child, 2));
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+  std::vector<json> messages = Messages(child.Out());
+  for (int id : {1, 2}) EXPECT_FALSE(AnswerTo(messages, id)["result"].contains("isError")) << id;
+}
+
+TEST_F(McpServe, ACancelledCallGetsNoAnswerAndTheSessionGoesOn) {
+  int asked = 0;
+  platform.Handle("GET", "/v1/users/_", [&](const support::RecordedRequest&) {
+    Answer answer = Answer::Json(200, kUser);
+    if (++asked == 1) answer.delay = 30s;
+    return answer;
+  });
+  support::ChildProcess child = Start();
+  child.Write(Initialize() + Whoami(1));
+  ASSERT_TRUE(WaitForRequests(1));
+  child.Write(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":1,"reason":"user"}})"
+              "\n" +
+              Whoami(2));
+  ASSERT_TRUE(WaitForAnswer(child, 2));
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+  std::vector<json> messages = Messages(child.Out());
+  EXPECT_TRUE(AnswerTo(messages, 1).is_null());
+  EXPECT_FALSE(AnswerTo(messages, 2)["result"].contains("isError"));
+}
+
+TEST_F(McpServe, TheEndOfInputOrAnInterruptEndsACallInProgressWithStatusZero) {
+  Answer held = Answer::Json(200, kUser);
+  held.delay = 30s;
+  platform.Script("GET", "/v1/users/_", held);
+  for (bool interrupt : {false, true}) {
+    std::size_t before = platform.Requests().size();
+    support::ChildProcess child = Start();
+    child.Write(Initialize() + Whoami(1));
+    ASSERT_TRUE(WaitForAnswer(child, 0));
+    ASSERT_TRUE(WaitForRequests(before + 1));
+    auto ended = std::chrono::steady_clock::now();
+    if (interrupt) {
+      child.Signal(SIGINT);
+    } else {
+      child.CloseInput();
+    }
+    EXPECT_EQ(child.Wait(5s), 0) << interrupt;
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, 1500ms) << interrupt;
+    EXPECT_EQ(Messages(child.Out()).size(), 1u) << child.Out();  // the initialize answer only
+    EXPECT_EQ(child.Err(), "") << interrupt;
+  }
+  support::ChildProcess idle = Start();
+  idle.Write(Initialize());
+  ASSERT_TRUE(WaitForAnswer(idle, 0));
+  idle.Signal(SIGINT);
+  EXPECT_EQ(idle.Wait(5s), 0);
+  EXPECT_EQ(Messages(idle.Out()).size(), 1u);
+}
+
+TEST_F(McpServe, WithDebugStandardOutputCarriesOnlyProtocolMessages) {
+  platform.Script("GET", "/v1/users/_", Answer::Json(200, kUser));
+  support::ChildProcess child = program.Env("VANDREL_ACCESS_KEY", "").Start({"--debug", "--access-key", "k:s", "mcp", "serve"});
+  child.Write(Initialize() + Request(1, "tools/list") + Whoami(2));
+  ASSERT_TRUE(WaitForAnswer(child, 2));
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+  std::vector<json> messages = Messages(child.Out());
+  EXPECT_EQ(messages.size(), 3u);
+  EXPECT_THAT(child.Err(), HasSubstr("Subcommand: serve"));
+  EXPECT_THAT(child.Err(), HasSubstr("Access-Key set"));
+}
+
+TEST_F(McpServe, StartUpFailuresEndWithStatusOneAndNothingOnStandardOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"mcp", "serve", "extra"}, {{"VANDREL_ACCESS_KEY", "malformed"}}, "unknown command \"extra\""},
+      {{"mcp", "serve"}, {{"VANDREL_ACCESS_KEY", ""}}, "VANDREL_ACCESS_KEY is set but empty"},
+      {{"mcp", "serve"}, {{"VANDREL_ACCESS_KEY", "abc"}}, "VANDREL_ACCESS_KEY is not a valid access key"},
+      {{"--access-key", "", "mcp", "serve"}, {{"VANDREL_ACCESS_KEY", "k:s"}}, "--access-key is set but empty"},
+  };
+  for (const auto& c : cases) {
+    support::Vandrel run = support::Vandrel::Against(platform, home);
+    for (const auto& [name, value] : c.env) run.Env(name, value);
+    support::RunResult result = run.Run(c.args, "");
+    EXPECT_EQ(result.exitCode, 1) << c.message;
+    EXPECT_EQ(result.out, "") << c.message;
+    EXPECT_THAT(result.err, HasSubstr("Error: ")) << c.message;
+    EXPECT_THAT(result.err, HasSubstr(c.message)) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("command:")) << result.err;
+    EXPECT_THAT(result.err, Not(HasSubstr("Usage:"))) << result.err;
+  }
+  support::RunResult notLoggedIn = support::Vandrel::Against(platform, home).Run({"mcp", "serve"}, "");
+  EXPECT_EQ(notLoggedIn.exitCode, 1);
+  EXPECT_EQ(notLoggedIn.out, "");
+  EXPECT_THAT(notLoggedIn.err, HasSubstr("not logged in; run `vandrel login` first"));
+  EXPECT_TRUE(platform.Requests().empty());  // no device login, no discovery
+}
+
+}  // namespace
