@@ -24,6 +24,7 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/mcp/serve.hpp"
 #include "commands/remove/remove.hpp"
 #include "commands/restart/component.hpp"
 #include "commands/restore/restore.hpp"
@@ -35,7 +36,6 @@
 #include "commands/update/update.hpp"
 #include "commands/use/cli_config.hpp"
 #include "commands/validate/manifest.hpp"
-#include "commands/mcp/serve.hpp"
 #include "internal/version/version.hpp"
 
 namespace commands {

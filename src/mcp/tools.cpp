@@ -28,7 +28,13 @@ Server NewServer(const ToolRuntime& rt) {
   Server server("vandrel", version::Version());
   // In catalogue order; each family that exists is called here, in its place.
   registerWhoamiTools(server, rt);
+  registerProjectTools(server, rt);
+  registerProjectKeyTools(server, rt);
   registerInitTools(server, rt);
+  registerStageTools(server, rt);
+  registerComponentTools(server, rt);
+  registerBuildTools(server, rt);
+  registerReleaseTools(server, rt);
   return server;
 }
 

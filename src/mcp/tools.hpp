@@ -18,6 +18,12 @@ vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt);
 
 // The tool families; each adds its tools in catalogue order.
 void registerWhoamiTools(Server& server, const ToolRuntime& rt);
+void registerProjectTools(Server& server, const ToolRuntime& rt);
+void registerProjectKeyTools(Server& server, const ToolRuntime& rt);
 void registerInitTools(Server& server, const ToolRuntime& rt);
+void registerStageTools(Server& server, const ToolRuntime& rt);
+void registerComponentTools(Server& server, const ToolRuntime& rt);
+void registerBuildTools(Server& server, const ToolRuntime& rt);
+void registerReleaseTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp

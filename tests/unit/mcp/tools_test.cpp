@@ -6,8 +6,7 @@
 #include <re2/re2.h>
 #include <yaml-cpp/yaml.h>
 
-#include "pipe_session.hpp"
-#include "support/client_on_fake.hpp"
+#include "tool_session.hpp"
 #include "vandrel/model_project_manifest.hpp"
 
 namespace {
@@ -15,18 +14,6 @@ namespace {
 using mcp_test::PipeSession;
 using mcp_test::Text;
 using nlohmann::json;
-
-struct FakeRuntime : mcp::ToolRuntime {
-  std::shared_ptr<vandrel::APIClient> client;
-  std::string endpoint;
-  std::string profile = "default";
-  std::string auth = "access-key";
-
-  vandrel::APIClient& Client() const override { return *client; }
-  std::string Endpoint() const override { return endpoint; }
-  std::string Profile() const override { return profile; }
-  std::string AuthMethod() const override { return auth; }
-};
 
 class ToolsTest : public support::ClientOnFake {
  protected:
@@ -44,7 +31,7 @@ class ToolsTest : public support::ClientOnFake {
     return session.Call(R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":)" + params + "}")["result"];
   }
 
-  FakeRuntime rt;
+  mcp_test::FakeRuntime rt;
 };
 
 // A YAML scalar as the manifest's JSON form would hold it.

@@ -1,0 +1,85 @@
+#pragma once
+// The shape nearly every tool has: its input fills the options of one operation, the operation
+// runs on the call's context, and what it returns becomes the output, or its error the tool's
+// error, unchanged. A tool is then its field tables and one registration:
+//
+//   AddOperationTool<GetBuildInput, GetBuildOutput>(server, rt, "vandrel_get_build", kDescription,
+//       operations::GetBuild, [](const GetBuildInput& in) { return operations::BuildOptions{...}; },
+//       &GetBuildOutput::Build_);
+//
+// A wait tool's output is the wait's own result record, and its progress goes to the client as
+// the call's progress notifications.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "mcp/tool.hpp"
+#include "operations/nullable.hpp"
+#include "operations/poll.hpp"
+#include "operations/result.hpp"
+
+namespace mcp {
+
+template <class Value, class Options>
+using Operation = operations::Result<Value> (*)(const operations::Ctx&, const operations::Client&, Options);
+
+template <class In, class Options>
+using OptionsFrom = std::type_identity_t<std::function<Options(const In&)>>;
+
+// The operation's value goes into the output's one field: null (or an absent list) when the
+// operation gave none.
+template <vandrel::InputRecord In, vandrel::Record Out, class Value, class Options, class Field>
+void AddOperationTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+                      Operation<Value, Options> operation, OptionsFrom<In, Options> options, Field Out::*field) {
+  AddTool<In, Out>(server, name, std::move(description),
+                   [&rt, operation, options = std::move(options), field](const ToolCall& call,
+                                                                         const In& in) -> ToolResult<Out> {
+                     auto [value, err] = operation(call.Ctx(), rt.Client(), options(in));
+                     if (err) return err;
+                     Out out;
+                     out.*field = std::move(value);
+                     return out;
+                   });
+}
+
+// Seconds as the client sees progress: elapsed of the budget, with the last status seen.
+inline operations::WaitObserver ProgressObserver(const ToolCall& call) {
+  return [&call](const operations::WaitProgress& progress) {
+    using Seconds = std::chrono::duration<double>;
+    call.Progress(Seconds(progress.Elapsed).count(), Seconds(progress.Budget).count(), progress.Status);
+  };
+}
+
+template <vandrel::InputRecord In, vandrel::Record Result, class Options>
+void AddWaitTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+                 Operation<Result, Options> wait, OptionsFrom<In, Options> options) {
+  AddTool<In, Result>(server, name, std::move(description),
+                      [&rt, wait, options = std::move(options)](const ToolCall& call,
+                                                                const In& in) -> ToolResult<Result> {
+                        Options o = options(in);
+                        o.Observer = ProgressObserver(call);
+                        auto [result, err] = wait(call.Ctx(), rt.Client(), std::move(o));
+                        if (err) return err;
+                        return result ? std::move(*result) : Result{};
+                      });
+}
+
+// The descriptions and conversions of the inputs every wait tool has.
+inline constexpr const char* kPollIntervalDescription = "polling cadence in seconds, clamped to [5, 60]; defaults to 10";
+inline constexpr const char* kTimeoutDescription =
+    "overall wait budget in seconds, clamped to [1, 1800]; defaults to 110 to stay below common MCP client call "
+    "timeouts";
+template <class Options, class In>
+Options WaitOptionsOf(const In& in) {
+  Options o;
+  o.Project = in.Project;
+  o.PollInterval = clampSecondsDuration(in.PollIntervalSeconds, 5, 60);
+  o.Timeout = defaultedSecondsDuration(in.TimeoutSeconds, 110, 1, 1800);
+  return o;
+}
+
+}  // namespace mcp

@@ -1,0 +1,49 @@
+// The project, stage, build and wait tools driven by the official TypeScript SDK client
+// (tests/mcp-client/tools_test.mjs), which asks this fake what it received after each call.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "sdk_client.hpp"
+#include "support/answers_in_turn.hpp"
+#include "vandrel/json_writer.hpp"
+
+namespace {
+
+using support::Answer;
+
+TEST(McpSdkClient, ToolsSendTheirRequestsAndReturnTheirResults) {
+  support::FakePlatform fake;
+  const std::string p = "/v1/pipeline/projects/shop";
+  const char* project = R"({"name":"shop","repo_url":"r","status":"active"})";
+  support::AnswerInTurn(fake, "GET", p, {Answer::Json(404, "{}"), Answer::Json(200, project)});
+  fake.Script("PUT", p, Answer::Json(200, project));
+  fake.Script("PUT", p + "/members/u1", Answer{200, {}, "", {}, ""});
+  fake.Script("DELETE", p + "/members/u1", Answer{200, {}, "", {}, ""});
+  fake.Script("PUT", p + "/keys/pat", Answer{200, {}, "", {}, ""});
+  fake.Script("GET", p + "/stages", Answer::Json(200, "[]"));
+  fake.Script("GET", p + "/stages/gone",
+              Answer::Json(404, R"({"messages":[{"type":"error","message":"a"},{"type":"error","message":""},{"type":"error","message":"c"}]})"));
+  fake.Script("GET", p + "/builds/a%2Fb/vulnerabilities", Answer::Json(200, R"({"total":2})"));
+  fake.Script("GET", p + "/builds/done", Answer::Json(200, R"({"name":"done","status":"Succeeded"})"));
+  fake.Script("GET", p + "/builds/slow", Answer::Json(200, R"({"name":"slow","status":"running"})"));
+
+  std::mutex mu;
+  std::size_t told = 0;
+  fake.Handle("GET", "/test/requests", [&](const support::RecordedRequest&) {
+    std::lock_guard lock(mu);
+    nlohmann::json list = nlohmann::json::array();
+    std::vector<support::RecordedRequest> all = fake.Requests();
+    for (; told < all.size(); ++told) {
+      if (all[told].path == "/test/requests") continue;
+      list.push_back({{"method", all[told].method}, {"target", all[told].target}, {"body", all[told].body}});
+    }
+    return Answer::Json(200, vandrel::WriteJson(list).text);
+  });
+  fake.Start();
+
+  blackbox::RunSdkClient("tools_test.mjs", fake);
+}
+
+}  // namespace

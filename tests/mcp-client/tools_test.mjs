@@ -1,0 +1,149 @@
+// The project, stage, component, build and release tools through the official TypeScript SDK
+// client: for each case, the arguments, the requests the fake platform then received, and the
+// result. MCP_SERVER_ARGV: the server's command line as a JSON array; MCP_TEST_ENDPOINT: its API
+// endpoint, whose fake (mcp_sdk_tools_test.cpp) answers GET /test/requests with the requests it
+// received since the previous ask.
+
+import assert from "node:assert/strict";
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+setTimeout(() => {
+  console.error("not ok - the client test took longer than 60 seconds");
+  process.exit(1);
+}, 60000).unref();
+
+const endpoint = process.env.MCP_TEST_ENDPOINT;
+const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
+const transport = new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" });
+const client = new Client({ name: "sdk-tools-test", version: "1.0.0" });
+await client.connect(transport);
+
+async function received() {
+  const answer = await fetch(new URL("/test/requests", endpoint));
+  return answer.json();
+}
+
+function textOf(result) {
+  assert.equal(result.content.length, 1);
+  assert.equal(result.content[0].type, "text");
+  return result.content[0].text;
+}
+
+const P = "/v1/pipeline/projects/shop";
+const validation = 'validating "arguments": ';
+
+// want: the structured content, or error: the whole error text (a string ending in ": " is a prefix).
+const cases = [
+  {
+    tool: "vandrel_create_project",
+    arguments: { project: "shop", repo_url: "r" },
+    requests: [["GET", P], ["PUT", P, { repo_url: "r" }]],
+    want: { project: { name: "shop", repo_url: "r", status: "active" } },
+  },
+  {
+    tool: "vandrel_update_project",
+    arguments: { project: "shop", display_name: "" },
+    requests: [["GET", P], ["PUT", P, { repo_url: "r", display_name: "" }]],
+    want: { project: { name: "shop", repo_url: "r", status: "active" } },
+  },
+  { tool: "vandrel_update_project", arguments: { project: "shop", repo_url: null }, requests: [], error: validation },
+  { tool: "vandrel_get_project", arguments: { project: "shop", extra: 1 }, requests: [], error: validation },
+  {
+    tool: "vandrel_add_project_member",
+    arguments: { project: "shop", user: "u1", owner: true },
+    requests: [["PUT", `${P}/members/u1`, { roles: ["admin", "owner"] }]],
+    want: { result: { status: "200 OK", status_code: 200 } },
+  },
+  {
+    tool: "vandrel_remove_project_member",
+    arguments: { project: "shop", user: "u1" },
+    requests: [["DELETE", `${P}/members/u1`]],
+    want: { result: { status: "200 OK", status_code: 200 } },
+  },
+  {
+    tool: "vandrel_set_pat",
+    arguments: { project: "shop", name: "n", token: "T0KEN" },
+    requests: [["PUT", `${P}/keys/pat`, { name: "n", token: "T0KEN" }]],
+    want: { result: { status: "200 OK", status_code: 200 } },
+  },
+  {
+    tool: "vandrel_list_stages",
+    arguments: { project: "shop" },
+    requests: [["GET", `${P}/stages?archived=false`]],
+    want: { stages: [] },
+  },
+  {
+    tool: "vandrel_get_stage",
+    arguments: { project: "shop", stage: "gone" },
+    requests: [["GET", `${P}/stages/gone`]],
+    error: "failed to get stage: a; c",
+  },
+  {
+    tool: "vandrel_get_build_vulnerability_summary",
+    arguments: { project: "shop", build: "a/b" },
+    requests: [["GET", `${P}/builds/a%2Fb/vulnerabilities`]],
+    want: { summary: { total: 2 } },
+  },
+  {
+    tool: "vandrel_wait_for_build",
+    arguments: { project: "shop", build: "done" },
+    requests: [["GET", `${P}/builds/done`]],
+    want: { build: { name: "done", status: "Succeeded" }, status: "Succeeded", succeeded: true, timed_out: false },
+    progress: true,
+  },
+  {
+    tool: "vandrel_wait_for_build",
+    arguments: { project: "shop", build: "slow", timeout_seconds: 1 },
+    requests: [["GET", `${P}/builds/slow`]],
+    want: { build: null, status: "", succeeded: false, timed_out: true },
+  },
+];
+
+for (const c of cases) {
+  const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
+  const progress = [];
+  const options = c.progress ? { onprogress: (p) => progress.push(p) } : undefined;
+  const result = await client.callTool({ name: c.tool, arguments: c.arguments }, undefined, options);
+  const text = textOf(result);
+  const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
+  assert.deepEqual(requests, c.requests, name);
+  if (c.error !== undefined) {
+    assert.equal(result.isError, true, name);
+    assert.equal(result.structuredContent, undefined, name);
+    if (c.error.endsWith(": ")) assert.ok(text.startsWith(c.error), `${name}: ${text}`);
+    else assert.equal(text, c.error, name);
+  } else {
+    assert.notEqual(result.isError, true, `${name}: ${text}`);
+    assert.deepEqual(result.structuredContent, c.want, name);
+    assert.deepEqual(JSON.parse(text), result.structuredContent, name);
+    assert.ok(!text.includes("T0KEN"), name);
+  }
+  if (c.progress) {
+    assert.equal(progress.length, 1, name);
+    assert.ok(progress[0].progress < 5, name);
+    assert.deepEqual({ ...progress[0], progress: 0 }, { progress: 0, total: 110, message: "Succeeded" }, name);
+  }
+  console.log(`ok - ${name}`);
+}
+
+// A wait runs in a task of its own: a call sent after it is answered first; cancelling it stops
+// the polling, and the server goes on serving.
+{
+  const abort = new AbortController();
+  const slow = { project: "shop", build: "slow", poll_interval_seconds: 5 };
+  const wait = client.callTool({ name: "vandrel_wait_for_build", arguments: slow }, undefined, { signal: abort.signal });
+  const build = await client.callTool({ name: "vandrel_get_build", arguments: { project: "shop", build: "done" } });
+  assert.equal(build.structuredContent.build.name, "done");
+  abort.abort("enough");
+  await assert.rejects(wait);
+  // Past the second check the wait would have made 5 seconds after its first.
+  await new Promise((resolve) => setTimeout(resolve, 6000));
+  const requests = (await received()).map((r) => r.target);
+  assert.deepEqual(requests.sort(), [`${P}/builds/done`, `${P}/builds/slow`]);
+  await client.ping();
+  console.log("ok - a concurrent call and a cancelled wait");
+}
+
+await client.close();
+console.log("ok - close the client");
