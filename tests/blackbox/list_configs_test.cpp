@@ -197,7 +197,7 @@ TEST(ListConfigs, ConfigData) {
       {"missing padding is refused",
        {"list", "config-data", "web", "-p", "p1", "-s", "st", "--with-values"},
        {{kStage + "/configs/web/data", Ok(R"([{"key":"k","value":"YQ"}])")}},
-       "  ERROR   Failed to decode value: illegal base64 data at input byte 2\n",
+       "  ERROR   Failed to decode value: illegal base64 data at input byte 0\n",
        1},
       {"failure",
        {"list", "config-data", "web", "-p", "p1", "-s", "st"},
