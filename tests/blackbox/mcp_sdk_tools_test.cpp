@@ -27,6 +27,9 @@ TEST(McpSdkClient, ToolsSendTheirRequestsAndReturnTheirResults) {
               Answer::Json(404, R"({"messages":[{"type":"error","message":"a"},{"type":"error","message":""},{"type":"error","message":"c"}]})"));
   fake.Script("GET", p + "/builds/a%2Fb/vulnerabilities", Answer::Json(200, R"({"total":2})"));
   fake.Script("GET", p + "/builds/done", Answer::Json(200, R"({"name":"done","status":"Succeeded"})"));
+  support::AnswerInTurn(fake, "GET", p + "/builds/turning",
+                        {Answer::Json(200, R"({"name":"turning","status":"running"})"),
+                         Answer::Json(200, R"({"name":"turning","status":"Succeeded"})")});
   fake.Script("GET", p + "/builds/slow", Answer::Json(200, R"({"name":"slow","status":"running"})"));
 
   std::mutex mu;

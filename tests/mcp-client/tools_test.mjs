@@ -87,9 +87,9 @@ const cases = [
   },
   {
     tool: "vandrel_wait_for_build",
-    arguments: { project: "shop", build: "done" },
-    requests: [["GET", `${P}/builds/done`]],
-    want: { build: { name: "done", status: "Succeeded" }, status: "Succeeded", succeeded: true, timed_out: false },
+    arguments: { project: "shop", build: "turning", poll_interval_seconds: 1 },
+    requests: [["GET", `${P}/builds/turning`], ["GET", `${P}/builds/turning`]],
+    want: { build: { name: "turning", status: "Succeeded" }, status: "Succeeded", succeeded: true, timed_out: false },
     progress: true,
   },
   {
@@ -120,9 +120,12 @@ for (const c of cases) {
     assert.ok(!text.includes("T0KEN"), name);
   }
   if (c.progress) {
-    assert.equal(progress.length, 1, name);
-    assert.ok(progress[0].progress < 5, name);
-    assert.deepEqual({ ...progress[0], progress: 0 }, { progress: 0, total: 110, message: "Succeeded" }, name);
+    // The client hands a notification on a turn later than a response read in the same chunk,
+    // and by then it has forgotten the call: the report of the last check may be lost on its
+    // side. The first check's report, a second before the answer, always arrives.
+    assert.ok(progress.length >= 1, name);
+    assert.ok(progress[0].progress < 1, name);
+    assert.deepEqual({ ...progress[0], progress: 0 }, { progress: 0, total: 110, message: "running" }, name);
   }
   console.log(`ok - ${name}`);
 }
