@@ -1,15 +1,7 @@
 #include "commands/stage_config.hpp"
 
-#include "commands/resource.hpp"
-#include "utils/check.hpp"
 
 namespace commands {
-
-vandrel::Error CheckStageConfig(const std::string& project, const std::string& stage, const std::string& config,
-                                const std::function<void()>& help) {
-  if (vandrel::Error err = utils::CheckMissingProject(project, help)) return err;
-  return CheckPathNames({{"--project", project}, {"--stage", stage}, {"<config>", config}});
-}
 
 cli::CompletionFunc InTypedConfig(completion::CompletionType kind, const std::string& project,
                                   const std::string& stage) {

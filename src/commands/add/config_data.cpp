@@ -4,7 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
 #include "commands/resource.hpp"
-#include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
@@ -55,7 +55,7 @@ vandrel::Error entries(const ConfigDataOptions& o, Entries& out) {
 }  // namespace
 
 vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   Entries list;
   if (vandrel::Error err = entries(options, list)) return err;
   if (list.empty()) {

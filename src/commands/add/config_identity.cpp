@@ -7,6 +7,7 @@
 #include "commands/read_modify_write.hpp"
 #include "commands/resource.hpp"
 #include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
@@ -87,7 +88,7 @@ Change setIdentity(Identities& list, const ConfigIdentityOptions& o) {
 }  // namespace
 
 vandrel::Error runAddConfigIdentity(Env& env, const ConfigIdentityOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   if (options.aws.empty() && options.azure.empty() && options.gcp.empty()) {
     message::Error(
         "Please provide at least one of the following flags: --aws-role-arn, --azure-client-id or "

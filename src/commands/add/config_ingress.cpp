@@ -7,6 +7,7 @@
 #include "commands/ingresses.hpp"
 #include "commands/resource.hpp"
 #include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
@@ -118,7 +119,7 @@ void printIngressSetupHints(const ConfigIngressOptions& o, const vandrel::Ingres
 }  // namespace
 
 vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   Entry entry = newEntry(options);
   std::optional<vandrel::IngressConfiguration> written;
   vandrel::Error err = ChangeIngresses(

@@ -5,7 +5,7 @@
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
 #include "commands/resource.hpp"
-#include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
@@ -89,7 +89,7 @@ std::optional<vandrel::AuthProvider> newProvider(const ConfigIngressAuthOptions&
 }  // namespace
 
 vandrel::Error runAddConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   if (!checkType(options)) return {};
   std::optional<vandrel::AuthProvider> provider = newProvider(options);
   if (!provider) return {};

@@ -5,7 +5,7 @@
 #include "commands/read_modify_write.hpp"
 #include "commands/remove/remove.hpp"
 #include "commands/resource.hpp"
-#include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -62,7 +62,7 @@ Change removal(Entries& entries, const ConfigDataOptions& o) {
 }  // namespace
 
 vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   return ReadModifyWrite(
       env, {.failure = "Failed to get config-data"},
       [&] {

@@ -6,7 +6,7 @@
 #include "commands/read_modify_write.hpp"
 #include "commands/remove/remove.hpp"
 #include "commands/resource.hpp"
-#include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
@@ -47,7 +47,7 @@ Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
 }  // namespace
 
 vandrel::Error runRemoveConfigIdentity(Env& env, const ConfigIdentityOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   return ReadModifyWrite(
       env, {.failure = "Failed to get workload-identity"},
       [&] { return ReadIdentities(env, options.project, options.stage, options.config); },

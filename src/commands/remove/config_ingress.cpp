@@ -5,7 +5,7 @@
 #include "commands/ingresses.hpp"
 #include "commands/remove/remove.hpp"
 #include "commands/resource.hpp"
-#include "commands/stage_config.hpp"
+#include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 
@@ -87,7 +87,7 @@ Change dropEntries(vandrel::IngressConfiguration& ingresses, const ConfigIngress
 }  // namespace
 
 vandrel::Error runRemoveConfigIngress(Env& env, const ConfigIngressOptions& options) {
-  if (vandrel::Error err = CheckStageConfig(options.project, options.stage, options.config, env.help)) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   return ChangeIngresses(env, {options.project, options.stage, options.config}, WithoutIngresses::Report,
                          [&](vandrel::IngressConfiguration& ingresses) { return dropEntries(ingresses, options); });
 }
