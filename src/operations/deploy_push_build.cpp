@@ -1,5 +1,6 @@
 #include <set>
 
+#include "operations/builds.hpp"
 #include "operations/deploy.hpp"
 #include "operations/duration_text.hpp"
 #include "operations/patterns.hpp"
@@ -14,10 +15,6 @@ namespace {
 
 bool After(const vandrel::Timestamp& a, const vandrel::Timestamp& b) {
   return a.UnixSeconds() != b.UnixSeconds() ? a.UnixSeconds() > b.UnixSeconds() : a.Nanos() > b.Nanos();
-}
-
-Result<vandrel::List<vandrel::Build>> ListProjectBuilds(const Ctx& ctx, const Client& client, const std::string& project) {
-  return Call(client.PipelineAPI.PipelineProjectsProjectBuildsGet(ctx, project), "failed to list builds");
 }
 
 // "B" followed by at least one decimal digit and nothing else.
@@ -64,7 +61,7 @@ void discoverPushedBuilds(const Ctx& ctx, const Client& client, const PushBuildO
   TimeBudget window(ctx, PositiveOr(o.DiscoverTimeout, 30s));
   const std::chrono::nanoseconds interval = PositiveOr(o.DiscoverInterval, 3s);
   do {
-    auto [builds, err] = ListProjectBuilds(window.Context(), client, o.Project);
+    auto [builds, err] = ListBuilds(window.Context(), client, {o.Project});
     vandrel::List<std::string> names;
     for (const vandrel::Build& build : builds.value_or(vandrel::List<vandrel::Build>{})) {
       if (seen.contains(build.GetName())) continue;
@@ -113,7 +110,7 @@ Result<PushBuildResult> PushBuild(const Ctx& ctx, const Client& client, PushBuil
     return {std::nullopt, vandrel::NewError("commit must be 7-40 lowercase hex chars")};
   }
   std::set<std::string> seen;
-  for (const vandrel::Build& build : ListProjectBuilds(ctx, client, o.Project).value.value_or(vandrel::List<vandrel::Build>{})) {
+  for (const vandrel::Build& build : ListBuilds(ctx, client, {o.Project}).value.value_or(vandrel::List<vandrel::Build>{})) {
     seen.insert(build.GetName());
   }
   vandrel::Timestamp now = ClockOf(ctx)->Now();

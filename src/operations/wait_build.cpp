@@ -1,4 +1,4 @@
-#include "operations/plain.hpp"
+#include "operations/builds.hpp"
 #include "operations/waits.hpp"
 
 namespace operations {
@@ -10,8 +10,7 @@ Result<WaitForBuildResult> WaitForBuild(const Ctx& ctx, const Client& client, Wa
   PollTiming timing{PositiveOr(o.PollInterval, 10s), PositiveOr(o.Timeout, 600s)};
   return Poll<WaitForBuildResult>(ctx, timing, o.Observer, [&] {
     Step<WaitForBuildResult> step;
-    auto [build, err] = Call(client.PipelineAPI.PipelineProjectsProjectBuildsBuildGet(ctx, o.Project, o.Build),
-                             "failed to get build");
+    auto [build, err] = GetBuild(ctx, client, {o.Project, o.Build, "", ""});
     if ((step.err = err)) return step;
     step.status = build ? build->GetStatus() : "";
     step.done = IsBuildTerminal(step.status);

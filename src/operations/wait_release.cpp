@@ -1,4 +1,4 @@
-#include "operations/plain.hpp"
+#include "operations/builds.hpp"
 #include "operations/release_settlement.hpp"
 #include "operations/stages.hpp"
 #include "operations/waits.hpp"
@@ -37,9 +37,7 @@ class ReleaseCheck {
     bool inspect = active && !suspended;
     if (inspect && !matchers_) {
       const std::string& build = current->GetBuild().GetName();
-      auto [manifest, err] = Call(
-          client_.PipelineAPI.PipelineProjectsProjectBuildsBuildManifestGet(ctx_, o_.Project, build),
-          "failed to get build manifest");
+      auto [manifest, err] = GetBuildManifest(ctx_, client_, {o_.Project, build, "", ""});
       if ((step.err = err)) return step;
       matchers_ = releaseBuildMatchers(manifest, build);
     }
