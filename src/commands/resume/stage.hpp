@@ -1,17 +1,10 @@
 #pragma once
 // "vandrel resume stage": one POST that resumes a suspended stage.
 
-#include <string>
-
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/stage_post.hpp"
 
 namespace commands::resume {
-
-struct StageOptions {
-  std::string project;  // -p/--project
-  std::string stage;    // the argument
-};
 
 vandrel::Error runResumeStage(Env& env, const StageOptions& options);
 

@@ -1,13 +1,9 @@
 #include "commands/suspend/stage.hpp"
 
 #include "cli/args.hpp"
-#include "commands/arg_completion.hpp"
 #include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
-#include "commands/project_change.hpp"
-#include "commands/resource.hpp"
 #include "middleware/chain.hpp"
-#include "vandrel/api_pipeline.hpp"
 
 namespace commands::suspend {
 
@@ -31,20 +27,11 @@ cli::Command stageCmd{{
 }  // namespace
 
 vandrel::Error runSuspendStage(Env& env, const StageOptions& options) {
-  return RunProjectChange(env, options.project, {{"<stage>", options.stage}},
-                          {"Failed to suspend stage", "Stage '" + options.stage + "' suspended successfully"},
-                          [&](vandrel::APIClient& client) {
-                            return client.PipelineAPI
-                                .PipelineProjectsProjectStagesStageSuspendPost(vandrel::Context(), options.project,
-                                                                               options.stage)
-                                .Execute();
-                          });
+  return RunStagePost(env, options, "suspend", "suspended", [](auto& api, auto ctx, auto& project, auto& stage) {
+    return api.PipelineProjectsProjectStagesStageSuspendPost(ctx, project, stage);
+  });
 }
 
-void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project);
-  stageCmd.valid_args_function = StageArg(options.project);
-  group.AddCommand(stageCmd);
-}
+void AddStage(cli::Command& group) { AddStagePost(group, stageCmd, options); }
 
 }  // namespace commands::suspend

@@ -1,17 +1,10 @@
 #pragma once
 // "vandrel suspend stage": one POST that suspends a stage.
 
-#include <string>
-
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/stage_post.hpp"
 
 namespace commands::suspend {
-
-struct StageOptions {
-  std::string project;  // -p/--project
-  std::string stage;    // the argument
-};
 
 vandrel::Error runSuspendStage(Env& env, const StageOptions& options);
 
