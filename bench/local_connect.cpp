@@ -1,5 +1,7 @@
-// Throughput and round-trip latency of local-connect through the fake platform's port-forward
-// stream, beside a direct connection to the same echo server, in the same run.
+// Throughput of each direction and round-trip latency of local-connect through the fake
+// platform's port-forward stream, beside a direct WebSocket client on the same stream, in the
+// same run. Both clients send their bytes in binary messages of 1,024 bytes, the most the
+// protocol lets local-connect send.
 //   bench_local_connect [--bytes MiB] [--rounds N] [--binary PATH]
 
 #include <netinet/in.h>
@@ -9,102 +11,159 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "re2/re2.h"
-#include "support/child_process.hpp"
-#include "support/echo_server.hpp"
+#include "bench_target.hpp"
+#include "forwarder.hpp"
 #include "support/port_forward_stream.hpp"
-#include "support/process_runner.hpp"
 #include "support/tcp_service.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr size_t kMessage = 1024;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "%s\n", what.c_str());
+  std::exit(1);
+}
+
+class Client {
+ public:
+  virtual ~Client() = default;
+  virtual void Send(const char* data, size_t size) = 0;
+  // Some bytes, at least one.
+  virtual size_t Receive(char* buffer, size_t size) = 0;
+
+  void ReceiveExactly(char* buffer, size_t size) {
+    while (size > 0) {
+      const size_t n = Receive(buffer, size);
+      buffer += n;
+      size -= n;
+    }
+  }
+};
+
+// A TCP client of local-connect's listener.
+class TcpClient final : public Client {
+ public:
+  explicit TcpClient(unsigned short port) : fd_(support::ConnectLoopback(port)) {
+    if (fd_ < 0) Fail("cannot connect to local-connect");
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    timeval timeout{20, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~TcpClient() override { close(fd_); }
+  void Send(const char* data, size_t size) override {
+    if (!support::SendAll(fd_, data, size)) Fail("local-connect stopped taking bytes");
+  }
+  size_t Receive(char* buffer, size_t size) override {
+    const ssize_t n = read(fd_, buffer, size);
+    if (n <= 0) Fail("local-connect ended the connection");
+    return static_cast<size_t>(n);
+  }
+
+ private:
+  int fd_;
+};
+
+// A WebSocket client straight on the fake platform's stream.
+class WsClient final : public Client {
+ public:
+  WsClient(unsigned short port, const std::string& path) : ws_(io_) {
+    boost::asio::ip::tcp::endpoint at(boost::asio::ip::make_address("127.0.0.1"), port);
+    ws_.next_layer().connect(at);
+    ws_.next_layer().set_option(boost::asio::ip::tcp::no_delay(true));
+    ws_.handshake("127.0.0.1:" + std::to_string(port), path);
+    ws_.binary(true);
+    ws_.auto_fragment(false);
+  }
+  void Send(const char* data, size_t size) override {
+    for (size_t at = 0; at < size; at += kMessage) {
+      ws_.write(boost::asio::buffer(data + at, std::min(kMessage, size - at)));
+    }
+  }
+  size_t Receive(char* buffer, size_t size) override {
+    while (in_.size() == 0) ws_.read(in_);
+    const size_t n = boost::asio::buffer_copy(boost::asio::buffer(buffer, size), in_.data());
+    in_.consume(n);
+    return n;
+  }
+
+ private:
+  boost::asio::io_context io_;
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
+  boost::beast::flat_buffer in_;
+};
 
 struct Figures {
-  double mibPerSecond = 0;
+  double upload = 0;    // MiB/s, client to target
+  double download = 0;  // MiB/s, target to client
   double medianMicros = 0;
   double p99Micros = 0;
 };
 
-int Connect(unsigned short port) {
-  const int fd = support::ConnectLoopback(port);
-  if (fd < 0) {
-    std::fprintf(stderr, "cannot connect to port %u\n", port);
-    std::exit(1);
-  }
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  timeval timeout{10, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  return fd;
+// Opens a client whose stream is ready for `mode`.
+std::unique_ptr<Client> Ready(const std::function<std::unique_ptr<Client>()>& open, char mode, uint64_t count) {
+  std::unique_ptr<Client> client = open();
+  const std::string header = bench::TargetHeader(mode, count);
+  client->Send(header.data(), header.size());
+  char ready = 0;
+  client->ReceiveExactly(&ready, 1);
+  if (ready != 'r') Fail("the target did not answer");
+  return client;
 }
 
-bool ReadExactly(int fd, char* buffer, size_t size) {
-  while (size > 0) {
-    const ssize_t n = read(fd, buffer, size);
-    if (n <= 0) return false;
-    buffer += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+double MiBPerSecond(size_t bytes, Clock::time_point start) {
+  return static_cast<double>(bytes) / (1024.0 * 1024.0) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Figures Measure(unsigned short port, size_t bytes, int rounds) {
+Figures Measure(const std::function<std::unique_ptr<Client>()>& open, size_t bytes, int rounds) {
   Figures figures;
+  std::vector<char> buffer(64 * 1024, 'y');
   {
-    const int fd = Connect(port);
+    std::unique_ptr<Client> client = Ready(open, 'e', 0);
     char message[64];
     std::memset(message, 'x', sizeof message);
     std::vector<double> micros;
-    // The first exchange of a forwarded connection also waits for its stream to open.
     for (int i = -10; i < rounds; ++i) {
       const auto start = Clock::now();
-      if (!support::SendAll(fd, message, sizeof message) || !ReadExactly(fd, message, sizeof message)) {
-        std::fprintf(stderr, "round trip failed on port %u\n", port);
-        std::exit(1);
-      }
+      client->Send(message, sizeof message);
+      client->ReceiveExactly(message, sizeof message);
       if (i >= 0) micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    close(fd);
     std::sort(micros.begin(), micros.end());
     figures.medianMicros = micros[micros.size() / 2];
     figures.p99Micros = micros[micros.size() * 99 / 100];
   }
   {
-    const int fd = Connect(port);
-    // One exchange first, so that the stream is open before the clock starts.
-    char probe = 'p';
-    if (!support::SendAll(fd, &probe, 1) || !ReadExactly(fd, &probe, 1)) std::exit(1);
+    std::unique_ptr<Client> client = Ready(open, 'u', bytes);
     const auto start = Clock::now();
-    std::thread writer([fd, bytes] {
-      std::string chunk(64 * 1024, 'y');
-      for (size_t sent = 0; sent < bytes; sent += chunk.size()) {
-        if (!support::SendAll(fd, chunk.data(), std::min(chunk.size(), bytes - sent))) return;
-      }
-    });
-    std::vector<char> buffer(64 * 1024);
-    size_t got = 0;
-    while (got < bytes) {
-      const ssize_t n = read(fd, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
+    for (size_t sent = 0; sent < bytes; sent += buffer.size()) {
+      client->Send(buffer.data(), std::min(buffer.size(), bytes - sent));
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    writer.join();
-    close(fd);
-    if (got < bytes) {
-      std::fprintf(stderr, "only %zu of %zu bytes came back on port %u\n", got, bytes, port);
-      std::exit(1);
-    }
-    figures.mibPerSecond = static_cast<double>(bytes) / (1024.0 * 1024.0) / seconds;
+    char done = 0;
+    client->ReceiveExactly(&done, 1);
+    figures.upload = MiBPerSecond(bytes, start);
+  }
+  {
+    std::unique_ptr<Client> client = Ready(open, 'd', bytes);
+    const auto start = Clock::now();
+    client->Send("g", 1);
+    for (size_t got = 0; got < bytes;) got += client->Receive(buffer.data(), std::min(buffer.size(), bytes - got));
+    figures.download = MiBPerSecond(bytes, start);
   }
   return figures;
 }
@@ -112,53 +171,32 @@ Figures Measure(unsigned short port, size_t bytes, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  size_t mib = 64;
-  int rounds = 2000;
-  std::string binary = VANDREL_BINARY;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--bytes") == 0) {
-      mib = static_cast<size_t>(std::atol(argv[i + 1]));
-    } else if (std::strcmp(argv[i], "--rounds") == 0) {
-      rounds = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--binary") == 0) {
-      binary = argv[i + 1];
-    }
-  }
+  const size_t mib = std::stoul(bench::Option(argc, argv, "--bytes", "64"));
+  const int rounds = std::stoi(bench::Option(argc, argv, "--rounds", "2000"));
   signal(SIGPIPE, SIG_IGN);
-  support::EchoServer echo;
-  echo.Start();
+  bench::BenchTarget target;
+  target.Start();
   support::FakePlatform platform;
   platform.Start();
-  support::ServePortForward(platform, "/v1/pipeline/projects/bench/stages/qa/components/db/port-forward", "/v1",
-                            {echo.Port(), false, false});
-  support::TempDir home;
-  support::ChildOptions options;
-  options.args = {"local-connect", "db", "8080", "-p", "bench", "-s", "qa", "--access-key", "k:s"};
-  options.env = {{"CONFIGS.DEFAULT.ENDPOINT", platform.Address() + "/v1"}};
-  options.home = home.Path();
-  support::ChildProcess child(binary, options);
-  int port = 0;
-  if (!child.WaitForOutput(" are forwarded to ", std::chrono::seconds(10)) ||
-      !RE2::PartialMatch(child.Out(), R"(Connections to 127\.0\.0\.1:(\d+) )", &port)) {
-    std::fprintf(stderr, "local-connect did not start: %s%s\n", child.Out().c_str(), child.Err().c_str());
-    return 1;
+  platform.Streams().Stream("/direct", support::PortForwardStream({target.Port(), false, false}));
+  Figures direct, forwarded;
+  const size_t bytes = mib * 1024 * 1024;
+  {
+    bench::Forwarder forwarder(platform, target.Port(), bench::Option(argc, argv, "--binary", VANDREL_BINARY));
+    direct = Measure([&] { return std::make_unique<WsClient>(platform.Port(), "/direct"); }, bytes, rounds);
+    forwarded = Measure([&] { return std::make_unique<TcpClient>(forwarder.Port()); }, bytes, rounds);
   }
 
-  const size_t bytes = mib * 1024 * 1024;
-  const Figures direct = Measure(echo.Port(), bytes, rounds);
-  const Figures forwarded = Measure(static_cast<unsigned short>(port), bytes, rounds);
-  child.Signal(SIGTERM);
-  child.Wait(std::chrono::seconds(5));
-
-  std::printf("%zu MiB each way for throughput, %d round trips of 64 bytes for latency\n", mib, rounds);
-  std::printf("%-14s %12s %14s %14s\n", "", "MiB/s", "median RTT us", "p99 RTT us");
-  std::printf("%-14s %12.1f %14.1f %14.1f\n", "direct", direct.mibPerSecond, direct.medianMicros, direct.p99Micros);
-  std::printf("%-14s %12.1f %14.1f %14.1f\n", "local-connect", forwarded.mibPerSecond, forwarded.medianMicros,
-              forwarded.p99Micros);
-  std::printf("ratio (local-connect / direct): throughput %.3f, median RTT %.1fx, p99 RTT %.1fx\n",
-              forwarded.mibPerSecond / direct.mibPerSecond, forwarded.medianMicros / direct.medianMicros,
-              forwarded.p99Micros / direct.p99Micros);
+  std::printf("%zu MiB each way in messages of %zu bytes, %d round trips of 64 bytes\n", mib, kMessage, rounds);
+  std::printf("%-17s %13s %15s %14s %11s\n", "", "upload MiB/s", "download MiB/s", "median RTT us", "p99 RTT us");
+  for (const auto& [name, f] : {std::pair<const char*, Figures>{"direct websocket", direct}, {"local-connect", forwarded}}) {
+    std::printf("%-17s %13.1f %15.1f %14.1f %11.1f\n", name, f.upload, f.download, f.medianMicros, f.p99Micros);
+  }
+  std::printf("throughput ratio (local-connect / direct): upload %.2f, download %.2f\n",
+              forwarded.upload / direct.upload, forwarded.download / direct.download);
+  std::printf("added round trip: median %.1f us, p99 %.1f us\n", forwarded.medianMicros - direct.medianMicros,
+              forwarded.p99Micros - direct.p99Micros);
   platform.Stop();
-  echo.Stop();
+  target.Stop();
   return 0;
 }

@@ -87,8 +87,9 @@ void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chron
 }
 
 void Read(Shared& shared, int outFd, int errFd) {
+  ws::ReadResult read;
   for (;;) {
-    ws::ReadResult read = shared.conn->Conn->ReadMessage();
+    shared.conn->Conn->ReadMessage(read);
     if (read.err) {
       shared.lastErr.Set(read.err);
       return;

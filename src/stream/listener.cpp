@@ -1,11 +1,14 @@
 #include "stream/listener.hpp"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <sys/resource.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -70,6 +73,20 @@ AcceptResult Accept(const Listener& listener) {
   const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
   if (fd < 0) return {nullptr, 0, SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
   return {std::make_shared<LocalConn>(fd), PortOf(peer), {}};
+}
+
+int FreeDescriptors() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  DIR* open = ::opendir("/proc/self/fd");
+  if (open == nullptr) return 0;
+  long used = -1;  // the folder's own descriptor is among the entries
+  while (dirent* entry = ::readdir(open)) {
+    if (entry->d_name[0] != '.') ++used;
+  }
+  ::closedir(open);
+  const long free = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - used;
+  return free > 0 ? static_cast<int>(free) : 0;
 }
 
 void StopAccepting(const Listener& listener) { ::shutdown(listener.fd, SHUT_RDWR); }

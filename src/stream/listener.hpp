@@ -35,6 +35,10 @@ struct AcceptResult {
 // Waits for the next connection on `listener`.
 AcceptResult Accept(const Listener& listener);
 
+// How many more descriptors the process may open, as far as it can tell; 0 when it cannot tell
+// (which is itself a sign that there are none).
+int FreeDescriptors();
+
 // Wakes a task waiting in Accept, and every later Accept fails at once: the listener is done.
 void StopAccepting(const Listener& listener);
 

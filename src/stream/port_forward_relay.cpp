@@ -11,8 +11,9 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
            const RelayOptions& options) {
   const DebugLog& debug = options.debug;
   std::thread remoteToLocal([conn, local, component, debug] {
+    ws::ReadResult read;
     for (;;) {
-      ws::ReadResult read = conn->Conn->ReadMessage();
+      conn->Conn->ReadMessage(read);
       if (read.err) {
         if (debug) debug(read.err.Message());
         break;

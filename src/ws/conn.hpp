@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vandrel/error.hpp"
 #include "ws/transport.hpp"
@@ -22,6 +23,9 @@ enum MessageType : int {
   PongMessage = 10,
 };
 
+// The most one message may hold; a peer cannot make a connection keep more.
+constexpr size_t kMaxMessage = 64 * 1024 * 1024;
+
 struct ReadResult {
   int type = 0;
   std::string data;
@@ -35,8 +39,11 @@ class Conn {
  public:
   Conn(std::unique_ptr<Transport> transport, std::string leftover);
 
-  // The next whole data message (fragments joined); control messages are handled on the way.
+  // The next whole data message (fragments joined); control messages are handled on the way. A
+  // message larger than kMaxMessage closes the stream with status 1009.
   ReadResult ReadMessage();
+  // The same into `into`, whose buffer a loop of reads keeps.
+  void ReadMessage(ReadResult& into);
   // Sends `data` as one message of `type`; the caller holds WriteMutex(). After a close message
   // has been sent, or after CloseNetwork, it fails without touching the network.
   vandrel::Error WriteMessageLocked(int type, std::string_view data);
@@ -47,12 +54,20 @@ class Conn {
 
  private:
   vandrel::Error Fill(size_t need);
-  vandrel::Error Fail(const std::string& why);
+  vandrel::Error ReadPayload(size_t headerSize, size_t length, std::string& into);
+  vandrel::Error Fail(int code, const std::string& why);
 
   std::unique_ptr<Transport> transport_;
-  std::string in_;  // received, not yet parsed
+  // The reader's: received bytes not yet parsed lie in in_[begin_, end_).
+  std::vector<char> in_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
   std::mutex write_mu_;
-  bool close_sent_ = false;  // guarded by write_mu_
+  // Guarded by write_mu_: the frame being sent, and masking keys drawn ahead in one go.
+  std::vector<char> out_;
+  unsigned char keys_[4096];
+  size_t nextKey_ = sizeof keys_;
+  bool close_sent_ = false;
   std::atomic<bool> closed_{false};
   vandrel::Error read_err_;  // the reader's, once it failed
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The byte stream under a WebSocket connection: plain TCP or TLS. All network operations run on
-// one I/O thread of the connection, so that one reading and one writing thread can use a TLS
-// session at the same time; the calls below block their caller until their operation is done.
+// The byte stream under a WebSocket connection: plain TCP or TLS. Every call runs on its caller's
+// own thread: one task reads while writers, one at a time under the connection's write lock,
+// write; Close() from any task wakes both.
 
 #include <cstddef>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "vandrel/error.hpp"
+#include "ws/socket_io.hpp"
 #include "ws/url.hpp"
 
 namespace ws {
@@ -22,10 +23,13 @@ class Transport {
     size_t n = 0;
     vandrel::Error err;  // EndOfStream() when the peer ended the connection
   };
-  virtual ReadResult ReadSome(char* buffer, size_t size) = 0;
-  virtual vandrel::Error WriteAll(std::string_view bytes) = 0;
+  virtual ReadResult ReadSome(char* buffer, size_t size, Deadline deadline = kNoDeadline) = 0;
+  // Writes `head` and then `body` with one gather write.
+  virtual vandrel::Error Write(std::string_view head, std::string_view body, Deadline deadline = kNoDeadline) = 0;
   // Ends the network connection at once; operations waiting or still to come fail. Idempotent.
   virtual void Close() = 0;
+  // The opening handshake is over: from now on calls wait without a deadline.
+  virtual void Opened() {}
 };
 
 struct DialResult {
@@ -36,6 +40,7 @@ struct DialResult {
 
 // Connects to `url` (through the proxy the environment names), with TLS for "wss", and performs
 // the opening handshake with `request`; `check` inspects the answer head and returns its error.
+// The connection and the answer each have HandshakeLimit().
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check);
 

@@ -247,15 +247,22 @@ TEST_F(LocalConnect, BadPortsAndTakenListenersEndWithOne) {
   EXPECT_TRUE(platform.Requests().empty());
 }
 
-TEST_F(LocalConnect, PlatformMessageEndsTheProcess) {
+TEST_F(LocalConnect, PlatformMessageEndsThatConnectionOnly) {
   platform.Script("POST", kForwardPath, Answer::Json(400, R"({"messages":[{"type":"error","message":"nope"}]})"));
   support::ChildProcess child = Start({"8080"});
   const unsigned short port = ListeningPort(child);
   const int fd = support::ConnectLoopback(port);
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(child.Wait(10s), 1);
-  EXPECT_THAT(child.Out(), EndsWith("  ERROR   Failed to forward port: nope\n"));
+  EXPECT_TRUE(SeesEnd(fd));
   close(fd);
+  EXPECT_TRUE(child.WaitForOutput("  ERROR   Failed to forward port: nope\n", 5s)) << child.Out();
+  // The listener goes on.
+  const int next = support::ConnectLoopback(port);
+  EXPECT_TRUE(SeesEnd(next));
+  close(next);
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(), 1);
+  EXPECT_THAT(child.Out(), EndsWith("  ERROR   Connection closed\n"));
 }
 
 // Logged in through the fake identity provider rather than with an access key.

@@ -48,6 +48,7 @@ class ChildProcess {
   void Signal(int sig);
   // The exit status; -1 when it ended by a signal or had to be killed after `timeout`.
   int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  pid_t Pid() const { return pid_; }
   // Whether Wait had to kill the program.
   bool TimedOut() const { return timedOut_; }
 

@@ -32,9 +32,14 @@ void FakeWebSocket::WrongAccept(const std::string& path) {
   wrongAccept_[path] = true;
 }
 
+void FakeWebSocket::Silent(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mu_);
+  silent_[path] = true;
+}
+
 bool FakeWebSocket::Serves(const std::string& path) const {
   std::lock_guard<std::mutex> lock(mu_);
-  return scripts_.count(path) > 0 || wrongAccept_.count(path) > 0;
+  return scripts_.count(path) > 0 || wrongAccept_.count(path) > 0 || silent_.count(path) > 0;
 }
 
 std::vector<WsLog> FakeWebSocket::Logs() const {
@@ -67,12 +72,20 @@ void FakeWebSocket::Update(size_t index, const std::function<void(WsLog&)>& chan
 bool FakeWebSocket::Take(const RecordedRequest& request, Upgrade& upgrade) {
   WsScript script;
   bool wrong = false;
+  bool silent = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = scripts_.find(request.path);
     wrong = wrongAccept_.count(request.path) > 0;
-    if (it == scripts_.end() && !wrong) return false;
+    silent = silent_.count(request.path) > 0;
+    if (it == scripts_.end() && !wrong && !silent) return false;
     if (it != scripts_.end()) script = it->second;
+  }
+  if (silent) {
+    char byte;
+    boost::system::error_code ec;
+    while (!ec) upgrade.socket.read_some(boost::asio::buffer(&byte, 1), ec);
+    return true;
   }
   if (wrong) {
     const std::string answer =
@@ -117,7 +130,7 @@ std::optional<WsMessage> WsSession::Read() {
   const Clock::time_point now = Clock::now();
   if (!ec) {
     WsMessage message{impl_.ws.got_text() ? 1 : 2, beast::buffers_to_string(buffer.data()), now};
-    owner_.Update(index_, [&](WsLog& log) { log.messages.push_back(message); });
+    if (owner_.logMessages_) owner_.Update(index_, [&](WsLog& log) { log.messages.push_back(message); });
     return message;
   }
   owner_.Update(index_, [&](WsLog& log) {
@@ -171,6 +184,13 @@ void WsSession::SendClose(int code, const std::string& reason) {
   std::lock_guard<std::mutex> lock(impl_.write_mu);
   boost::system::error_code ec;
   boost::asio::write(impl_.socket, boost::asio::buffer(frame), ec);
+}
+
+bool WsSession::SendRaw(const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(impl_.write_mu);
+  boost::system::error_code ec;
+  boost::asio::write(impl_.socket, boost::asio::buffer(bytes), ec);
+  return !ec;
 }
 
 void WsSession::Abort() {

@@ -4,6 +4,7 @@
 // test to inspect. Every wait is bounded by the server's Stop().
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -47,6 +48,11 @@ class FakeWebSocket {
   void Stream(const std::string& path, WsScript script);
   // Answers the upgrade on `path` with a wrong Sec-WebSocket-Accept.
   void WrongAccept(const std::string& path);
+  // Never answers the upgrade on `path`; holds the connection until the client ends it.
+  void Silent(const std::string& path);
+
+  // Off: the sessions' data messages are not logged (the benchmarks move more than a log holds).
+  void LogMessages(bool on) { logMessages_ = on; }
 
   bool Serves(const std::string& path) const;
   std::vector<WsLog> Logs() const;
@@ -67,7 +73,9 @@ class FakeWebSocket {
   mutable std::condition_variable changed_;
   std::map<std::string, WsScript> scripts_;
   std::map<std::string, bool> wrongAccept_;
+  std::map<std::string, bool> silent_;
   std::vector<WsLog> logs_;
+  std::atomic<bool> logMessages_{true};
 };
 
 // One session as its script sees it. Writes may come from several threads; reads from one.
@@ -86,6 +94,8 @@ class WsSession {
   void Close(int code, const std::string& reason);
   // Sends a close message and returns at once; the reading side gets the client's answer.
   void SendClose(int code, const std::string& reason);
+  // Writes `bytes` as they stand (a frame made by hand); false once the client is gone.
+  bool SendRaw(const std::string& bytes);
   // Ends the TCP connection without a close message.
   void Abort();
   const RecordedRequest& Handshake() const;

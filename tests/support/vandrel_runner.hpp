@@ -62,6 +62,10 @@ class Vandrel {
 
   // In the background, on pipes or on a pseudo-terminal of cols x rows; needs a home of its own.
   ChildProcess Start(std::vector<std::string> args) const { return ChildProcess(VANDREL_BINARY, Child(std::move(args))); }
+  // Another program (a shell that calls this one) in the background, likewise.
+  ChildProcess StartOther(const std::string& program, std::vector<std::string> args) const {
+    return ChildProcess(program, Child(std::move(args)));
+  }
   ChildProcess StartOnTerminal(std::vector<std::string> args, unsigned short cols = 80, unsigned short rows = 24) const {
     ChildOptions options = Child(std::move(args));
     options.terminal = true;

@@ -1,6 +1,10 @@
 #include "commands/root/local_connect.hpp"
 
+#include <chrono>
+#include <atomic>
 #include <csignal>
+#include <functional>
+#include <system_error>
 #include <mutex>
 #include <thread>
 
@@ -25,10 +29,15 @@ namespace commands::root {
 
 namespace {
 
+// What one connection's set-up may open at once (the request's socket, the stream's, the stop
+// signal's pipe), with room to spare.
+constexpr int kDescriptorsPerSetUp = 8;
+constexpr std::chrono::milliseconds kAcceptPause{100};
+
 std::string portSuffix(int remotePort) { return remotePort == 0 ? "" : ":" + std::to_string(remotePort); }
 
-// The first failure of any connection; it stops the listener, so that the accepting loop wakes
-// and ends the command with it.
+// The first failure that ends the command (a session that cannot be renewed); it stops the
+// listener, so that the accepting loop wakes and ends the command with it.
 class FirstFailure {
  public:
   explicit FirstFailure(const stream::Listener& listener) : listener_(listener) {}
@@ -99,17 +108,45 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   if (spec.remotePort != 0) target.request.SetPort(spec.remotePort);
   // Shared with the connections' tasks, which the process's end leaves running.
   auto failure = std::make_shared<FirstFailure>(listener);
+  // Connections whose set-up has not reached its relay yet: each still has descriptors to open.
+  auto settingUp = std::make_shared<std::atomic<int>>(0);
+  bool acceptFailing = false;
   for (;;) {
+    // A connection accepted without the descriptors for its request and stream would only fail;
+    // its client waits in the backlog until other connections end.
+    if (stream::FreeDescriptors() < kDescriptorsPerSetUp * (1 + *settingUp)) {
+      if (vandrel::Error failed = failure->Get()) return failed;
+      std::this_thread::sleep_for(kAcceptPause);
+      continue;
+    }
     stream::AcceptResult accepted = stream::Accept(listener);
     if (vandrel::Error failed = failure->Get()) return failed;
     if (accepted.err) {
+      // Said once, then tried again after a pause rather than in a spin.
+      if (!acceptFailing) message::Error(accepted.err);
       message::Debug(accepted.err.Message());
+      acceptFailing = true;
+      std::this_thread::sleep_for(kAcceptPause);
       continue;
     }
+    acceptFailing = false;
     message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
-    std::thread([env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure]() mutable {
-      if (vandrel::Error err = handleClients(env, conn, clientPort, target)) failure->Set(err);
-    }).detach();
+    ++*settingUp;
+    try {
+      std::thread([env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp]() mutable {
+        bool counted = true;
+        auto setUp = [&] {
+          if (counted) --*settingUp;
+          counted = false;
+        };
+        if (vandrel::Error err = handleClients(env, conn, clientPort, target, setUp)) failure->Set(err);
+        setUp();
+      }).detach();
+    } catch (const std::system_error& e) {
+      --*settingUp;
+      message::Error("Failed to forward port:", e.what());
+      accepted.conn->Close();
+    }
   }
 }
 
@@ -133,20 +170,30 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
 }
 
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target) {
+                             const ForwardTarget& target, const std::function<void()>& relaying) {
   PortForwardResult forwarded = portForwardAuthWrapper(env, target, 1);
-  vandrel::Error failed = forwarded.loginErr ? forwarded.loginErr
-                                             : utils::PrintResponse(forwarded.response, forwarded.err,
-                                                                    "Failed to forward port");
-  if (failed || !forwarded.result) {
+  // A session that cannot be renewed, or that is refused again once renewed, ends the command;
+  // any other failure ends this connection only, beside the others and the listener.
+  if (forwarded.loginErr) {
+    conn->Close();
+    return forwarded.loginErr;
+  }
+  vandrel::Error failed = utils::PrintResponse(forwarded.response, forwarded.err, "Failed to forward port");
+  if (failed && forwarded.response && forwarded.response->statusCode == 401) {
     conn->Close();
     return failed;
+  }
+  if (failed || !forwarded.result) {
+    if (failed) utils::ReportFailure(failed);
+    conn->Close();
+    return {};
   }
   ws::URLResult url =
       ws::ParseURL(stream::StreamAddress(utils::GetActiveEndpoint(env.store), forwarded.result->GetWsUri()));
   if (url.err) {
+    utils::ReportFailure(vandrel::WrapPrefix("Failed to parse websocket url", url.err));
     conn->Close();
-    return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
+    return {};
   }
   ws::RoundTripResult dialed = ws::RoundTrip(url.url);
   if (dialed.err) {
@@ -154,6 +201,7 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
     conn->Close();
     return {};
   }
+  if (relaying) relaying();
   stream::RelayOptions relay;
   if (message::DebugEnabled()) relay.debug = [](const std::string& line) { message::Debug(line); };
   stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component, relay);

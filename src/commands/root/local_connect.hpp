@@ -2,6 +2,7 @@
 // "vandrel local-connect" (alias "port-forward"): a local TCP listener whose every connection is
 // relayed to a port of a running component over a port-forward stream of its own.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,9 +52,10 @@ struct ForwardTarget {
 PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries);
 
 // Serves one accepted connection from the client port `clientPort`: the request, the stream and
-// the relay; the connection is closed on every way out. A failure that must end the command
-// (reported already, or to be reported) is returned.
+// the relay; the connection is closed on every way out, and `relaying` is called once its stream
+// is open. Only a failure that must end the command (a session that cannot be renewed, or that is
+// refused once renewed) is returned; any other is reported here and ends this connection alone.
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target);
+                             const ForwardTarget& target, const std::function<void()>& relaying = {});
 
 }  // namespace commands::root

@@ -1,0 +1,35 @@
+#pragma once
+// The socket calls under a stream: waits with a deadline and a TCP connect that honours one. The
+// opening of a stream is bounded; an open stream waits for as long as its peer takes.
+
+#include <chrono>
+#include <string>
+
+#include "vandrel/error.hpp"
+
+namespace ws {
+
+using Deadline = std::chrono::steady_clock::time_point;
+constexpr Deadline kNoDeadline = Deadline::max();
+
+// How long the opening of a stream may take: the TCP (and proxy and TLS) connection, then the
+// answer to the upgrade request, each on its own.
+std::chrono::seconds HandshakeLimit();
+
+// The deadline's own error, recognisable with Is().
+vandrel::Error ErrTimedOut();
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT); ErrTimedOut() once `deadline` passed.
+vandrel::Error Await(int fd, short events, Deadline deadline);
+
+// The error of the last system call, after `what`.
+vandrel::Error SystemError(const std::string& what);
+
+struct ConnectResult {
+  int fd = -1;  // non-blocking, close-on-exec
+  vandrel::Error err;
+};
+// Resolves `host` and connects to the first of its addresses that answers before `deadline`.
+ConnectResult ConnectTcp(const std::string& host, int port, Deadline deadline);
+
+}  // namespace ws

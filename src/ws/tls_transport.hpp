@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+#include "vandrel/error.hpp"
+#include "ws/transport.hpp"
+
+namespace ws {
+
+struct TlsResult {
+  std::unique_ptr<Transport> transport;
+  vandrel::Error err;
+};
+
+// Runs the TLS handshake on the connected, non-blocking `fd` (taken over, closed on failure) and
+// checks that the server proves to be `url`'s host, against the default trusted certificates.
+TlsResult StartTls(int fd, const URL& url, Deadline deadline);
+
+}  // namespace ws
