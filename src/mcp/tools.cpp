@@ -35,6 +35,7 @@ Server NewServer(const ToolRuntime& rt) {
   registerComponentTools(server, rt);
   registerBuildTools(server, rt);
   registerReleaseTools(server, rt);
+  registerConfigTools(server, rt);
   return server;
 }
 

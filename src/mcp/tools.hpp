@@ -25,5 +25,6 @@ void registerStageTools(Server& server, const ToolRuntime& rt);
 void registerComponentTools(Server& server, const ToolRuntime& rt);
 void registerBuildTools(Server& server, const ToolRuntime& rt);
 void registerReleaseTools(Server& server, const ToolRuntime& rt);
+void registerConfigTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp

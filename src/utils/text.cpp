@@ -9,24 +9,13 @@ namespace utils {
 
 namespace {
 
-// The white space that separates words: ASCII blanks and controls plus the Unicode spaces.
-bool IsSpace(char32_t r) {
-  switch (r) {
-    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return r >= 0x2000 && r <= 0x200A;
-  }
-}
-
 std::vector<std::string> Words(const std::string& input) {
   std::vector<std::string> words;
   std::string word;
   for (std::size_t i = 0; i < input.size();) {
     std::size_t start = i;
     char32_t r = message::DecodeRune(input, i);
-    if (IsSpace(r)) {
+    if (IsWhiteSpaceRune(r)) {
       if (!word.empty()) words.push_back(std::move(word));
       word.clear();
     } else {
@@ -38,6 +27,16 @@ std::vector<std::string> Words(const std::string& input) {
 }
 
 }  // namespace
+
+bool IsWhiteSpaceRune(char32_t r) {
+  switch (r) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
 
 std::string WrapString(const std::string& input, int limit) {
   if (input.size() <= static_cast<std::size_t>(std::max(limit, 0))) return input;

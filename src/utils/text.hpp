@@ -17,6 +17,11 @@ bool IsPrintable(const std::string& text);
 // The test behind IsPrintable for one character.
 bool IsPrintableRune(char32_t r);
 
+// Whether `r` has the Unicode White_Space property: the ASCII blanks and controls tab through
+// carriage return, U+0085, and the space, line and paragraph separators. Words are separated by
+// these.
+bool IsWhiteSpaceRune(char32_t r);
+
 // Without ASCII white space (blank, tab, line feed, vertical tab, form feed, carriage return) at
 // either end.
 std::string TrimSpace(const std::string& text);

@@ -5,12 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
+#include "vandrel/json_writer.hpp"
 
 namespace blackbox {
+
+// Answers GET /test/requests with the requests `fake` received since the previous ask, the asks
+// left out: a JSON list of {"method", "target", "body"}.
+inline void ServeReceivedRequests(support::FakePlatform& fake) {
+  struct Told {
+    std::mutex mu;
+    std::size_t count = 0;
+  };
+  auto told = std::make_shared<Told>();
+  fake.Handle("GET", "/test/requests", [&fake, told](const support::RecordedRequest&) {
+    std::lock_guard lock(told->mu);
+    nlohmann::json list = nlohmann::json::array();
+    std::vector<support::RecordedRequest> all = fake.Requests();
+    for (; told->count < all.size(); ++told->count) {
+      const support::RecordedRequest& request = all[told->count];
+      if (request.path == "/test/requests") continue;
+      list.push_back({{"method", request.method}, {"target", request.target}, {"body", request.body}});
+    }
+    return support::Answer::Json(200, vandrel::WriteJson(list).text);
+  });
+}
 
 inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake) {
   using namespace std::chrono_literals;

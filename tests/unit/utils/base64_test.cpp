@@ -6,10 +6,20 @@
 
 namespace {
 
+struct Case {
+  std::string text, bytes, error;
+};
+
+template <std::size_t N>
+void ExpectDecoded(utils::Base64Result (*decode)(std::string_view), const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    utils::Base64Result got = decode(c.text);
+    EXPECT_EQ(got.err.Message(), c.error) << c.text;
+    EXPECT_EQ(got.bytes, c.bytes) << c.text;
+  }
+}
+
 TEST(Base64Decode, Table) {
-  struct Case {
-    std::string text, bytes, error;
-  };
   const Case cases[] = {
       {"", "", ""},
       {"QQ==", "A", ""},
@@ -24,12 +34,23 @@ TEST(Base64Decode, Table) {
       {"QQ==QUJD", "", "illegal base64 data at input byte 2"},
       {"QU-D", "", "illegal base64 data at input byte 2"},
       {"QUJD\n", "", "illegal base64 data at input byte 4"},
+      {"/x==", "\xff", ""},
   };
-  for (const Case& c : cases) {
-    utils::Base64Result got = utils::Base64Decode(c.text);
-    EXPECT_EQ(got.err.Message(), c.error) << c.text;
-    EXPECT_EQ(got.bytes, c.bytes) << c.text;
-  }
+  ExpectDecoded(utils::Base64Decode, cases);
+}
+
+// Line breaks anywhere are skipped, and still counted in the position of an error.
+TEST(Base64DecodeSkippingLineBreaks, Table) {
+  const Case cases[] = {
+      {"\r\n", "", ""},
+      {"QU\r\nJD\n", "ABC", ""},
+      {"\nQQ=\n=", "A", ""},
+      {"QU\nJ", "", "illegal base64 data at input byte 0"},
+      {"QUJD\nQ", "", "illegal base64 data at input byte 5"},
+      {"Q\nU-D", "", "illegal base64 data at input byte 3"},
+      {"QUJD ", "", "illegal base64 data at input byte 4"},
+  };
+  ExpectDecoded(utils::Base64DecodeSkippingLineBreaks, cases);
 }
 
 }  // namespace
