@@ -5,5 +5,7 @@
 namespace mcp {
 
 VANDREL_RECORD_CODEC(ResponseStatusOutput)
+VANDREL_RECORD_CODEC(ApiResponseOutput)
+VANDREL_RECORD_CODEC(ReleaseOutput)
 
 }  // namespace mcp

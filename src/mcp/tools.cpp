@@ -35,6 +35,8 @@ Server NewServer(const ToolRuntime& rt) {
   registerComponentTools(server, rt);
   registerBuildTools(server, rt);
   registerReleaseTools(server, rt);
+  registerDeploymentTools(server, rt);
+  registerSessionTools(server, rt);
   return server;
 }
 

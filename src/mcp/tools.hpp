@@ -25,5 +25,7 @@ void registerStageTools(Server& server, const ToolRuntime& rt);
 void registerComponentTools(Server& server, const ToolRuntime& rt);
 void registerBuildTools(Server& server, const ToolRuntime& rt);
 void registerReleaseTools(Server& server, const ToolRuntime& rt);
+void registerDeploymentTools(Server& server, const ToolRuntime& rt);
+void registerSessionTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp
