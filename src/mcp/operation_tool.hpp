@@ -8,7 +8,8 @@
 //       &GetBuildOutput::Build_);
 //
 // A wait tool's output is the wait's own result record, and its progress goes to the client as
-// the call's progress notifications.
+// the call's progress notifications; other tools whose output is their operation's result record
+// are registered the same way, without the progress.
 
 #include <chrono>
 #include <functional>
@@ -54,18 +55,30 @@ inline operations::WaitObserver ProgressObserver(const ToolCall& call) {
   };
 }
 
+// The operation's own result record is the output, flat; an operation that gave none gives the
+// record's zero value. The options may depend on the call.
 template <vandrel::InputRecord In, vandrel::Record Result, class Options>
-void AddWaitTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
-                 Operation<Result, Options> wait, OptionsFrom<In, Options> options) {
+void AddResultTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+                   Operation<Result, Options> operation,
+                   std::type_identity_t<std::function<Options(const ToolCall&, const In&)>> options) {
   AddTool<In, Result>(server, name, std::move(description),
-                      [&rt, wait, options = std::move(options)](const ToolCall& call,
-                                                                const In& in) -> ToolResult<Result> {
-                        Options o = options(in);
-                        o.Observer = ProgressObserver(call);
-                        auto [result, err] = wait(call.Ctx(), rt.Client(), std::move(o));
+                      [&rt, operation, options = std::move(options)](const ToolCall& call,
+                                                                     const In& in) -> ToolResult<Result> {
+                        auto [result, err] = operation(call.Ctx(), rt.Client(), options(call, in));
                         if (err) return err;
                         return result ? std::move(*result) : Result{};
                       });
+}
+
+template <vandrel::InputRecord In, vandrel::Record Result, class Options>
+void AddWaitTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+                 Operation<Result, Options> wait, OptionsFrom<In, Options> options) {
+  AddResultTool<In, Result, Options>(server, rt, name, std::move(description), wait,
+                                     [options = std::move(options)](const ToolCall& call, const In& in) {
+                                       Options o = options(in);
+                                       o.Observer = ProgressObserver(call);
+                                       return o;
+                                     });
 }
 
 // The descriptions and conversions of the inputs every wait tool has.

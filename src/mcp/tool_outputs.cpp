@@ -6,5 +6,6 @@ namespace mcp {
 
 VANDREL_RECORD_CODEC(ResponseStatusOutput)
 VANDREL_RECORD_CODEC(ApiResponseOutput)
+VANDREL_RECORD_CODEC(ReleaseOutput)
 
 }  // namespace mcp

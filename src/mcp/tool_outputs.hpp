@@ -4,6 +4,7 @@
 #include "operations/nullable.hpp"
 #include "operations/response_status.hpp"
 #include "vandrel/model_api_response.hpp"
+#include "vandrel/model_release.hpp"
 #include "vandrel/record.hpp"
 
 namespace mcp {
@@ -12,8 +13,12 @@ namespace mcp {
 #define MCP_RESPONSE_STATUS_OUTPUT_FIELDS(REQ, OPT) REQ(Result, "result", operations::Nullable<operations::ResponseStatus>)
 VANDREL_RECORD(ResponseStatusOutput, MCP_RESPONSE_STATUS_OUTPUT_FIELDS)
 
-// The calls the platform answers with its result envelope.
+// The calls that the platform answers with its result envelope.
 #define MCP_API_RESPONSE_OUTPUT_FIELDS(REQ, OPT) REQ(Response, "response", operations::Nullable<vandrel::ApiResponse>)
 VANDREL_RECORD(ApiResponseOutput, MCP_API_RESPONSE_OUTPUT_FIELDS)
+
+// One release, read or pushed.
+#define MCP_RELEASE_OUTPUT_FIELDS(REQ, OPT) REQ(Release, "release", operations::Nullable<vandrel::Release>)
+VANDREL_RECORD(ReleaseOutput, MCP_RELEASE_OUTPUT_FIELDS)
 
 }  // namespace mcp

@@ -36,6 +36,8 @@ Server NewServer(const ToolRuntime& rt) {
   registerBuildTools(server, rt);
   registerReleaseTools(server, rt);
   registerConfigTools(server, rt);
+  registerDeploymentTools(server, rt);
+  registerSessionTools(server, rt);
   return server;
 }
 

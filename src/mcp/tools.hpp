@@ -26,5 +26,7 @@ void registerComponentTools(Server& server, const ToolRuntime& rt);
 void registerBuildTools(Server& server, const ToolRuntime& rt);
 void registerReleaseTools(Server& server, const ToolRuntime& rt);
 void registerConfigTools(Server& server, const ToolRuntime& rt);
+void registerDeploymentTools(Server& server, const ToolRuntime& rt);
+void registerSessionTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp

@@ -1,6 +1,7 @@
 // The release tools: a stage's releases and the wait for one to be deployed.
 
 #include "mcp/operation_tool.hpp"
+#include "mcp/tool_outputs.hpp"
 #include "mcp/tools.hpp"
 #include "operations/releases.hpp"
 #include "operations/waits.hpp"
@@ -11,10 +12,6 @@ namespace mcp {
 #define MCP_LIST_RELEASES_OUTPUT_FIELDS(REQ, OPT) REQ(Releases, "releases", vandrel::List<vandrel::Release>)
 VANDREL_RECORD(ListReleasesOutput, MCP_LIST_RELEASES_OUTPUT_FIELDS)
 VANDREL_RECORD_CODEC(ListReleasesOutput)
-
-#define MCP_GET_RELEASE_OUTPUT_FIELDS(REQ, OPT) REQ(Release, "release", operations::Nullable<vandrel::Release>)
-VANDREL_RECORD(GetReleaseOutput, MCP_GET_RELEASE_OUTPUT_FIELDS)
-VANDREL_RECORD_CODEC(GetReleaseOutput)
 
 namespace {
 
@@ -47,14 +44,14 @@ void registerReleaseTools(Server& server, const ToolRuntime& rt) {
                                                           "List release history for a Vandrel stage.",
                                                           operations::ListReleases, StageOf,
                                                           &ListReleasesOutput::Releases_);
-  AddOperationTool<GetReleaseInput, GetReleaseOutput>(
+  AddOperationTool<GetReleaseInput, ReleaseOutput>(
       server, rt, "vandrel_get_release", "Get a single release on a Vandrel stage.", operations::GetRelease,
       [](const GetReleaseInput& in) { return operations::ReleaseOptions{in.Project, in.Stage, in.Release}; },
-      &GetReleaseOutput::Release_);
-  AddOperationTool<ListReleasesInput, GetReleaseOutput>(server, rt, "vandrel_get_current_release",
+      &ReleaseOutput::Release_);
+  AddOperationTool<ListReleasesInput, ReleaseOutput>(server, rt, "vandrel_get_current_release",
                                                         "Get the current release on a Vandrel stage.",
                                                         operations::GetCurrentRelease, StageOf,
-                                                        &GetReleaseOutput::Release_);
+                                                        &ReleaseOutput::Release_);
   AddWaitTool<WaitForReleaseInput>(
       server, rt, "vandrel_wait_for_release",
       "Block until the named release is active on the stage and every component has settled out of transitional "

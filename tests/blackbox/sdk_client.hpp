@@ -16,27 +16,6 @@
 
 namespace blackbox {
 
-// Answers GET /test/requests with the requests `fake` received since the previous ask, the asks
-// left out: a JSON list of {"method", "target", "body"}.
-inline void ServeReceivedRequests(support::FakePlatform& fake) {
-  struct Told {
-    std::mutex mu;
-    std::size_t count = 0;
-  };
-  auto told = std::make_shared<Told>();
-  fake.Handle("GET", "/test/requests", [&fake, told](const support::RecordedRequest&) {
-    std::lock_guard lock(told->mu);
-    nlohmann::json list = nlohmann::json::array();
-    std::vector<support::RecordedRequest> all = fake.Requests();
-    for (; told->count < all.size(); ++told->count) {
-      const support::RecordedRequest& request = all[told->count];
-      if (request.path == "/test/requests") continue;
-      list.push_back({{"method", request.method}, {"target", request.target}, {"body", request.body}});
-    }
-    return support::Answer::Json(200, vandrel::WriteJson(list).text);
-  });
-}
-
 inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake) {
   using namespace std::chrono_literals;
   EXPECT_TRUE(std::filesystem::exists(MCP_CLIENT_DIR "/node_modules/@modelcontextprotocol/sdk"))
@@ -52,6 +31,28 @@ inline support::RunResult RunSdkClient(const std::string& script, const support:
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("ok - close the client"), std::string::npos) << run.out << run.err;
   return run;
+}
+
+// Answers GET /test/requests with the requests `fake` received since the previous ask (those of
+// the script's own /test/ paths left out), each with its method, target and body, for a script
+// to compare after each call.
+inline void ServeReceivedRequests(support::FakePlatform& fake) {
+  struct Told {
+    std::mutex mu;
+    std::size_t count = 0;
+  };
+  auto told = std::make_shared<Told>();
+  fake.Handle("GET", "/test/requests", [&fake, told](const support::RecordedRequest&) {
+    std::lock_guard lock(told->mu);
+    nlohmann::json list = nlohmann::json::array();
+    std::vector<support::RecordedRequest> all = fake.Requests();
+    for (; told->count < all.size(); ++told->count) {
+      const support::RecordedRequest& r = all[told->count];
+      if (r.path.rfind("/test/", 0) == 0) continue;
+      list.push_back({{"method", r.method}, {"target", r.target}, {"body", r.body}});
+    }
+    return support::Answer::Json(200, vandrel::WriteJson(list).text);
+  });
 }
 
 }  // namespace blackbox
