@@ -5,5 +5,6 @@
 namespace mcp {
 
 VANDREL_RECORD_CODEC(ResponseStatusOutput)
+VANDREL_RECORD_CODEC(ApiResponseOutput)
 
 }  // namespace mcp

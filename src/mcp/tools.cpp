@@ -35,6 +35,11 @@ Server NewServer(const ToolRuntime& rt) {
   registerComponentTools(server, rt);
   registerBuildTools(server, rt);
   registerReleaseTools(server, rt);
+  registerBackupTools(server, rt);
+  registerLogTools(server, rt);
+  registerNotificationTools(server, rt);
+  registerValidateTools(server, rt);
+  registerAutomationTools(server, rt);
   return server;
 }
 

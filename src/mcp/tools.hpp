@@ -25,5 +25,10 @@ void registerStageTools(Server& server, const ToolRuntime& rt);
 void registerComponentTools(Server& server, const ToolRuntime& rt);
 void registerBuildTools(Server& server, const ToolRuntime& rt);
 void registerReleaseTools(Server& server, const ToolRuntime& rt);
+void registerBackupTools(Server& server, const ToolRuntime& rt);
+void registerLogTools(Server& server, const ToolRuntime& rt);
+void registerNotificationTools(Server& server, const ToolRuntime& rt);
+void registerValidateTools(Server& server, const ToolRuntime& rt);
+void registerAutomationTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp
