@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "sdk_client.hpp"
 #include "support/answers_in_turn.hpp"
-#include "vandrel/json_writer.hpp"
 
 namespace {
 
@@ -32,18 +29,7 @@ TEST(McpSdkClient, ToolsSendTheirRequestsAndReturnTheirResults) {
                          Answer::Json(200, R"({"name":"turning","status":"Succeeded"})")});
   fake.Script("GET", p + "/builds/slow", Answer::Json(200, R"({"name":"slow","status":"running"})"));
 
-  std::mutex mu;
-  std::size_t told = 0;
-  fake.Handle("GET", "/test/requests", [&](const support::RecordedRequest&) {
-    std::lock_guard lock(mu);
-    nlohmann::json list = nlohmann::json::array();
-    std::vector<support::RecordedRequest> all = fake.Requests();
-    for (; told < all.size(); ++told) {
-      if (all[told].path == "/test/requests") continue;
-      list.push_back({{"method", all[told].method}, {"target", all[told].target}, {"body", all[told].body}});
-    }
-    return Answer::Json(200, vandrel::WriteJson(list).text);
-  });
+  blackbox::ServeReceivedRequests(fake);
   fake.Start();
 
   blackbox::RunSdkClient("tools_test.mjs", fake);

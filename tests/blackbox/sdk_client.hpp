@@ -5,12 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
+#include "vandrel/json_writer.hpp"
 
 namespace blackbox {
+
+// Answers GET /test/requests with the requests the fake received since the previous ask, as
+// [{"method","target","body"}], so that a script can check what each call sent.
+inline void ServeReceivedRequests(support::FakePlatform& fake) {
+  auto told = std::make_shared<std::pair<std::mutex, std::size_t>>();
+  fake.Handle("GET", "/test/requests", [&fake, told](const support::RecordedRequest&) {
+    std::lock_guard lock(told->first);
+    nlohmann::json list = nlohmann::json::array();
+    std::vector<support::RecordedRequest> all = fake.Requests();
+    for (; told->second < all.size(); ++told->second) {
+      const support::RecordedRequest& request = all[told->second];
+      if (request.path == "/test/requests") continue;
+      list.push_back({{"method", request.method}, {"target", request.target}, {"body", request.body}});
+    }
+    return support::Answer::Json(200, vandrel::WriteJson(list).text);
+  });
+}
 
 inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake) {
   using namespace std::chrono_literals;
