@@ -36,8 +36,13 @@ Server NewServer(const ToolRuntime& rt) {
   registerBuildTools(server, rt);
   registerReleaseTools(server, rt);
   registerConfigTools(server, rt);
+  registerBackupTools(server, rt);
+  registerLogTools(server, rt);
+  registerNotificationTools(server, rt);
+  registerValidateTools(server, rt);
   registerDeploymentTools(server, rt);
   registerSessionTools(server, rt);
+  registerAutomationTools(server, rt);
   return server;
 }
 

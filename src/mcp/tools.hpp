@@ -26,7 +26,12 @@ void registerComponentTools(Server& server, const ToolRuntime& rt);
 void registerBuildTools(Server& server, const ToolRuntime& rt);
 void registerReleaseTools(Server& server, const ToolRuntime& rt);
 void registerConfigTools(Server& server, const ToolRuntime& rt);
+void registerBackupTools(Server& server, const ToolRuntime& rt);
+void registerLogTools(Server& server, const ToolRuntime& rt);
+void registerNotificationTools(Server& server, const ToolRuntime& rt);
+void registerValidateTools(Server& server, const ToolRuntime& rt);
 void registerDeploymentTools(Server& server, const ToolRuntime& rt);
 void registerSessionTools(Server& server, const ToolRuntime& rt);
+void registerAutomationTools(Server& server, const ToolRuntime& rt);
 
 }  // namespace mcp
