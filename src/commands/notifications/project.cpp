@@ -31,16 +31,7 @@ cli::Command projectCmd{{
 // One message line, its level the notification's type; the code and context are not shown.
 void printNotification(const vandrel::Notification& notification, const vandrel::Timestamp& now) {
   std::string text = utils::FormatTimeStamp(notification.GetTimestamp(), now) + ": " + notification.GetMessage();
-  const std::string& type = notification.GetType();
-  if (type == "error") {
-    message::Error(text);
-  } else if (type == "warning") {
-    message::Warning(text);
-  } else if (type == "ok") {
-    message::Success(text);
-  } else {
-    message::Info(text);
-  }
+  message::PrintLine(message::LevelOfType(notification.GetType()), text);
 }
 
 vandrel::Timestamp timeOf(const vandrel::Notification& notification) { return notification.GetTimestamp(); }
