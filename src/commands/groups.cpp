@@ -24,7 +24,10 @@
 #include "commands/list/release.hpp"
 #include "commands/list/stage.hpp"
 #include "commands/list/vulnerabilities.hpp"
+#include "commands/logs/logs.hpp"
 #include "commands/mcp/serve.hpp"
+#include "commands/notifications/project.hpp"
+#include "commands/push/push.hpp"
 #include "commands/remove/remove.hpp"
 #include "commands/restart/component.hpp"
 #include "commands/restore/restore.hpp"
@@ -69,10 +72,10 @@ const std::vector<GroupRow>& groupTable() {
        {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
         list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
         list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
-      {"logs", "Retrieve logs for resources", {}},
+      {"logs", "Retrieve logs for resources", {logs::AddBuild, logs::AddComponent, logs::AddStage}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {mcp::AddServe}},
-      {"notifications", "Retrieve notifications for resources", {}},
-      {"push", "Push/publish new resources", {}},
+      {"notifications", "Retrieve notifications for resources", {notifications::AddProject}},
+      {"push", "Push/publish new resources", {push::AddBuild, push::AddRelease}},
       {"remove",
        "Remove resources",
        {remove::AddAutoBuild, remove::AddAutoRelease, remove::AddConfigData, remove::AddConfigIdentity,

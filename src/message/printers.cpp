@@ -61,6 +61,13 @@ std::string FormatLine(Level level, std::string_view text) {
 
 void PrintLine(Level level, std::string_view text) { Write(MessageStream(), FormatLine(level, text)); }
 
+Level LevelOfType(std::string_view type) {
+  if (type == "error") return Level::Error;
+  if (type == "warning") return Level::Warning;
+  if (type == "ok") return Level::Success;
+  return Level::Info;
+}
+
 void Space() { Write(MessageStream(), "\n"); }
 
 }  // namespace message

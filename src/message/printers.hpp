@@ -41,6 +41,9 @@ std::string FormatLine(Level level, std::string_view text);
 
 void PrintLine(Level level, std::string_view text);
 
+// The level of a message the platform types ("error", "warning", "ok"; any other type informs).
+Level LevelOfType(std::string_view type);
+
 template <class... Args>
 void Info(const Args&... values) {
   PrintLine(Level::Info, Join(values...));

@@ -37,9 +37,15 @@ vandrel::Error Spinner::Start(const std::string& text) {
   if (running_) return vandrel::NewError("spinner is already running");
   running_ = true;
   text_ = text;
+  status_.clear();
   started_ = std::chrono::steady_clock::now();
   if (animate_) thread_ = std::thread([this] { Run(); });
   return {};
+}
+
+void Spinner::SetStatus(const std::string& status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  status_ = status;
 }
 
 vandrel::Error Spinner::Stop() {
@@ -67,6 +73,7 @@ void Spinner::Run() {
     std::string line(kEraseLine);
     line += Colorize(kFrames[frame], "96");
     line += " " + text_ + " (" + FormatElapsed(std::chrono::steady_clock::now() - started_) + ")";
+    if (!status_.empty()) line += " - " + status_;
     Write(Stream::Err, line);
     wake_.wait_for(lock, kFrameInterval, [this] { return !running_; });
   }

@@ -24,6 +24,9 @@ class Spinner {
 
   // Fails when the spinner is already running.
   vandrel::Error Start(const std::string& text);
+  // What the spinner shows after the elapsed time from its next frame on ("" for nothing): the
+  // last status a wait has seen.
+  void SetStatus(const std::string& status);
   // Removes the spinner; fails when it is not running.
   vandrel::Error Stop();
   // Stop the spinner and put a labelled final line in its place on standard error.
@@ -41,6 +44,7 @@ class Spinner {
   std::condition_variable wake_;
   bool running_ = false;
   std::string text_;
+  std::string status_;
   std::chrono::steady_clock::time_point started_;
   std::thread thread_;
 };

@@ -13,16 +13,8 @@ void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& e
   // A later entry without a text has nothing to show beyond its code.
   if (!entry.HasMessage()) return;
   const std::string& text = entry.GetMessage();
-  const std::string& type = entry.GetType();
-  if (type == "error") {
-    message::Error(errMsg + ":", text);
-  } else if (type == "warning") {
-    message::Warning(text);
-  } else if (type == "ok") {
-    message::Success(text);
-  } else {
-    message::Info(text);
-  }
+  message::Level level = message::LevelOfType(entry.GetType());
+  message::PrintLine(level, level == message::Level::Error ? message::Join(errMsg + ":", text) : text);
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
-#include <algorithm>
-#include <cctype>
-
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
 #include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
+#include "commands/project_or_default.hpp"
 #include "commands/target_check.hpp"
 #include "commands/update/update.hpp"
 #include "middleware/chain.hpp"
-#include "utils/config_active.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -30,21 +27,10 @@ cli::Command projectCmd{{
     .run = Handle(options, runUpdateProject, FirstArg<&ProjectOptions::project>),
 }};
 
-bool blank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
-
-// The argument, else the default project unless that is blank.
-std::string targetProject(const Env& env, const std::string& given) {
-  if (!given.empty()) return given;
-  std::string fallback = utils::GetActiveDefaultProject(env.store);
-  return blank(fallback) ? std::string() : fallback;
-}
-
 }  // namespace
 
 vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
-  std::string project = targetProject(env, options.project);
+  std::string project = ProjectOrDefault(env, options.project);
   if (vandrel::Error err = CheckTarget(env, project)) return err;
   auto [current, readResponse, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineProjectsProjectGet(vandrel::Context(), project).Execute();

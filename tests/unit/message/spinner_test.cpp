@@ -26,6 +26,21 @@ TEST(SpinnerTest, AnimatesOnStderrOnlyAndEndsWithTheFinalLine) {
   EXPECT_TRUE(spinner.Stop()) << "a stopped spinner cannot stop again";
 }
 
+TEST(SpinnerTest, ShowsTheLastStatusAfterTheElapsedTime) {
+  message::SetColor(false);
+  testing_support::CapturedOutput output;
+  message::Spinner spinner(true);
+  ASSERT_FALSE(spinner.Start("Waiting for build 'b1' to finish..."));
+  spinner.SetStatus("running");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  spinner.Success("Build 'b1' succeeded");
+  EXPECT_NE(output.Err().find("Waiting for build 'b1' to finish... (0s) - running"), std::string::npos) << output.Err();
+  ASSERT_FALSE(spinner.Start("again"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  spinner.Stop();
+  EXPECT_EQ(output.Err().find("again (0s) - running"), std::string::npos) << "a new start shows no old status";
+}
+
 TEST(SpinnerTest, WithoutATerminalOnlyTheFinalLinesAppear) {
   message::SetColor(false);
   testing_support::CapturedOutput output;

@@ -1,0 +1,44 @@
+#pragma once
+// What the three logs commands share: their flags, and the handler on the one paging and follow
+// loop, given how to make the command's request.
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+#include "commands/logs/logs.hpp"
+#include "commands/page_follow.hpp"
+#include "commands/target_check.hpp"
+#include "message/printers.hpp"
+#include "vandrel/client.hpp"
+
+namespace commands::logs {
+
+// The options every logs command shares; the commands' flags are bound to them.
+LogsOptions& Options();
+
+// --query, --since, --since-time (never together with --since) and --follow.
+void AddLogsFlags(cli::Command& command, LogsOptions& options);
+
+// `request` makes the command's request on the client it is given, path set, inputs not.
+template <class Request>
+vandrel::Error RunLogs(Env& env, const LogsOptions& options,
+                       std::initializer_list<std::pair<std::string_view, std::string_view>> names, Request request) {
+  if (vandrel::Error err = CheckTarget(env, options.project, names)) return err;
+  Feed<vandrel::LogResult> feed{
+      .fetch =
+          [&](const vandrel::Timestamp& after, std::optional<std::int32_t> from) {
+            return env.session.WithClient([&](vandrel::APIClient& client) {
+              return ExecutePage(request(client).Query(options.query).Since(after).Size(kEntriesPerPage), from);
+            });
+          },
+      .time = [](const vandrel::LogEntry& entry) { return entry.GetTimestamp(); },
+      .print = [](const vandrel::LogEntry& entry) { message::Print(LogLine(entry)); },
+      .showPage = {},
+      .failure = "Failed to get logs",
+      .emptyWarning = "Could not find any logs",
+  };
+  return RunFeed(env, feed, {options.since, options.sinceTime, options.follow});
+}
+
+}  // namespace commands::logs
