@@ -18,6 +18,7 @@
 #include "commands/list/component.hpp"
 #include "commands/list/config.hpp"
 #include "commands/list/config_identity.hpp"
+#include "commands/list/config_ingress.hpp"
 #include "commands/list/member.hpp"
 #include "commands/list/project.hpp"
 #include "commands/list/project_keys.hpp"
@@ -71,7 +72,8 @@ const std::vector<GroupRow>& groupTable() {
        "List/get existing resources",
        {list::AddAccessKey, list::AddAutoBuild, list::AddAutoRelease, list::AddBackup, list::AddBuild,
         list::AddCommits, list::AddCliConfig, list::AddComponent, list::AddConfig, list::AddConfigData, list::AddConfigIdentity,
-        list::AddMember, list::AddProject, list::AddPat, list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
+        list::AddConfigIngress, list::AddConfigIngressAuth, list::AddMember, list::AddProject, list::AddPat,
+        list::AddRelease, list::AddSsh, list::AddStage, list::AddVulnerabilities}},
       {"logs", "Retrieve logs for resources", {logs::AddBuild, logs::AddComponent, logs::AddStage}},
       {"mcp", "Run Vandrel as a Model Context Protocol (MCP) server", {mcp::AddServe}},
       {"notifications", "Retrieve notifications for resources", {notifications::AddProject}},

@@ -42,4 +42,24 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
       });
 }
 
+std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+                                                       const vandrel::IngressComponentConfiguration& entry,
+                                                       const vandrel::IngressConfiguration& ingresses) {
+  api::IngressComponentOptionsRequest request{.Component = component, .Ingress = entry};
+  if (const std::string& name = entry.GetAuthProvider(); !name.empty()) {
+    for (const vandrel::AuthProvider& provider : ingresses.GetLocalAuthProviders()) {
+      if (provider.GetName() != name) continue;
+      request.LocalAuthProvider = provider;
+      break;
+    }
+  }
+  auto [answer, err] =
+      api::GetIngressComponentOptions(vandrel::Context(), target.project, target.stage, target.config, request);
+  if (err) {
+    message::Debug("Failed to get ingress options:", err);
+    return std::nullopt;
+  }
+  return std::move(answer);
+}
+
 }  // namespace commands

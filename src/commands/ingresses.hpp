@@ -4,8 +4,10 @@
 // to be written back, change it in memory, write it back whole.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "api/options.hpp"
 #include "commands/env.hpp"
 #include "commands/read_modify_write.hpp"
 #include "vandrel/model_ingress_configuration.hpp"
@@ -26,6 +28,13 @@ enum class WithoutIngresses {
 
 vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIngresses without,
                                const std::function<Change(vandrel::IngressConfiguration&)>& change);
+
+// What the platform says one entry of `component` needs outside (a DNS record, redirect
+// addresses), asked with the entry and, when it names an auth provider, the first of the
+// configuration's local providers of that name. A failed request only reaches the debug log.
+std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+                                                       const vandrel::IngressComponentConfiguration& entry,
+                                                       const vandrel::IngressConfiguration& ingresses);
 
 // Whether an absent text counts as `text`: absent and "" are the same wherever entries are compared.
 inline bool SameText(const std::optional<std::string>& field, const std::string& text) {

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "api/options.hpp"
 #include "cli/args.hpp"
 #include "commands/add/add.hpp"
 #include "commands/handler.hpp"
@@ -90,29 +89,18 @@ bool setEntry(vandrel::IngressConfiguration& ingresses, const ConfigIngressOptio
   return true;
 }
 
-// What the platform says the entry needs outside: a DNS record, redirect addresses. A failed
-// request only reaches the debug log.
+// What the platform says the entry needs outside: a DNS record, redirect addresses.
 void printIngressSetupHints(const ConfigIngressOptions& o, const vandrel::IngressConfiguration& written,
                             const Entry& entry) {
-  api::IngressComponentOptionsRequest request{.Component = o.component, .Ingress = entry};
-  if (!o.authProvider.empty()) {
-    for (const vandrel::AuthProvider& provider : written.GetLocalAuthProviders()) {
-      if (provider.GetName() != o.authProvider) continue;
-      request.LocalAuthProvider = provider;
-      break;
-    }
+  std::optional<api::IngressComponentOptions> answer =
+      EntrySetup({o.project, o.stage, o.config}, o.component, entry, written);
+  if (!answer) return;
+  if (answer->Dns) {
+    message::Info("Required DNS record:", answer->Dns->Type, answer->Dns->Name, "->", answer->Dns->Value);
   }
-  auto [answer, err] = api::GetIngressComponentOptions(vandrel::Context(), o.project, o.stage, o.config, request);
-  if (err) {
-    message::Debug("Failed to get ingress options:", err);
-    return;
-  }
-  if (answer.Dns) {
-    message::Info("Required DNS record:", answer.Dns->Type, answer.Dns->Name, "->", answer.Dns->Value);
-  }
-  if (answer.Oidc && !answer.Oidc->OauthRedirectUrls.empty()) {
+  if (answer->Oidc && !answer->Oidc->OauthRedirectUrls.empty()) {
     message::Info("OAuth redirect URLs to register at the identity provider:");
-    for (const std::string& url : answer.Oidc->OauthRedirectUrls) message::Info("  " + url);
+    for (const std::string& url : answer->Oidc->OauthRedirectUrls) message::Info("  " + url);
   }
 }
 
