@@ -4,6 +4,7 @@
 #include "auth/renewal.hpp"
 #include "message/printers.hpp"
 #include "message/spinner.hpp"
+#include "message/visible.hpp"
 #include "utils/check.hpp"
 #include "utils/config_active.hpp"
 #include "utils/signals.hpp"
@@ -72,9 +73,9 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   }
   message::Print(
       "To log in, please open the following URL in your browser and make sure it displays the code " +
-      started.response.UserCode + ":");
+      message::Visible(started.response.UserCode) + ":");
   message::Space();
-  message::Print("    " + message::Colorize(started.response.VerificationURIComplete, "1"));
+  message::Print("    " + message::Colorize(message::Visible(started.response.VerificationURIComplete), "1"));
   message::Space();
   message::Print("Then follow the instructions in your browser and come back.");
 

@@ -68,6 +68,8 @@ struct ListView {
 struct TableLayout {
   bool rowSeparator = false;
   bool rightAlignment = false;
+  // The cells hold colour codes; the platform's text in them has been through message::Visible.
+  bool styledCells = false;
 };
 
 // The table: the header and the rows in header order.

@@ -1,5 +1,7 @@
 #include "message/printers.hpp"
 
+#include "message/visible.hpp"
+
 namespace message {
 
 namespace {
@@ -38,7 +40,10 @@ std::string Colorize(std::string_view text, std::string_view sgr) {
   return out;
 }
 
-std::string FormatLine(Level level, std::string_view text) {
+std::string FormatLine(Level level, std::string_view raw) {
+  // The text of a message line carries names and messages of the platform.
+  const std::string visible = Visible(raw);
+  std::string_view text = visible;
   LevelStyle style = StyleOf(level);
   std::string box = " ";
   box += style.label;

@@ -36,7 +36,8 @@ std::string Join(const Args&... values) {
 std::string Colorize(std::string_view text, std::string_view sgr);
 
 // The whole message line of `level`, line break included: the label box, one blank and the text;
-// every further line of the text indented to align with the first.
+// every further line of the text indented to align with the first. Control characters of the
+// text are shown as escapes (see Visible).
 std::string FormatLine(Level level, std::string_view text);
 
 void PrintLine(Level level, std::string_view text);

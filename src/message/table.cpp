@@ -4,6 +4,7 @@
 
 #include "message/output.hpp"
 #include "message/printers.hpp"
+#include "message/visible.hpp"
 #include "message/width.hpp"
 
 namespace message {
@@ -42,6 +43,13 @@ void Repeat(std::string& out, std::string_view piece, int times) {
   for (int i = 0; i < times; ++i) out += piece;
 }
 
+std::vector<std::string> VisibleRow(const std::vector<std::string>& row) {
+  std::vector<std::string> out;
+  out.reserve(row.size());
+  for (const std::string& cell : row) out.push_back(Visible(cell));
+  return out;
+}
+
 }  // namespace
 
 tableBuilder NewTableBuilder() { return tableBuilder(); }
@@ -66,11 +74,23 @@ tableBuilder& tableBuilder::WithRightAlignment() {
   return *this;
 }
 
+tableBuilder& tableBuilder::WithStyledCells() {
+  table_.styledCells = true;
+  return *this;
+}
+
 void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
   const std::size_t rowCount = table_.tableContent.size() + 1;
+  std::vector<std::vector<std::string>> shown;
+  if (!table_.styledCells) {
+    shown.reserve(rowCount);
+    shown.push_back(VisibleRow(table_.tableHeader));
+    for (const auto& row : table_.tableContent) shown.push_back(VisibleRow(row));
+  }
   auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& {
+    if (!table_.styledCells) return shown[r];
     return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
   };
 

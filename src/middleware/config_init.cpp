@@ -66,6 +66,11 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
     if (debug) debug("Ignoring stale " + older + "; " + file + " already exists");
     return file;
   }
+  // A broken older file must not take the place of a working one, and with it the login.
+  if (utils::ConfigFileRead read = utils::ReadConfigFile(older); read.state != utils::ConfigFileState::Loaded) {
+    if (debug) debug("Ignoring unreadable " + older + ": " + read.err.Message());
+    return file;
+  }
   if (debug) debug("Migrating " + older + " to " + file);
   if (::rename(older.c_str(), file.c_str()) != 0) {
     vandrel::Error err = utils::SystemError("rename", older, errno);

@@ -55,6 +55,11 @@ PortSpecResult ParsePortSpec(const std::optional<std::string>& text) {
     result.spec.address = parts[0];
     parse(parts[1], "Failed to parse local port", result.spec.localPort);
     parse(parts[2], "Failed to parse remote port", result.spec.remotePort);
+  } else {
+    // An address with colons of its own (IPv6) cannot be told from the ports: refused, rather than
+    // forwarding from a port nobody asked for.
+    result.err = vandrel::NewError("parsing \"" + *text + "\": more than three parts");
+    result.failure = "Failed to parse local port";
   }
   if (result.err) result.spec = PortSpec();
   return result;

@@ -1,29 +1,26 @@
 #include "utils/config_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+
+#include "vandrel/json_reader.hpp"
 
 namespace utils {
 
 namespace {
 
-// The parser's message starts with its own bracketed category, which tells a user nothing.
-std::string parseErrorText(const std::string& what) {
-  if (!what.empty() && what.front() == '[') {
-    auto end = what.find("] ");
-    if (end != std::string::npos) return what.substr(end + 2);
-  }
-  return what;
-}
-
-vandrel::Error readAll(int fd, const std::string& path, std::string& out) {
+vandrel::Error readAll(int fd, const std::string& path, std::size_t limit, std::string& out) {
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -32,6 +29,8 @@ vandrel::Error readAll(int fd, const std::string& path, std::string& out) {
       if (errno == EINTR) continue;
       return SystemError("read", path, errno);
     }
+    // Checked as it is read: the file may grow after its size was looked at.
+    if (static_cast<size_t>(n) > limit - out.size()) return vandrel::NewError("read " + path + ": the file is too large");
     out.append(buffer, static_cast<size_t>(n));
   }
 }
@@ -69,10 +68,51 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// A save killed between creating its temporary file and renaming it leaves the file behind; one
+// that old belongs to no save still running.
+constexpr std::chrono::minutes kStaleTemporaryAge(10);
+
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const auto now = std::chrono::system_clock::now();
+  while (const struct dirent* entry = ::readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (now - modified > kStaleTemporaryAge) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 vandrel::Error SystemError(const std::string& operation, const std::string& path, int errnum) {
   return vandrel::NewError(operation + " " + path + ": " + std::error_code(errnum, std::generic_category()).message());
+}
+
+vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+  // Non-blocking so that a named pipe in place of the file cannot hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return SystemError("open", path, errno);
+  vandrel::Error err;
+  out.clear();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    err = SystemError("stat", path, errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    err = SystemError("read", path, EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    err = vandrel::NewError("read " + path + ": not a regular file");
+  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    err = vandrel::NewError("read " + path + ": the file is too large");
+  } else {
+    err = readAll(fd, path, limit, out);
+  }
+  ::close(fd);
+  return err;
 }
 
 ConfigFileRead ReadConfigFile(const std::string& path) {
@@ -85,31 +125,17 @@ ConfigFileRead ReadConfigFile(const std::string& path) {
     return result;
   }
   result.state = ConfigFileState::Unreadable;
-  // Non-blocking so that a named pipe in place of the file cannot hang the program.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    result.err = SystemError("open", path, errno);
-    return result;
-  }
   std::string text;
-  if (::fstat(fd, &st) != 0) {
-    result.err = SystemError("stat", path, errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    result.err = SystemError("read", path, EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    result.err = vandrel::NewError("read " + path + ": not a regular file");
-  } else {
-    result.err = readAll(fd, path, text);
-  }
-  ::close(fd);
-  if (result.err) return result;
+  if ((result.err = ReadRegularFile(path, std::numeric_limits<std::size_t>::max(), text))) return result;
 
-  try {
-    result.values = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.err = vandrel::NewError("parse " + path + ": " + parseErrorText(e.what()));
+  // The bounded reader: a hostile file nested without end is refused in time linear in its size,
+  // where the walks over the values would exhaust the stack.
+  vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+  if (parsed.err) {
+    result.err = vandrel::WrapPrefix("parse " + path, parsed.err);
     return result;
   }
+  result.values = std::move(parsed.value);
   if (!result.values.is_object()) {
     result.err = vandrel::NewError("parse " + path + ": the content is not a JSON object");
     result.values = nlohmann::json::object();
@@ -126,7 +152,9 @@ vandrel::Error WriteFileAtomic(const std::string& path, const std::string& conte
   std::filesystem::path targetPath(target);
   std::string folder = targetPath.parent_path().string();
   if (folder.empty()) folder = ".";
-  std::string temp = folder + "/." + targetPath.filename().string() + ".tmp-XXXXXX";
+  const std::string prefix = "." + targetPath.filename().string() + ".tmp-";
+  removeStaleTemporaries(folder, prefix);
+  std::string temp = folder + "/" + prefix + "XXXXXX";
 
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return SystemError("create temporary file in", folder, errno);

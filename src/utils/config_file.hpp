@@ -3,6 +3,7 @@
 // and the login tokens, so it is never rewritten in place: a reader (or a process killed mid-write)
 // sees either the old content or the new one, whole.
 
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,10 @@ struct ConfigFileRead {
 };
 
 ConfigFileRead ReadConfigFile(const std::string& path);
+
+// Reads the regular file at `path` into `out`; a folder, a device, a pipe or a file
+// of more than `limit` bytes is an error, so that nothing hangs or fills the memory.
+vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::string& out);
 
 // Writes `content` to a temporary file (mode 0600) in the folder of `path`, syncs it and then puts
 // it in place: renamed over `path` when `replace` is true, otherwise linked to `path` so that a file

@@ -228,6 +228,36 @@ std::string ConfigStore::Path() const {
 }
 
 std::optional<json> ConfigStore::lookup(const std::string& key, bool withRunOnly) const {
+  if (std::optional<json> held = runLookup(key, withRunOnly)) return held;
+  if (coveredByRun(key)) return std::nullopt;
+  if (env_) {
+    std::string fromEnv = env_(upper(key));
+    if (!fromEnv.empty()) return json(fromEnv);
+  }
+  return storedLookup(key);
+}
+
+std::optional<json> ConfigStore::saved(const std::string& key) const {
+  std::optional<json> held = runLookup(key, false);
+  if (held) {
+    // A value set for the run that equals the environment's was read from it (a map read with every
+    // layer applied and set back whole): the file keeps its own value.
+    std::string fromEnv = env_ ? env_(upper(key)) : "";
+    if (fromEnv.empty() || *held != json(fromEnv)) return held;
+  } else if (coveredByRun(key)) {
+    return std::nullopt;
+  }
+  return storedLookup(key);
+}
+
+std::optional<json> ConfigStore::storedLookup(const std::string& key) const {
+  auto names = split(key);
+  if (const json* found = navigate(file_, names)) return *found;
+  if (const json* found = navigate(defaults_, names)) return *found;
+  return std::nullopt;
+}
+
+std::optional<json> ConfigStore::runLookup(const std::string& key, bool withRunOnly) const {
   if (withRunOnly) {
     auto it = runOnly_.find(key);
     if (it != runOnly_.end()) return it->second;
@@ -240,13 +270,6 @@ std::optional<json> ConfigStore::lookup(const std::string& key, bool withRunOnly
       return found ? std::optional<json>(*found) : std::nullopt;
     }
   }
-  if (env_) {
-    std::string fromEnv = env_(upper(key));
-    if (!fromEnv.empty()) return json(fromEnv);
-  }
-  auto names = split(key);
-  if (const json* found = navigate(file_, names)) return *found;
-  if (const json* found = navigate(defaults_, names)) return *found;
   return std::nullopt;
 }
 
@@ -291,7 +314,7 @@ json ConfigStore::settings(const std::string& key, bool withRunOnly) const {
   // where a later layer has an object, the deeper keys win.
   for (const auto& leaf : leaves) {
     if (leaf == key) continue;
-    auto value = lookup(leaf, withRunOnly);
+    auto value = withRunOnly ? lookup(leaf, true) : saved(leaf);
     if (!value || value->is_null()) continue;
     slot(out, rest(leaf, key)) = std::move(*value);
   }

@@ -57,7 +57,8 @@ class ConfigStore {
   // read is left alone and the call fails.
   vandrel::Error WriteFileValues(const std::map<std::string, std::string>& values);
   // Replaces the file with every leaf key of the file as read, every key set for the run and every
-  // default, each with its lookup now; run-only values and nulls are left out.
+  // default, each with its lookup now; run-only values, environment values and nulls are left out:
+  // such a key keeps the file's value, or stays absent.
   vandrel::Error Write();
 
   // The value as text: numbers and booleans as their text, "" when absent or not a plain value.
@@ -78,6 +79,10 @@ class ConfigStore {
 
  private:
   std::optional<nlohmann::json> lookup(const std::string& key, bool withRunOnly) const;
+  // What a save stores at `key`: never a value of the environment or of the run-only layer.
+  std::optional<nlohmann::json> saved(const std::string& key) const;
+  std::optional<nlohmann::json> runLookup(const std::string& key, bool withRunOnly) const;
+  std::optional<nlohmann::json> storedLookup(const std::string& key) const;
   nlohmann::json settings(const std::string& key, bool withRunOnly) const;
   bool coveredByRun(const std::string& key) const;
 

@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <string_view>
 
 #include "vandrel/json_writer.hpp"
 
@@ -27,8 +28,42 @@ const re2::RE2& NotPlainText() {
   return pattern;
 }
 
+// Whether `text` holds a character that YAML 1.2 does not allow in a stream as it is (C0 controls
+// but tab and line break, DEL, C1 controls, surrogates, U+FFFE and U+FFFF), or one that a reader
+// takes for a line break or drops (U+2028, U+2029, U+FEFF). Such a text is written double-quoted
+// with every character past ASCII escaped, which reads back the same. Invalid UTF-8 counts too:
+// the escaping writes it as U+FFFD, as a reader would see it.
+bool NeedsEscapes(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) return true;
+      ++i;
+      continue;
+    }
+    std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    if (length == 1 || i + length > text.size()) return true;
+    char32_t rune = byte & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xc0) != 0x80) return true;
+      rune = (rune << 6) | (next & 0x3f);
+    }
+    if (rune < 0xa0 || (rune >= 0xd800 && rune <= 0xdfff) || rune == 0x2028 || rune == 0x2029 || rune == 0xfeff ||
+        rune == 0xfffe || rune == 0xffff || rune > 0x10ffff) {
+      return true;
+    }
+    i += length;
+  }
+  return false;
+}
+
 void WriteText(YAML::Emitter& out, const std::string& text) {
-  if (re2::RE2::FullMatch(text, NotPlainText())) out << YAML::DoubleQuoted;
+  if (NeedsEscapes(text)) {
+    out << YAML::DoubleQuoted << YAML::EscapeNonAscii;
+  } else if (re2::RE2::FullMatch(text, NotPlainText())) {
+    out << YAML::DoubleQuoted;
+  }
   out << text;
 }
 

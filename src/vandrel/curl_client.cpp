@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -13,6 +14,11 @@ namespace vandrel {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// Limits on what a peer can make an exchange wait for or hold; the build may set the two times
+// lower, so that tests of them take seconds.
+constexpr std::chrono::seconds kConnectLimit(VANDREL_CONNECT_LIMIT_SECONDS);
+constexpr std::chrono::seconds kStallLimit(VANDREL_STALL_LIMIT_SECONDS);
+constexpr size_t kMaxAnswerSize = size_t(512) << 20;
 
 void GlobalInit() {
   static std::once_flag once;
@@ -37,16 +43,29 @@ struct Exchange {
   std::string status;
   Headers headers;
   std::string body;
+  // When the last byte came in or went out; a peer that goes silent for longer than kStallLimit
+  // ends the exchange.
+  std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+  curl_off_t sent = 0;
+  bool stalled = false;
+  bool tooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
-  static_cast<Exchange*>(user)->body.append(data, size * n);
+  auto* ex = static_cast<Exchange*>(user);
+  ex->lastActivity = std::chrono::steady_clock::now();
+  if (ex->body.size() + size * n > kMaxAnswerSize) {
+    ex->tooLarge = true;
+    return 0;
+  }
+  ex->body.append(data, size * n);
   return size * n;
 }
 
 // Every status line (an interim 100, each hop of a proxy tunnel) starts the answer's headers anew.
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
+  ex->lastActivity = std::chrono::steady_clock::now();
   std::string_view line(data, size * n);
   if (line.substr(0, 5) == "HTTP/") {
     ex->headers.clear();
@@ -63,8 +82,23 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Exchange*>(user)->ctx->StopToken().stop_requested() ? 1 : 0;
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+  auto* ex = static_cast<Exchange*>(user);
+  if (ex->ctx->StopToken().stop_requested()) return 1;
+  auto now = std::chrono::steady_clock::now();
+  if (sent != ex->sent) {
+    ex->sent = sent;
+    ex->lastActivity = now;
+  }
+  if (now - ex->lastActivity >= kStallLimit) {
+    ex->stalled = true;
+    return 1;
+  }
+  return 0;
+}
+
+std::string Seconds(std::chrono::seconds limit) {
+  return std::to_string(limit.count()) + (limit.count() == 1 ? " second" : " seconds");
 }
 
 struct Origin {
@@ -181,6 +215,9 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ex);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectLimit.count() * 1000));
+  // Refuses an answer that declares its size too large before any of it comes.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerSize));
   if (auto deadline = ctx.Deadline()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Context::Clock::now()).count();
     if (left <= 0) return ErrDeadlineExceeded();
@@ -192,8 +229,17 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   CURLcode rc = PerformCancellable(h, ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
-    // curl counts whole milliseconds and may give up just before the deadline's instant.
-    if (rc == CURLE_OPERATION_TIMEDOUT && ctx.Deadline()) return ErrDeadlineExceeded();
+    if (ex.stalled) return NewError("nothing received for " + Seconds(kStallLimit));
+    if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 512 MiB");
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+      // curl counts whole milliseconds and may give up just before the deadline's instant; any
+      // other time limit of curl's is the connection's.
+      auto slack = std::chrono::milliseconds(100);
+      if (auto deadline = ctx.Deadline(); deadline && Context::Clock::now() + slack >= *deadline) {
+        return ErrDeadlineExceeded();
+      }
+      return NewError("no connection within " + Seconds(kConnectLimit));
+    }
     return NewError(message[0] ? message : curl_easy_strerror(rc));
   }
   char* next = nullptr;

@@ -99,7 +99,7 @@ TEST_F(CliConfig, SetCreatesWithTheActiveEndpointAndUpdatesKeepingTheRest) {
   EXPECT_EQ(Mtime(), mtime);
 }
 
-TEST_F(CliConfig, EnvironmentEndpointIsStoredOnlyWhereTheFileHadOne) {
+TEST_F(CliConfig, EnvironmentEndpointNeverReachesTheFile) {
   WriteTwoConfigs();
   auto result = support::Vandrel(home)
                     .Env("CONFIGS.PROD.ENDPOINT", "https://env/v1")
@@ -107,7 +107,7 @@ TEST_F(CliConfig, EnvironmentEndpointIsStoredOnlyWhereTheFileHadOne) {
                     .Run({"set", "cli-config", "--config", "staging", "--endpoint", "https://s2/v1"});
   EXPECT_EQ(result.exitCode, 0) << result.out;
   json configs = Config()["configs"];
-  EXPECT_EQ(configs["prod"]["endpoint"], "https://env/v1");
+  EXPECT_EQ(configs["prod"]["endpoint"], "https://x/v1");
   EXPECT_FALSE(configs.contains("other"));
 }
 

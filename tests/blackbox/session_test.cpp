@@ -120,6 +120,19 @@ TEST_F(Session, AnExpiredSessionIsRenewedBeforeTheRequest) {
   }
 }
 
+TEST_F(Session, ARenewalUnderAnEnvironmentOverrideStoresOnlyTheTokens) {
+  StoreSession(ExpiredIdToken());
+  nlohmann::json stored = vandrel::ParseJson(ConfigText()).value;
+  stored["configs"]["default"]["endpoint"] = "http://127.0.0.1:9/stored/v1";
+  program.WriteConfig(stored);
+  auto result = program.Env("CONFIGS.DEFAULT.ENDPOINT", oidc.Endpoint()).Run({"list", "stage", "-p", "p"});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  ASSERT_EQ(On("/v1/oidc/token").size(), 1u);
+  nlohmann::json written = vandrel::ParseJson(ConfigText()).value;
+  EXPECT_EQ(written["token"]["access_token"], oidc.LastAccessToken());
+  EXPECT_EQ(written["configs"]["default"]["endpoint"], "http://127.0.0.1:9/stored/v1");
+}
+
 TEST_F(Session, ARefusedRenewalFallsBackToTheDeviceLogin) {
   oidc.SetRefreshAnswer(Answer::Json(400, R"({"error":"invalid_grant"})"));
   oidc.SetDeviceAnswer(Answer::Json(401, R"({"error":"invalid_client"})"));

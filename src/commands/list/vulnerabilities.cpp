@@ -8,6 +8,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target_check.hpp"
 #include "completion/completer.hpp"
+#include "message/visible.hpp"
 #include "middleware/chain.hpp"
 #include "utils/text.hpp"
 #include "utils/time.hpp"
@@ -51,7 +52,7 @@ const std::map<std::string, SeverityColors>& severities() {
 const char* const kSeverities[] = {"CRITICAL", "HIGH", "MEDIUM", "LOW", "UNKNOWN"};
 
 std::string colorFixedVersion(const std::string& version, bool reference) {
-  if (!version.empty()) return message::Colorize(version, "32");
+  if (!version.empty()) return message::Colorize(message::Visible(version), "32");
   if (reference) return message::Colorize("See references below for potential mitigations", "33");
   return message::Colorize("-", "90");
 }
@@ -111,34 +112,37 @@ vandrel::Error componentFindings(Env& env, const VulnerabilitiesOptions& options
   });
   std::vector<Row> rows;
   for (const Vulnerability& v : findings) {
-    rows.push_back({ColorSeverity(v.GetSeverity(), true) + "\n" + v.GetVulnerabilityId(),
-                    utils::WrapString(v.GetTitle(), 30), v.GetPkgName(), colorFixedVersion(v.GetFixedVersion(), false),
-                    shortDate(env, v.GetPublishedTs())});
+    rows.push_back({ColorSeverity(v.GetSeverity(), true) + "\n" + message::Visible(v.GetVulnerabilityId()),
+                    message::Visible(utils::WrapString(v.GetTitle(), 30)), message::Visible(v.GetPkgName()),
+                    colorFixedVersion(v.GetFixedVersion(), false), shortDate(env, v.GetPublishedTs())});
   }
-  PrintTable({"severity", "title", "package", "fix available", "published"}, std::move(rows), {.rowSeparator = true});
+  PrintTable({"severity", "title", "package", "fix available", "published"}, std::move(rows),
+             {.rowSeparator = true, .styledCells = true});
   return {};
 }
 
+// The rows hold colour codes: every text of the platform in them goes through message::Visible.
 std::vector<Row> detailRows(const Env& env, const Vulnerability& v, bool allReferences) {
+  using message::Visible;
   std::vector<Row> rows{
-      {v.GetTitle()},
+      {Visible(v.GetTitle())},
       {""},
-      {"Package: " + v.GetPkgName()},
-      {"Path: " + (v.GetPkgPath().empty() ? message::Colorize("-", "90") : v.GetPkgPath())},
-      {"Installed Version: " + v.GetInstalledVersion()},
+      {"Package: " + Visible(v.GetPkgName())},
+      {"Path: " + (v.GetPkgPath().empty() ? message::Colorize("-", "90") : Visible(v.GetPkgPath()))},
+      {"Installed Version: " + Visible(v.GetInstalledVersion())},
       {"Fixed Version: " + colorFixedVersion(v.GetFixedVersion(), true)},
       {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), env.now())},
       {""},
-      {"Description: \n" + utils::WrapString(v.GetDescription(), 150)},
+      {"Description: \n" + Visible(utils::WrapString(v.GetDescription(), 150))},
       {""},
   };
   if (!allReferences) {
-    rows.push_back({"Reference: " + v.GetPrimaryUrl()});
+    rows.push_back({"Reference: " + Visible(v.GetPrimaryUrl())});
     return rows;
   }
   rows.push_back({"References:"});
-  rows.push_back({v.GetPrimaryUrl()});
-  for (const std::string& reference : v.GetReferences()) rows.push_back({reference});
+  rows.push_back({Visible(v.GetPrimaryUrl())});
+  for (const std::string& reference : v.GetReferences()) rows.push_back({Visible(reference)});
   return rows;
 }
 
@@ -164,13 +168,14 @@ vandrel::Error finding(Env& env, const VulnerabilitiesOptions& options) {
   if (utils::RawOutput raw = utils::NewRawPrinter().WithContent(*found).WithType(env.output).Print(); raw.printed) {
     return raw.err;
   }
-  std::string title = " " + found->GetVulnerabilityId() + " - " + shortDate(env, found->GetPublishedTs()) + " ";
+  std::string title = " " + message::Visible(found->GetVulnerabilityId()) + " - " + shortDate(env, found->GetPublishedTs()) + " ";
   if (auto modified = found->GetLastModifiedTsOk()) title += "(last modified: " + shortDate(env, *modified) + ")";
   auto it = severities().find(found->GetSeverity());
   std::string label = it == severities().end()
                           ? ""
                           : message::Colorize(found->GetSeverity(), std::string(it->second.background) + ";30");
-  PrintTable({label + message::Colorize(title, "1;39")}, detailRows(env, *found, options.allReferences));
+  PrintTable({label + message::Colorize(title, "1;39")}, detailRows(env, *found, options.allReferences),
+             {.styledCells = true});
   return {};
 }
 

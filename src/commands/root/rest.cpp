@@ -1,15 +1,13 @@
 #include "commands/root/rest.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstddef>
 
 #include "commands/handler.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
 #include "utils/config_active.hpp"
+#include "utils/config_file.hpp"
 #include "utils/config_keys.hpp"
 #include "utils/http_client.hpp"
 #include "utils/raw_printer.hpp"
@@ -43,15 +41,22 @@ struct BodyResult {
   vandrel::Error err;
 };
 
+// Far above any request body of the platform; a device or a huge file cannot fill the memory.
+constexpr std::size_t kMaxBodyFile = std::size_t(64) << 20;
+
 BodyResult bodyOf(const std::string& flag) {
   if (flag.rfind('@', 0) != 0) return {flag, {}};
-  std::string path = flag.substr(1);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {"", vandrel::MakeError<utils::Err>("open " + path + ": " + std::strerror(errno))};
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return {"", vandrel::MakeError<utils::Err>("read " + path + ": " + std::strerror(errno))};
-  return {content.str(), {}};
+  BodyResult body;
+  if (vandrel::Error err = utils::ReadRegularFile(flag.substr(1), kMaxBodyFile, body.text)) {
+    return {"", vandrel::MakeError<utils::Err>(err.Message())};
+  }
+  return body;
+}
+
+// The query flags join a query the uri already holds.
+std::string urlOf(const std::string& endpoint, const std::string& uri, const std::string& query) {
+  if (uri.find('?') == std::string::npos) return endpoint + uri + "?" + query;
+  return endpoint + uri + (query.empty() ? "" : "&" + query);
 }
 
 // The answer as a free-form value: every number a double, as scripts reading the raw output of
@@ -69,8 +74,14 @@ void toFloats(nlohmann::json& value) {
 // Anything but a path would let the text after the endpoint name another host ("@evil.example",
 // ".evil.example"), or, with "//", a host of its own; the stored credentials must not go there.
 vandrel::Error checkUri(const std::string& uri) {
-  if (uri.rfind('/', 0) == 0 && uri.rfind("//", 0) != 0) return {};
-  return vandrel::MakeError<utils::Err>("'" + uri + "' is not a path below the endpoint; it must begin with a single '/'");
+  if (uri.rfind('/', 0) != 0 || uri.rfind("//", 0) == 0) {
+    return vandrel::MakeError<utils::Err>("'" + uri + "' is not a path below the endpoint; it must begin with a single '/'");
+  }
+  // A fragment is never sent, so the query after it would silently go missing.
+  if (uri.find('#') != std::string::npos) {
+    return vandrel::MakeError<utils::Err>("'" + uri + "' holds a fragment ('#'), which is never sent");
+  }
+  return {};
 }
 
 RestOptions options;
@@ -98,7 +109,7 @@ cli::Command restCmd{{
 vandrel::Error runRest(Env& env, const RestOptions& options) {
   vandrel::HttpRequest request;
   request.method = options.method.String();
-  request.url = utils::GetActiveEndpoint(env.store) + options.uri + "?" + vandrel::EncodeQuery(queryOf(options.params));
+  request.url = urlOf(utils::GetActiveEndpoint(env.store), options.uri, vandrel::EncodeQuery(queryOf(options.params)));
   BodyResult body = bodyOf(options.body);
   if (body.err) return vandrel::WrapPrefix("Failed to read file", body.err);
   request.body = std::move(body.text);

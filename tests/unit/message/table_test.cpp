@@ -15,6 +15,7 @@ struct TableCase {
   bool separators;
   bool right;
   std::string expected;
+  bool styled = false;  // the caller's own colour codes in the cells
 };
 
 std::string Render(const TableCase& c) {
@@ -23,6 +24,7 @@ std::string Render(const TableCase& c) {
   builder.WithHeader(c.header).WithContent(c.rows);
   if (c.separators) builder.WithRowSeperator();
   if (c.right) builder.WithRightAlignment();
+  if (c.styled) builder.WithStyledCells();
   builder.Print();
   EXPECT_EQ(output.OutWrites(), 1);
   return output.Out();
@@ -84,7 +86,8 @@ const std::vector<TableCase> kCases = {
      "| s  |\n"
      "| ── |\n"
      "| \x1b[32mok\x1b[0m |\n"
-     "└────┘\n"},
+     "└────┘\n",
+     true},
     {"wide and combining characters",
      {"name", "x"},
      {{"日本", "1"}, {"e\xcc\x81", "🚀"}},

@@ -112,6 +112,34 @@ TEST(OpenConfiguration, MigratesTheOlderLayout) {
   }
 }
 
+TEST(OpenConfiguration, AnOlderFileThatIsNoJsonObjectIsNotMigrated) {
+  const std::string current = R"({"configs":{"default":{"endpoint":"current"}}})";
+  for (bool withCurrent : {true, false}) {
+    for (std::string older : {std::string("{\"configs\":"), std::string("[]"), std::string(), std::string(2000, '[') + std::string(2000, ']')}) {
+      SCOPED_TRACE(older.substr(0, 20));
+      support::TempDir home;
+      std::string folder = home / ".vandrel";
+      WriteText(folder + "/config-new.json", older);
+      WriteText(folder + "/token", "legacy");
+      setMtime(folder + "/config-new.json", 2000);
+      if (withCurrent) {
+        WriteText(folder + "/config.json", current);
+        setMtime(folder + "/config.json", 1000);
+      }
+      utils::ConfigStore store(support::FakeEnv({}));
+      auto opened = open(store, home.Path());
+      ASSERT_FALSE(opened.err);
+      ASSERT_FALSE(opened.debug.empty());
+      EXPECT_EQ(opened.debug[0].rfind("Ignoring unreadable " + folder + "/config-new.json: parse ", 0), 0u)
+          << opened.debug[0];
+      EXPECT_EQ(ReadText(folder + "/config-new.json"), older);
+      EXPECT_EQ(ReadText(folder + "/token"), "legacy");
+      EXPECT_EQ(ReadText(folder + "/config.json"), withCurrent ? current : "{}");
+      EXPECT_EQ(store.Path(), folder + "/config.json");
+    }
+  }
+}
+
 TEST(OpenConfiguration, FailedMigrationKeepsTheOlderFileInUse) {
   support::TempDir home;
   std::string folder = home / ".vandrel";

@@ -29,7 +29,8 @@ TEST(ParsePortSpec, Table) {
       {"8080", "127.0.0.1", 0, 8080, ""},
       {"28080:8080", "127.0.0.1", 28080, 8080, ""},
       {"127.0.0.2:28080:80", "127.0.0.2", 28080, 80, ""},
-      {"a:b:c:d", "127.0.0.1", 0, 0, ""},
+      {"a:b:c:d", "127.0.0.1", 0, 0, "Failed to parse local port"},
+      {"::1:28080:80", "127.0.0.1", 0, 0, "Failed to parse local port"},
       {"0", "127.0.0.1", 0, 0, ""},
       {"abc", "127.0.0.1", 0, 0, "Failed to remote parse port"},
       {"x:80", "127.0.0.1", 0, 0, "Failed to parse local port"},
@@ -47,6 +48,7 @@ TEST(ParsePortSpec, Table) {
     EXPECT_EQ(got.spec.remotePort, c.remote);
   }
   EXPECT_EQ(stream::ParsePortSpec(std::string("abc")).err.Message(), "parsing \"abc\": invalid syntax");
+  EXPECT_EQ(stream::ParsePortSpec(std::string("a:b:c:d")).err.Message(), "parsing \"a:b:c:d\": more than three parts");
 }
 
 TEST(DeviceListener, BindsAndRefusesATakenPort) {

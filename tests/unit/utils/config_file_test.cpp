@@ -4,7 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -100,6 +105,64 @@ TEST(ReadConfigFile, States) {
   EXPECT_EQ(bad.err.Message().rfind("parse " + (dir / "bad.json") + ": ", 0), 0u) << bad.err.Message();
   ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
   EXPECT_EQ(utils::ReadConfigFile(dir / "pipe.json").state, utils::ConfigFileState::Unreadable);
+}
+
+TEST(ReadConfigFile, NestingPastTheBoundIsUnreadable) {
+  support::TempDir dir;
+  for (std::string text : {std::string(300000, '[') + std::string(300000, ']'),
+                           "{\"a\":" + std::string(1000, '[') + std::string(1000, ']') + "}"}) {
+    support::WriteText(dir / "deep.json", text);
+    auto read = utils::ReadConfigFile(dir / "deep.json");
+    EXPECT_EQ(read.state, utils::ConfigFileState::Unreadable);
+    EXPECT_NE(read.err.Message().find("exceeded max depth"), std::string::npos) << read.err.Message();
+  }
+  support::WriteText(dir / "deep.json", "{\"a\":" + std::string(998, '[') + std::string(998, ']') + "}");
+  EXPECT_EQ(utils::ReadConfigFile(dir / "deep.json").state, utils::ConfigFileState::Loaded);
+}
+
+TEST(ReadRegularFile, RefusesWhatCannotBeReadWhole) {
+  support::TempDir dir;
+  support::WriteText(dir / "f", "12345");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    std::string error;  // empty: read
+  } cases[] = {
+      {dir / "f", 5, ""},
+      {dir / "f", 4, "read " + (dir / "f") + ": the file is too large"},
+      {dir.Path(), 100, "read " + dir.Path() + ": Is a directory"},
+      {dir / "pipe", 100, "read " + (dir / "pipe") + ": not a regular file"},
+      {"/dev/zero", 100, "read /dev/zero: not a regular file"},
+      {dir / "none", 100, "open " + (dir / "none") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::string text = "old";
+    vandrel::Error err = utils::ReadRegularFile(c.path, c.limit, text);
+    EXPECT_EQ(err ? err.Message() : "", c.error) << c.path;
+    if (c.error.empty()) {
+      EXPECT_EQ(text, "12345");
+    }
+  }
+}
+
+TEST(WriteFileAtomic, RemovesTheStaleTemporariesOfKilledSaves) {
+  support::TempDir dir;
+  auto age = [&](const std::string& name, int minutes) {
+    support::WriteText(dir / name, "{}");
+    time_t when = std::time(nullptr) - minutes * 60;
+    struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
+  };
+  age(".config.json.tmp-AAAAAA", 11);  // a save killed long ago
+  age(".config.json.tmp-BBBBBB", 2);   // perhaps a save still running
+  age(".other.json.tmp-CCCCCC", 60);   // another file's
+  age(".config.json.tmp-DDDDDDD", 60);  // not a name a save makes
+  ASSERT_FALSE(utils::WriteFileAtomic(dir / "config.json", "{}", true));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".config.json.tmp-AAAAAA"));
+  for (const char* kept : {".config.json.tmp-BBBBBB", ".other.json.tmp-CCCCCC", ".config.json.tmp-DDDDDDD"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  }
 }
 
 TEST(WriteFileAtomic, WithoutReplaceKeepsAnExistingFile) {

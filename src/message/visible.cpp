@@ -1,0 +1,43 @@
+#include "message/visible.hpp"
+
+#include <cstdio>
+
+namespace message {
+
+namespace {
+
+bool IsC0OrDel(unsigned char byte, std::string_view rest) {
+  if (byte == '\t' || byte == '\n') return false;
+  if (byte == '\r') return rest.empty() || rest.front() != '\n';
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// C1 controls are U+0080 to U+009F, two bytes in UTF-8.
+bool IsC1(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xc2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
+}  // namespace
+
+std::string Visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char escape[8];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (IsC0OrDel(byte, text.substr(i + 1))) {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      out += escape;
+    } else if (IsC1(text, i)) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(text[i + 1]));
+      out += escape;
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace message
