@@ -23,7 +23,8 @@ nlohmann::json ResponseValue(const vandrel::HttpResponse& response) {
 vandrel::Error jsonBuilder::Print() const {
   vandrel::JsonText json = content_.Json();
   if (json.err) return json.err;
-  message::Write(message::MessageStream(), json.text + "\n");
+  json.text += '\n';
+  message::Write(message::MessageStream(), json.text);
   return vandrel::Error();
 }
 

@@ -15,6 +15,8 @@
 // FromJsonText reads fast and leaves to the document tree what the fast reading refuses.
 // Decoding works on a fresh value: on failure the target keeps its earlier content.
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 #include "vandrel/json_fast.hpp"
@@ -192,6 +194,127 @@ Result EncodeRecord(const R& record) {
   return result;
 }
 
+// ---- Encoding straight to JSON text: the same bytes as encoding into a value and writing it,
+// without building the value.
+
+template <class T>
+Error AppendJsonOf(const T& value, std::string& out);
+
+// A record's declared keys in ascending byte order, as indices into its field table.
+template <Record R>
+const std::array<std::size_t, R::kFieldCount>& SortedFieldOrder() {
+  static const std::array<std::size_t, R::kFieldCount> order = [] {
+    std::array<std::string_view, R::kFieldCount> keys{};
+    std::size_t n = 0;
+    R().VisitFields([&](const FieldInfo& field, const auto&) { keys[n++] = field.key; });
+    std::array<std::size_t, R::kFieldCount> sorted{};
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
+    std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return sorted;
+  }();
+  return order;
+}
+
+template <Record R>
+Error AppendRecordJson(const R& record, std::string& out) {
+  struct Entry {
+    std::string_view key;
+    bool present = false;
+    const void* member = nullptr;
+    Error (*append)(const void* member, std::string& out) = nullptr;
+    // The encoding errors alone, for a field whose key an extra key replaces.
+    Error (*check)(const void* member) = nullptr;
+  };
+  std::array<Entry, R::kFieldCount> entries{};
+  std::size_t n = 0;
+  record.VisitFields([&](const FieldInfo& field, const auto& member) {
+    using M = std::remove_cvref_t<decltype(member)>;
+    entries[n++] = Entry{
+        field.key, field.required || !IsNil(member), &member,
+        [](const void* m, std::string& text) { return AppendJsonOf(*static_cast<const M*>(m), text); },
+        [](const void* m) {
+          nlohmann::json scratch;
+          return EncodeInto(*static_cast<const M*>(m), scratch);
+        }};
+  });
+  out += '{';
+  bool first = true;
+  auto key = [&](std::string_view name) {
+    if (!first) out += ',';
+    first = false;
+    AppendJsonString(name, out);
+    out += ':';
+  };
+  auto extra = record.AdditionalProperties.begin();
+  const auto extraEnd = record.AdditionalProperties.end();
+  for (std::size_t index : SortedFieldOrder<R>()) {
+    const Entry& entry = entries[index];
+    if (!entry.present) continue;
+    for (; extra != extraEnd && std::string_view(extra->first) < entry.key; ++extra) {
+      key(extra->first);
+      if (Error err = AppendJson(extra->second, out)) return err;
+    }
+    if (extra != extraEnd && extra->first == entry.key) {
+      if (Error err = entry.check(entry.member)) return err;
+      continue;
+    }
+    key(entry.key);
+    if (Error err = entry.append(entry.member, out)) return err;
+  }
+  for (; extra != extraEnd; ++extra) {
+    key(extra->first);
+    if (Error err = AppendJson(extra->second, out)) return err;
+  }
+  out += '}';
+  return Error();
+}
+
+template <class T>
+Error AppendJsonOf(const T& value, std::string& out) {
+  if constexpr (Record<T>) {
+    return AppendRecordJson(value, out);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    AppendJsonString(value, out);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    AppendJsonInteger(std::int64_t{value}, out);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return AppendJsonFloat(FloatAsDouble(value), out);
+  } else if constexpr (std::is_same_v<T, Timestamp>) {
+    TimestampText text = value.Format();
+    if (text.err) return text.err;
+    AppendJsonString(text.text, out);
+  } else if constexpr (std::is_same_v<T, AnyValue>) {
+    return AppendJson(value, out);
+  } else if constexpr (IsListOrMap<T>::value) {
+    constexpr bool kList = std::is_same_v<T, List<typename T::value_type>>;
+    out += kList ? '[' : '{';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out += ',';
+      first = false;
+      if constexpr (kList) {
+        if (Error err = AppendJsonOf(element, out)) return err;
+      } else {
+        AppendJsonString(element.first, out);
+        out += ':';
+        if (Error err = AppendJsonOf(element.second, out)) return err;
+      }
+    }
+    out += kList ? ']' : '}';
+  } else if constexpr (requires { value.has_value(); }) {
+    if (!value) {
+      out += "null";
+      return Error();
+    }
+    return AppendJsonOf(*value, out);
+  } else {
+    return AppendJson(nlohmann::json(value), out);
+  }
+  return Error();
+}
+
 // ---- Decoding, from either reader's nodes.
 
 template <class Node, class T>
@@ -288,6 +411,10 @@ Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
 
 template <class T>
 JsonText ToJsonText(const T& value) {
+  std::string text;
+  if (!AppendJsonOf(value, text)) return {std::move(text), Error()};
+  // Written straight, a failure is met in key order; through a value, the encoding failures come
+  // first, in field order. The value's way decides which failure is reported.
   nlohmann::json out;
   if (Error err = EncodeInto(value, out)) return {"", err};
   return WriteJson(out);

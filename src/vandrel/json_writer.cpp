@@ -18,7 +18,7 @@ std::optional<std::string> DigitsOf(const Json& value) {
 }
 
 // Length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not start one.
-std::size_t Utf8Length(const std::string& s, std::size_t i) {
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
   auto at = [&](std::size_t k) -> unsigned { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0; };
   auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
   unsigned b = at(i);
@@ -34,7 +34,16 @@ std::size_t Utf8Length(const std::string& s, std::size_t i) {
   return 0;
 }
 
-void WriteString(const std::string& s, std::string& out) {
+template <class Int>
+void AppendDigits(Int value, std::string& out) {
+  char buf[24];
+  auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+}  // namespace
+
+void AppendJsonString(std::string_view s, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   // Runs of bytes that stand for themselves are copied whole.
@@ -44,7 +53,7 @@ void WriteString(const std::string& s, std::string& out) {
     if (plain(b)) {
       std::size_t end = i + 1;
       while (end < s.size() && plain(static_cast<unsigned char>(s[end]))) ++end;
-      out.append(s, i, end - i);
+      out.append(s.substr(i, end - i));
       i = end;
       continue;
     }
@@ -78,19 +87,24 @@ void WriteString(const std::string& s, std::string& out) {
       out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
       i += 3;
     } else {
-      out.append(s, i, n);
+      out.append(s.substr(i, n));
       i += n;
     }
   }
   out += '"';
 }
 
-template <class Int>
-void WriteInteger(Int value, std::string& out) {
-  char buf[24];
-  auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  out.append(buf, end);
+void AppendJsonInteger(std::int64_t value, std::string& out) { AppendDigits(value, out); }
+
+void AppendJsonInteger(std::uint64_t value, std::string& out) { AppendDigits(value, out); }
+
+Error AppendJsonFloat(double value, std::string& out) {
+  if (!std::isfinite(value)) return NewError("json: unsupported value: " + FormatFloat(value));
+  out += FormatFloat(value);
+  return Error();
 }
+
+namespace {
 
 template <class Json>
 Error WriteValue(const Json& v, std::string& out) {
@@ -98,15 +112,10 @@ Error WriteValue(const Json& v, std::string& out) {
   switch (v.type()) {
     case Type::null: out += "null"; return Error();
     case Type::boolean: out += v.template get<bool>() ? "true" : "false"; return Error();
-    case Type::number_integer: WriteInteger(v.template get<std::int64_t>(), out); return Error();
-    case Type::number_unsigned: WriteInteger(v.template get<std::uint64_t>(), out); return Error();
-    case Type::number_float: {
-      double d = v.template get<double>();
-      if (!std::isfinite(d)) return NewError("json: unsupported value: " + FormatFloat(d));
-      out += FormatFloat(d);
-      return Error();
-    }
-    case Type::string: WriteString(v.template get_ref<const std::string&>(), out); return Error();
+    case Type::number_integer: AppendJsonInteger(v.template get<std::int64_t>(), out); return Error();
+    case Type::number_unsigned: AppendJsonInteger(v.template get<std::uint64_t>(), out); return Error();
+    case Type::number_float: return AppendJsonFloat(v.template get<double>(), out);
+    case Type::string: AppendJsonString(v.template get_ref<const std::string&>(), out); return Error();
     case Type::array: {
       out += '[';
       bool first = true;
@@ -124,7 +133,7 @@ Error WriteValue(const Json& v, std::string& out) {
       for (const auto& [key, member] : v.items()) {
         if (!first) out += ',';
         first = false;
-        WriteString(key, out);
+        AppendJsonString(key, out);
         out += ':';
         if (Error err = WriteValue(member, out)) return err;
       }
@@ -143,6 +152,8 @@ Error WriteValue(const Json& v, std::string& out) {
 }
 
 }  // namespace
+
+Error AppendJson(const nlohmann::json& value, std::string& out) { return WriteValue(value, out); }
 
 JsonText WriteJson(const nlohmann::json& value) {
   std::string out;

@@ -5,8 +5,10 @@
 // and script text; invalid UTF-8 replaced by \ufffd per bad byte; floats in their shortest
 // round-trip form.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,15 @@ JsonText WriteJson(const nlohmann::json& value);
 // The same, with object keys in the value's own order: for texts whose reader is shown the
 // members in a meaningful order, such as the properties of a schema.
 JsonText WriteJson(const nlohmann::ordered_json& value);
+
+// The writer's pieces, appending to `out`, for encoders that write values straight to text with
+// the same bytes as writing them through a value.
+Error AppendJson(const nlohmann::json& value, std::string& out);
+void AppendJsonString(std::string_view text, std::string& out);
+void AppendJsonInteger(std::int64_t value, std::string& out);
+void AppendJsonInteger(std::uint64_t value, std::string& out);
+// Fails for a NaN or infinite number.
+Error AppendJsonFloat(double value, std::string& out);
 
 // A whole number beyond 64 bits keeps its exact digits: nlohmann has no type for it, so it is held
 // as a binary value of this subtype, which only this writer and the reader produce and read.

@@ -109,12 +109,15 @@ concept Record = requires(const T& r) {
 #define VANDREL_RECORD_ACCESSORS_OPT(F, K, ...) \
   VANDREL_RECORD_ACCESSORS_REQ(F, K, __VA_ARGS__) bool Has##F() const { return F##_.has_value(); }
 
+#define VANDREL_RECORD_COUNT(F, K, ...) +1
+
 #define VANDREL_RECORD_VISIT_REQ(F, K, ...) visit(::vandrel::FieldInfo{#F, K, true}, F##_);
 #define VANDREL_RECORD_VISIT_OPT(F, K, ...) visit(::vandrel::FieldInfo{#F, K, false}, F##_);
 
 #define VANDREL_RECORD(Name, FIELDS)                                                          \
   struct Name {                                                                               \
     static constexpr std::string_view kRecordName = #Name;                                   \
+    static constexpr std::size_t kFieldCount = 0 FIELDS(VANDREL_RECORD_COUNT, VANDREL_RECORD_COUNT); \
     FIELDS(VANDREL_RECORD_MEMBER_REQ, VANDREL_RECORD_MEMBER_OPT)                              \
     ::vandrel::AnyMap AdditionalProperties;                                                   \
                                                                                               \

@@ -1,5 +1,8 @@
 // The rules shared by every record, shown on the four envelope and user records and on a sample
 // record that holds one field of every other kind.
+#include <functional>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "record_test_support.hpp"
@@ -31,6 +34,7 @@ VANDREL_RECORD_CODEC(Loose)
 
 namespace {
 
+using record_test::EncodeBothWays;
 using record_test::Reencode;
 using record_test::RunTable;
 
@@ -187,6 +191,83 @@ TEST(RecordCodec, EncodesRequiredFieldsAlwaysAndOptionalOnesWhenSet) {
   JsonText failed = key.MarshalJSON();
   EXPECT_EQ(failed.err.Message(), "timestamp year outside of range [0,9999]");
   EXPECT_EQ(failed.text, "");
+}
+
+// Records are written straight to text; the extra keys merge into the declared ones in key order,
+// and a failure is the one that encoding through a value reports.
+TEST(RecordCodec, WritingStraightMatchesWritingThroughAValue) {
+  auto sample = [](std::string_view text) {
+    Sample value;
+    EXPECT_FALSE(FromJsonText(text, value)) << text;
+    return value;
+  };
+  const Sample base = sample(R"({"count":1,"owner":{"uid":"u","name":"n"},"ratio":0.5,"when":"2026-01-02T03:04:05Z",)"
+                             R"("keys":[{"key":"k","secret":"s","active":true,"created":"2026-01-02T03:04:05Z","x":1}],)"
+                             R"("totals":{"b":1,"a":2},"words":["\u2028<\\u00ff>","\u0001"],"build-flag":false})");
+  const Timestamp outOfRange = Timestamp::FromUnix(400000000000);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    std::string name;
+    std::function<void(Sample&)> change;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"declared keys only", [](Sample&) {},
+       R"({"build-flag":false,"count":1,"keys":[{"active":true,"created":"2026-01-02T03:04:05Z","key":"k","secret":"s","x":1}],)"
+       R"("owner":{"name":"n","uid":"u"},"ratio":0.5,"totals":{"a":2,"b":1},"when":"2026-01-02T03:04:05Z",)"
+       R"("words":["\u2028\u003c\\u00ff\u003e","\u0001"]})"},
+      {"extra keys before, between, after and in place of declared ones",
+       [](Sample& s) {
+         s.AdditionalProperties = {{"", 0}, {"count", "c"}, {"counts", 2}, {"owner", nullptr}, {"zz", {{"y", 1}}}};
+       },
+       R"({"":0,"build-flag":false,"count":"c","counts":2,"keys":[{"active":true,"created":"2026-01-02T03:04:05Z",)"
+       R"("key":"k","secret":"s","x":1}],"owner":null,"ratio":0.5,"totals":{"a":2,"b":1},"when":"2026-01-02T03:04:05Z",)"
+       R"("words":["\u2028\u003c\\u00ff\u003e","\u0001"],"zz":{"y":1}})"},
+      {"a key in bytes above ASCII and an invalid byte",
+       [](Sample& s) {
+         s = Sample();
+         s.AdditionalProperties = {{"\xc3\xa9", "\xff"}, {"Z", 1}};
+       },
+       R"({"Z":1,"count":0,"owner":{"name":"","uid":""},")" "\xc3\xa9" R"(":"\ufffd"})"},
+      {"a whole number beyond 64 bits in an extra key",
+       [](Sample& s) {
+         s = Sample();
+         s.AdditionalProperties["big"] = BigInteger("123456789012345678901");
+       },
+       R"({"big":123456789012345678901,"count":0,"owner":{"name":"","uid":""}})"},
+      {"a NaN where an extra key replaces it", [&](Sample& s) {
+         s = Sample();
+         s.SetRatio(nan);
+         s.AdditionalProperties["ratio"] = 1;
+       },
+       R"({"count":0,"owner":{"name":"","uid":""},"ratio":1})"},
+      {"a NaN", [&](Sample& s) { s.SetRatio(nan); }, "error: json: unsupported value: NaN"},
+      {"an infinity in a map", [](Sample& s) { s.SetTotals({{"a", std::numeric_limits<float>::infinity()}}); },
+       "error: json: unsupported value: +Inf"},
+      {"a time out of range, also where an extra key replaces it", [&](Sample& s) {
+         s.SetWhen(outOfRange);
+         s.AdditionalProperties["when"] = "now";
+       },
+       "error: timestamp year outside of range [0,9999]"},
+      {"a time out of range in a nested record", [&](Sample& s) { s.Keys_->at(0).SetCreated(outOfRange); },
+       "error: timestamp year outside of range [0,9999]"},
+      {"a time out of range after a NaN in key order", [&](Sample& s) {
+         s.SetRatio(nan);
+         s.SetWhen(outOfRange);
+       },
+       "error: timestamp year outside of range [0,9999]"},
+      {"binary data in an extra key",
+       [](Sample& s) { s.AdditionalProperties["b"] = nlohmann::json::binary({1, 2}); },
+       "error: json: unsupported value: binary data"},
+  };
+  for (const Case& c : cases) {
+    Sample value = base;
+    c.change(value);
+    EXPECT_EQ(EncodeBothWays(value), c.want) << c.name;
+  }
+  EXPECT_EQ(EncodeBothWays(std::vector<Loose>{Loose(), Loose()}), "[{},{}]");
+  EXPECT_EQ(EncodeBothWays(std::optional<User>()), "null");
+  EXPECT_EQ(EncodeBothWays(Map<DeployedScaling>{{"b", {}}, {"a", {}}}), R"({"a":{},"b":{}})");
 }
 
 TEST(RecordCodec, DisablingAnAccessKeyWritesItBackWhole) {

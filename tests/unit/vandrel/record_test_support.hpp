@@ -26,13 +26,32 @@ Error DecodeBothWays(std::string_view text, T& out) {
   return err;
 }
 
-// Decodes `text` as T (both ways) and encodes it again; the error text instead when either fails.
+// Encodes into a value and writes that: what writing straight to text must give, byte for byte,
+// failure text for failure text.
+template <class T>
+JsonText ThroughValue(const T& value) {
+  nlohmann::json tree;
+  if (Error err = EncodeInto(value, tree)) return {"", err};
+  return WriteJson(tree);
+}
+
+// Writes `value` straight to text, as through a value; the error text instead when it fails.
+template <class T>
+std::string EncodeBothWays(const T& value) {
+  JsonText out = ToJsonText(value);
+  JsonText reference = ThroughValue(value);
+  EXPECT_EQ(out.text, reference.text);
+  EXPECT_EQ(out.err.Message(), reference.err.Message());
+  return out.err ? "error: " + out.err.Message() : out.text;
+}
+
+// Decodes `text` as T (both ways) and encodes it again (both ways); the error text instead when
+// either fails.
 template <class T>
 std::string Reencode(std::string_view text) {
   T value;
   if (Error err = DecodeBothWays(text, value)) return "error: " + err.Message();
-  JsonText out = ToJsonText(value);
-  return out.err ? "error: " + out.err.Message() : out.text;
+  return EncodeBothWays(value);
 }
 
 // The same JSON text with its keys sorted, written without the records' help.
