@@ -165,7 +165,9 @@ TEST_F(BuildToolsTest, WaitBudgetsAndIntervalsAreClampedSeconds) {
       slept += sleep;
     }
     EXPECT_EQ(slept, c.budget);
-    if (c.budget > c.interval) EXPECT_EQ(clock->Sleeps().front(), c.interval);
+    if (c.budget > c.interval) {
+      EXPECT_EQ(clock->Sleeps().front(), c.interval);
+    }
   }
 }
 

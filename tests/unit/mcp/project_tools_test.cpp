@@ -84,7 +84,9 @@ TEST_F(ProjectToolsTest, PlainToolsSendTheirRequestAndWrapTheAnswer) {
     support::RecordedRequest sent = fake.Last();
     EXPECT_EQ(sent.method, c.method);
     EXPECT_EQ(sent.target, std::string(c.path) + (*c.query ? "?" : "") + c.query);
-    if (c.body) EXPECT_EQ(json::parse(sent.body), json::parse(c.body));
+    if (c.body) {
+      EXPECT_EQ(json::parse(sent.body), json::parse(c.body));
+    }
     if (!c.errorPrefix) continue;
     fake.Script(c.method, c.path, Answer::Json(404, kEnvelope404));
     EXPECT_EQ(ErrorText(Call(c.tool, c.arguments)), std::string(c.errorPrefix) + "a; c");
