@@ -5,18 +5,9 @@
 // previous ask.
 
 import assert from "node:assert/strict";
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { connect, received } from "./harness.mjs";
 
-setTimeout(() => {
-  console.error("not ok - the client test took longer than 60 seconds");
-  process.exit(1);
-}, 60000).unref();
-
-const endpoint = process.env.MCP_TEST_ENDPOINT;
-const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
-const client = new Client({ name: "sdk-config-tools-test", version: "1.0.0" });
-await client.connect(new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" }));
+const client = await connect("sdk-config-tools-test");
 
 const S = "/v1/pipeline/projects/p/stages/s";
 const C = `${S}/configs/c`;
@@ -148,8 +139,7 @@ for (const c of cases) {
   const result = await client.callTool({ name: c.tool, arguments: c.arguments });
   assert.equal(result.content.length, 1, name);
   const text = result.content[0].text;
-  const answer = await fetch(new URL("/test/requests", endpoint));
-  const requests = (await answer.json()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
+  const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
   assert.deepEqual(requests, c.requests, name);
   if (c.error === undefined) {
     assert.notEqual(result.isError, true, `${name}: ${text}`);

@@ -6,31 +6,10 @@
 // since the previous ask, and GET /test/dir with the shell's folder.
 
 import assert from "node:assert/strict";
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { connect, endpoint, received, textOf } from "./harness.mjs";
 
-setTimeout(() => {
-  console.error("not ok - the client test took longer than 60 seconds");
-  process.exit(1);
-}, 60000).unref();
-
-const endpoint = process.env.MCP_TEST_ENDPOINT;
-const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
-const transport = new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" });
-const client = new Client({ name: "sdk-deployment-tools-test", version: "1.0.0" });
-await client.connect(transport);
-
-async function received() {
-  const answer = await fetch(new URL("/test/requests", endpoint));
-  return (await answer.json()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
-}
+const client = await connect("sdk-deployment-tools-test");
 const dir = (await (await fetch(new URL("/test/dir", endpoint))).json()).dir;
-
-function textOf(result) {
-  assert.equal(result.content.length, 1);
-  assert.equal(result.content[0].type, "text");
-  return result.content[0].text;
-}
 
 const P = "/v1/pipeline/projects/shop";
 const S = `${P}/stages/dev`;
@@ -178,7 +157,7 @@ for (const c of cases) {
   const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
   const result = await client.callTool({ name: c.tool, arguments: c.arguments });
   const text = textOf(result);
-  const requests = await received();
+  const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
   if (c.requests) assert.deepEqual(requests, c.requests, name);
   if (c.error !== undefined) {
     assert.equal(result.isError, true, name);

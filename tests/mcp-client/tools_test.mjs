@@ -5,30 +5,9 @@
 // received since the previous ask.
 
 import assert from "node:assert/strict";
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { connect, received, textOf } from "./harness.mjs";
 
-setTimeout(() => {
-  console.error("not ok - the client test took longer than 60 seconds");
-  process.exit(1);
-}, 60000).unref();
-
-const endpoint = process.env.MCP_TEST_ENDPOINT;
-const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
-const transport = new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" });
-const client = new Client({ name: "sdk-tools-test", version: "1.0.0" });
-await client.connect(transport);
-
-async function received() {
-  const answer = await fetch(new URL("/test/requests", endpoint));
-  return answer.json();
-}
-
-function textOf(result) {
-  assert.equal(result.content.length, 1);
-  assert.equal(result.content[0].type, "text");
-  return result.content[0].text;
-}
+const client = await connect("sdk-tools-test");
 
 const P = "/v1/pipeline/projects/shop";
 const validation = 'validating "arguments": ';
