@@ -186,7 +186,9 @@ TEST_F(Logs, AFollowThatLosesThePlatformStillEndsOnAnInterrupt) {
   EXPECT_THAT(child.Out(), HasSubstr("  ERROR   Failed to get logs:"));
 
   auto following = Start({"logs", "build", "b1", "-p", "p1", "--follow"});
-  ASSERT_TRUE(WaitForRequests(1));
+  // The first follow request, a pause after the paging answer: the platform goes away while
+  // following, not while the paging request is still unanswered (a paging failure ends the run).
+  ASSERT_TRUE(WaitForRequests(2));
   platform.Stop();
   std::this_thread::sleep_for(std::chrono::milliseconds(1300));
   following.Signal(SIGTERM);
