@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "mcp/tool.hpp"
 #include "vandrel/json_reader.hpp"
@@ -49,7 +50,34 @@ struct Session {
   std::mutex mu;
   std::condition_variable changed;
   int running = 0;
+  std::vector<std::thread::id> finished;  // tasks whose work is done, waiting to be joined
   std::map<std::string, InFlight> calls;
+};
+
+// The request tasks' threads. A task's thread is joined once its work is done, so that none is
+// still tearing down (its thread-local state among it) when the session has returned.
+class Tasks {
+ public:
+  Tasks() = default;
+  Tasks(const Tasks&) = delete;
+  Tasks& operator=(const Tasks&) = delete;
+  void Add(std::thread thread) { threads_.push_back(std::move(thread)); }
+
+  // Joins the threads whose work is done: each is past its last use of the session.
+  void Join(const std::vector<std::thread::id>& done) {
+    for (auto& thread : threads_) {
+      if (std::find(done.begin(), done.end(), thread.get_id()) != done.end()) thread.join();
+    }
+    std::erase_if(threads_, [](const std::thread& thread) { return !thread.joinable(); });
+  }
+
+  // What still runs after the drain limit is let go: the session does not wait for it any longer.
+  ~Tasks() {
+    for (auto& thread : threads_) thread.detach();
+  }
+
+ private:
+  std::vector<std::thread> threads_;
 };
 
 Message InitializeResult(const nlohmann::json& params, const std::string& name, const std::string& version) {
@@ -150,19 +178,24 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
   auto [sessionCtx, cancelAll] = ctx.WithCancel();
   bool initialized = false;
 
+  Tasks tasks;
   auto spawn = [&](const nlohmann::json& id, std::function<void()> work) {
+    std::vector<std::thread::id> done;
     {
       std::lock_guard lock(session->mu);
+      done.swap(session->finished);
       ++session->running;
     }
+    tasks.Join(done);
     auto task = [session, work = std::move(work)] {
       work();
       std::lock_guard lock(session->mu);
       --session->running;
+      session->finished.push_back(std::this_thread::get_id());
       session->changed.notify_all();
     };
     try {
-      std::thread(std::move(task)).detach();
+      tasks.Add(std::thread(std::move(task)));
     } catch (const std::system_error&) {
       {
         std::lock_guard lock(session->mu);
@@ -255,7 +288,10 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
   cancelAll();
   std::unique_lock lock(session->mu);
   session->changed.wait_for(lock, kDrainLimit, [&] { return session->running == 0; });
+  std::vector<std::thread::id> done;
+  done.swap(session->finished);
   lock.unlock();
+  tasks.Join(done);
   session->writer.Close();
   return end;
 }

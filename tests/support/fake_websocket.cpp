@@ -134,7 +134,9 @@ std::optional<WsMessage> WsSession::Read() {
     return message;
   }
   owner_.Update(index_, [&](WsLog& log) {
-    if (ec == websocket::error::closed) {
+    // A client that fails the connection closes its socket right after its close message, so the
+    // library's answer to that message may meet a closed socket: the message still arrived.
+    if (ec == websocket::error::closed || impl_.ws.reason().code != websocket::close_code::none) {
       log.closeCode = impl_.ws.reason().code;
       log.closeReason = std::string(impl_.ws.reason().reason.data(), impl_.ws.reason().reason.size());
       log.closeAt = now;
