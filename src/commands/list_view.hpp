@@ -143,6 +143,7 @@ Row HeaderOf(const std::vector<Column<T>>& columns) {
 template <class T>
 Row CellsOf(const std::vector<Column<T>>& columns, const T& item) {
   Row row;
+  row.reserve(columns.size());
   for (const Column<T>& column : columns) row.push_back(column.cell(item));
   return row;
 }
@@ -159,6 +160,7 @@ vandrel::Error RenderList(const Env& env, const ListView<T>& view,
     SortByName(items, view.sortKey);
   }
   std::vector<Row> rows;
+  rows.reserve(items.size());
   for (const T& item : items) {
     if (view.blankRowBetween && !rows.empty()) rows.push_back(Row(view.columns.size()));
     if (view.rows) {

@@ -50,6 +50,10 @@ std::vector<std::string> VisibleRow(const std::vector<std::string>& row) {
   return out;
 }
 
+bool RowNeedsEscapes(const std::vector<std::string>& row) {
+  return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return NeedsEscapes(cell); });
+}
+
 }  // namespace
 
 tableBuilder NewTableBuilder() { return tableBuilder(); }
@@ -83,14 +87,18 @@ void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
   const std::size_t rowCount = table_.tableContent.size() + 1;
+  // Escaped copies of the cells only when some cell holds a control character: most tables have none.
+  const bool escape = !table_.styledCells &&
+                      (RowNeedsEscapes(table_.tableHeader) ||
+                       std::any_of(table_.tableContent.begin(), table_.tableContent.end(), RowNeedsEscapes));
   std::vector<std::vector<std::string>> shown;
-  if (!table_.styledCells) {
+  if (escape) {
     shown.reserve(rowCount);
     shown.push_back(VisibleRow(table_.tableHeader));
     for (const auto& row : table_.tableContent) shown.push_back(VisibleRow(row));
   }
   auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& {
-    if (!table_.styledCells) return shown[r];
+    if (escape) return shown[r];
     return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
   };
 

@@ -20,7 +20,18 @@ bool IsC1(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+bool NeedsEscapes(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    // Printable ASCII and UTF-8 lead bytes other than C1's are the common case.
+    if (byte >= 0x20 && byte != 0x7f && byte != 0xc2) continue;
+    if (IsC0OrDel(byte, text.substr(i + 1)) || IsC1(text, i)) return true;
+  }
+  return false;
+}
+
 std::string Visible(std::string_view text) {
+  if (!NeedsEscapes(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   char escape[8];

@@ -12,4 +12,7 @@ namespace message {
 // else, invalid UTF-8 too, is left as it is.
 std::string Visible(std::string_view text);
 
+// Whether Visible would change `text`: most text has no control character at all.
+bool NeedsEscapes(std::string_view text);
+
 }  // namespace message

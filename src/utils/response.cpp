@@ -22,7 +22,7 @@ void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& e
 vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const std::string& errMsg) {
   if (outcome.requestLine) message::Debug(*outcome.requestLine);
   if (!outcome.body.empty() && message::DebugEnabled()) {
-    message::Debug("Response body:", vandrel::MaskedBody(outcome.body));
+    message::Debug("Response body:", vandrel::MaskedBody(std::string(outcome.body)));
   }
   if (!outcome.note.empty()) message::Debug(outcome.note);
   if (!outcome.messages.empty()) {

@@ -156,7 +156,10 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
     (TakeBody<Inputs<ApiRequest>>(call), ...);
     call.addQuery = [this](QueryValues& query) { (AddQueryOf<Inputs<ApiRequest>>(query), ...); };
     if constexpr (!std::is_void_v<R>) {
-      call.decode = [&out](const std::string& text) { return FromJsonText(text, out.value); };
+      // The body's spare capacity is the fast reading's padding (see the transport's reserve).
+      call.decode = [&out](const std::string& text) {
+        return FromJsonText(text, out.value, text.capacity() - text.size());
+      };
     }
     ApiResult<void> sent = RunOperation(*service_->client, call);
     if constexpr (std::is_void_v<R>) {

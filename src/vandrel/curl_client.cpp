@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stop_token>
+
+#include "vandrel/json_fast.hpp"
 
 namespace vandrel {
 
@@ -57,6 +60,17 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   if (ex->body.size() + size * n > kMaxAnswerSize) {
     ex->tooLarge = true;
     return 0;
+  }
+  // An answer that says its length is read into room made once, rather than grown and copied
+  // as it comes, with the padding the fast JSON reading reads in place; the room is a hint only,
+  // so a length that lies changes nothing else.
+  if (ex->body.empty()) {
+    for (const Header& header : ex->headers) {
+      if (Lower(header.name) != "content-length") continue;
+      unsigned long long length = std::strtoull(header.value.c_str(), nullptr, 10);
+      if (length <= kMaxAnswerSize) ex->body.reserve(length + kFastReadPadding);
+      break;
+    }
   }
   ex->body.append(data, size * n);
   return size * n;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <optional>
 
 #include "vandrel/json_fast.hpp"
@@ -325,24 +326,37 @@ Error DecodeRecord(const Node& node, R& out) {
   JsonKind kind = KindOf(node);
   if (kind != JsonKind::Object && kind != JsonKind::Null) return Mismatch<R>(kind, FieldPlace{});
   R fresh;
-  Error err;
-  fresh.VisitFields([&](const FieldInfo& field, const auto&) {
-    if (!err && field.required && !(kind == JsonKind::Object && HasMember(node, field.key))) {
-      err = NewError("no value given for required property " + std::string(field.key));
-    }
-  });
-  if (err || kind == JsonKind::Null) {
+  // A required field counts as given only under its exact key. `given(i, field)` says whether
+  // field i is; the first required field in declared order that is not makes the error.
+  auto missingRequired = [&fresh](auto given) {
+    Error missing;
+    std::size_t at = 0;
+    fresh.VisitFields([&](const FieldInfo& field, const auto&) {
+      if (!missing && field.required && !given(at, field)) {
+        missing = NewError("no value given for required property " + std::string(field.key));
+      }
+      ++at;
+    });
+    return missing;
+  };
+  if (kind == JsonKind::Null) {
+    Error err = missingRequired([](std::size_t, const FieldInfo&) { return false; });
     if (!err) out = std::move(fresh);
     return err;
   }
   // Fields and extra keys in one walk: an extra key is only kept once every member has decoded,
-  // since a failure discards `fresh` whole.
+  // since a failure discards `fresh` whole. The walk also notes the fields met by their exact key.
+  std::bitset<R::kFieldCount + 1> exact;
+  Error err;
   EachMember(node, [&](std::string_view key, const Node& value) {
     bool matched = false;
     auto fill = [&](auto same) {
+      std::size_t at = 0;
       fresh.VisitFields([&](const FieldInfo& field, auto& member) {
+        std::size_t index = at++;
         if (matched || !same(field.key)) return;
         matched = true;
+        if (field.key == key) exact.set(index);
         err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
       });
     };
@@ -353,7 +367,13 @@ Error DecodeRecord(const Node& node, R& out) {
     if (!declared) fresh.AdditionalProperties[std::string(key)] = AnyOf(value);
     return true;
   });
-  if (err) return err;
+  // A missing required field outranks a member that failed to decode; the walk stopped at that
+  // member, so the object is asked for the keys themselves.
+  if (err) {
+    Error missing = missingRequired([&](std::size_t, const FieldInfo& field) { return HasMember(node, field.key); });
+    return missing ? missing : err;
+  }
+  if (Error missing = missingRequired([&](std::size_t i, const FieldInfo&) { return exact.test(i); })) return missing;
   out = std::move(fresh);
   return Error();
 }
@@ -441,17 +461,18 @@ Error FromJsonTree(std::string_view text, T& out) {
   return DecodeDocument(parsed.document, out);
 }
 
-// Through the fast reading; nothing when it leaves the text to the document tree.
+// Through the fast reading; nothing when it leaves the text to the document tree. `spare` as for
+// ParseFast.
 template <class T>
-std::optional<Error> FromJsonFast(std::string_view text, T& out) {
-  FastDocument document = ParseFast(text);
+std::optional<Error> FromJsonFast(std::string_view text, T& out, std::size_t spare = 0) {
+  FastDocument document = ParseFast(text, spare);
   if (!document.Parsed()) return std::nullopt;
   return DecodeDocument(document.Root(), out);
 }
 
 template <class T>
-Error FromJsonText(std::string_view text, T& out) {
-  if (std::optional<Error> fast = FromJsonFast(text, out)) return *fast;
+Error FromJsonText(std::string_view text, T& out, std::size_t spare = 0) {
+  if (std::optional<Error> fast = FromJsonFast(text, out, spare)) return *fast;
   return FromJsonTree(text, out);
 }
 

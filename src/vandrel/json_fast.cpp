@@ -137,14 +137,17 @@ FastDocument::~FastDocument() = default;
 FastDocument::FastDocument(FastDocument&&) noexcept = default;
 FastDocument& FastDocument::operator=(FastDocument&&) noexcept = default;
 
-FastDocument ParseFast(std::string_view text) {
+static_assert(kFastReadPadding >= simdjson::SIMDJSON_PADDING);
+
+FastDocument ParseFast(std::string_view text, std::size_t spare) {
   FastDocument document;
   document.parser_ = std::make_unique<FastDocument::Parser>();
   dom::parser& parser = document.parser_->parser;
   // The same bound as the document tree's, so that what one refuses for depth the other does too.
   if (parser.allocate(text.size(), kMaxJsonDepth) != simdjson::SUCCESS) return document;
   dom::element root;
-  if (parser.parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS) return document;
+  const bool copy = spare < simdjson::SIMDJSON_PADDING;
+  if (parser.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) return document;
   document.root_ = FastNodeAccess::Node(root);
   document.parsed_ = true;
   return document;

@@ -18,6 +18,10 @@
 
 namespace vandrel {
 
+// The room past a text's end the fast reading reads from when it has it, rather than copying the
+// text into a buffer of its own; the transport reserves it behind an answer's body.
+inline constexpr std::size_t kFastReadPadding = 64;
+
 enum class JsonKind { Null, Bool, Number, String, Array, Object };
 
 // A number as either reader holds it; `digits` only for a whole number beyond 64 bits.
@@ -30,6 +34,10 @@ struct JsonNumber {
 };
 
 class FastDocument;
+
+// `spare`: how many bytes past the text's end are allocated and may be read (their values do not
+// matter).
+FastDocument ParseFast(std::string_view text, std::size_t spare = 0);
 
 // One value on a FastDocument's tape; valid while the document lives.
 class FastNode {
@@ -66,13 +74,11 @@ class FastDocument {
   const FastNode& Root() const { return root_; }
 
  private:
-  friend FastDocument ParseFast(std::string_view text);
+  friend FastDocument ParseFast(std::string_view text, std::size_t spare);
   struct Parser;
   std::unique_ptr<Parser> parser_;
   FastNode root_;
   bool parsed_ = false;
 };
-
-FastDocument ParseFast(std::string_view text);
 
 }  // namespace vandrel

@@ -32,8 +32,8 @@ ResponseOutcome ReadResponse(const std::optional<HttpResponse>& response, const 
   outcome.requestLine = RequestLine(*response);
   // The transport reads the body whole: a body that could not be read arrives as a call error
   // without an answer.
-  outcome.body = response->body;
   const std::string& body = response->body;
+  outcome.body = body;
   if (body.empty()) return outcome;
   // Only an object can be the envelope: a list answer is not read a second time.
   size_t start = body.find_first_not_of(" \t\r\n");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vandrel/error.hpp"
@@ -21,7 +22,7 @@ struct ResponseOutcome {
 
   // What the debug lines tell, in order: the request line, the body (masked when printed), a note.
   std::optional<std::string> requestLine;
-  std::string body;
+  std::string_view body;  // the answer's, so valid while the response it was read from lives
   std::string note;
 
   bool Failed() const { return !messages.empty() || failure; }

@@ -5,7 +5,12 @@
 namespace commands::list {
 
 std::string NameWithDisplay(const std::string& name, const std::string& displayName) {
-  return displayName.empty() ? name : name + " (" + displayName + ")";
+  if (displayName.empty()) return name;
+  // One allocation per cell: a list of thousands builds this for every row.
+  std::string cell;
+  cell.reserve(name.size() + displayName.size() + 3);
+  cell.append(name).append(" (").append(displayName).append(")");
+  return cell;
 }
 
 std::string YesNo(bool yes) { return yes ? Green("yes") : Red("no"); }

@@ -24,7 +24,10 @@ TEST(Visible, ControlsBecomeEscapes) {
       {"nbsp\xc2\xa0 kept", "nbsp\xc2\xa0 kept"},
       {"cut\xc2", "cut\xc2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(message::Visible(c.text), c.shown) << c.shown;
+  for (const Case& c : cases) {
+    EXPECT_EQ(message::Visible(c.text), c.shown) << c.shown;
+    EXPECT_EQ(message::NeedsEscapes(c.text), c.shown != c.text) << c.shown;
+  }
 }
 
 TEST(Visible, TablesEscapeCellsUnlessTheCallerStylesThem) {
@@ -33,15 +36,17 @@ TEST(Visible, TablesEscapeCellsUnlessTheCallerStylesThem) {
   auto render = [](bool styled) {
     testing_support::CapturedOutput capture;
     message::tableBuilder table = message::NewTableBuilder();
-    table.WithHeader({"h\x1b"}).WithContent({{"a\x1b[1mb"}});
+    // Only the last cell needs an escape: the others are shown as they are either way.
+    table.WithHeader({"h"}).WithContent({{"ok"}, {"a\x1b[1mb"}});
     if (styled) table.WithStyledCells();
     table.Print();
     return capture.Out();
   };
   EXPECT_EQ(render(false),
             "┌───────────┐\n"
-            "| h\\x1b     |\n"
+            "| h         |\n"
             "| ───────── |\n"
+            "| ok        |\n"
             "| a\\x1b[1mb |\n"
             "└───────────┘\n");
   EXPECT_NE(render(true).find("a\x1b[1mb"), std::string::npos);

@@ -59,6 +59,8 @@ TEST(RecordCodec, AccessKey) {
                 R"({"active":true,"created":"2026-01-02T03:04:05Z","key":"k2","secret":"s"})"},
                {key + R"(,"active":"yes"})",
                 "error: json: cannot unmarshal string into field AccessKey.active of type bool"},
+               // A missing required key outranks a member that fails, wherever that member stands.
+               {R"({"active":"yes","key":"k","secret":"s"})", "error: no value given for required property created"},
                {key + R"(,"created":"2026-01-02"})",
                 "error: parsing time \"2026-01-02\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS"},
                {key + R"(,"created":5})", "error: json: cannot unmarshal number into field AccessKey.created of type timestamp"},
