@@ -65,12 +65,8 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
   // as it comes, with the padding the fast JSON reading reads in place; the room is a hint only,
   // so a length that lies changes nothing else.
   if (ex->body.empty()) {
-    for (const Header& header : ex->headers) {
-      if (Lower(header.name) != "content-length") continue;
-      unsigned long long length = std::strtoull(header.value.c_str(), nullptr, 10);
-      if (length <= kMaxAnswerSize) ex->body.reserve(length + kFastReadPadding);
-      break;
-    }
+    unsigned long long length = std::strtoull(HeaderValue(ex->headers, "Content-Length").c_str(), nullptr, 10);
+    if (length <= kMaxAnswerSize) ex->body.reserve(length + kFastReadPadding);
   }
   ex->body.append(data, size * n);
   return size * n;

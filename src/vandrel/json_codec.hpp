@@ -346,23 +346,23 @@ Error DecodeRecord(const Node& node, R& out) {
   }
   // Fields and extra keys in one walk: an extra key is only kept once every member has decoded,
   // since a failure discards `fresh` whole. The walk also notes the fields met by their exact key.
-  std::bitset<R::kFieldCount + 1> exact;
+  std::bitset<R::kFieldCount> exact;
   Error err;
   EachMember(node, [&](std::string_view key, const Node& value) {
     bool matched = false;
-    auto fill = [&](auto same) {
+    auto fill = [&](auto same, bool byExactKey) {
       std::size_t at = 0;
       fresh.VisitFields([&](const FieldInfo& field, auto& member) {
         std::size_t index = at++;
         if (matched || !same(field.key)) return;
         matched = true;
-        if (field.key == key) exact.set(index);
+        if (byExactKey) exact.set(index);
         err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
       });
     };
-    fill([&](std::string_view k) { return k == key; });
+    fill([&](std::string_view k) { return k == key; }, true);
     bool declared = matched;
-    if (!matched) fill([&](std::string_view k) { return KeysEqualFold(k, key); });
+    if (!matched) fill([&](std::string_view k) { return KeysEqualFold(k, key); }, false);
     if (err) return false;
     if (!declared) fresh.AdditionalProperties[std::string(key)] = AnyOf(value);
     return true;

@@ -5,7 +5,7 @@
 // requests it received since the previous ask.
 
 import assert from "node:assert/strict";
-import { connect, received } from "./harness.mjs";
+import { connect, expectResult, received } from "./harness.mjs";
 
 const client = await connect("sdk-backup-tools-test");
 
@@ -164,21 +164,9 @@ const cases = [
 for (const c of cases) {
   const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
   const result = await client.callTool({ name: c.tool, arguments: c.arguments });
-  assert.equal(result.content.length, 1, name);
-  assert.equal(result.content[0].type, "text", name);
-  const text = result.content[0].text;
   const requests = (await received()).map((r) => (r.body ? [r.method, r.target, bodyOf(r.body)] : [r.method, r.target]));
   assert.deepEqual(requests, c.requests, name);
-  if (c.error !== undefined) {
-    assert.equal(result.isError, true, name);
-    assert.equal(result.structuredContent, undefined, name);
-    if (c.error.endsWith(": ")) assert.ok(text.startsWith(c.error), `${name}: ${text}`);
-    else assert.equal(text, c.error, name);
-  } else {
-    assert.notEqual(result.isError, true, `${name}: ${text}`);
-    assert.deepEqual(result.structuredContent, c.want, name);
-    assert.deepEqual(JSON.parse(text), result.structuredContent, name);
-  }
+  expectResult(result, c, name);
   console.log(`ok - ${name}`);
 }
 

@@ -8,6 +8,7 @@
 import assert from "node:assert/strict";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+import { textOf } from "./harness.mjs";
 
 setTimeout(() => {
   console.error("not ok - the client test took longer than 60 seconds");
@@ -17,12 +18,6 @@ setTimeout(() => {
 const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
 const transport = new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" });
 const client = new Client({ name: "sdk-client-test", version: "1.0.0" });
-
-function textOf(result) {
-  assert.equal(result.content.length, 1);
-  assert.equal(result.content[0].type, "text");
-  return result.content[0].text;
-}
 
 async function step(name, body) {
   await body();

@@ -5,7 +5,7 @@
 // previous ask.
 
 import assert from "node:assert/strict";
-import { connect, received } from "./harness.mjs";
+import { connect, expectResult, received } from "./harness.mjs";
 
 const client = await connect("sdk-config-tools-test");
 
@@ -137,18 +137,9 @@ const cases = [
 for (const c of cases) {
   const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
   const result = await client.callTool({ name: c.tool, arguments: c.arguments });
-  assert.equal(result.content.length, 1, name);
-  const text = result.content[0].text;
   const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
   assert.deepEqual(requests, c.requests, name);
-  if (c.error === undefined) {
-    assert.notEqual(result.isError, true, `${name}: ${text}`);
-    assert.deepEqual(result.structuredContent, c.want, name);
-    assert.deepEqual(JSON.parse(text), c.want, name);
-  } else {
-    assert.equal(result.isError, true, name);
-    assert.ok(c.error.endsWith(": ") ? text.startsWith(c.error) : text === c.error, `${name}: ${text}`);
-  }
+  expectResult(result, c, name);
   console.log(`ok - ${name}`);
 }
 

@@ -26,8 +26,25 @@ export async function received() {
 }
 
 // The one text block of a tool's result.
-export function textOf(result) {
-  assert.equal(result.content.length, 1);
-  assert.equal(result.content[0].type, "text");
+export function textOf(result, name) {
+  assert.equal(result.content.length, 1, name);
+  assert.equal(result.content[0].type, "text", name);
   return result.content[0].text;
+}
+
+// A tool case's result against what the case expects: `error`, the whole text or, ending in ": ",
+// its beginning; otherwise `want`, the structured content, which the text repeats. Gives the text.
+export function expectResult(result, c, name) {
+  const text = textOf(result, name);
+  if (c.error !== undefined) {
+    assert.equal(result.isError, true, name);
+    assert.equal(result.structuredContent, undefined, name);
+    if (c.error.endsWith(": ")) assert.ok(text.startsWith(c.error), `${name}: ${text}`);
+    else assert.equal(text, c.error, name);
+  } else {
+    assert.notEqual(result.isError, true, `${name}: ${text}`);
+    assert.deepEqual(result.structuredContent, c.want, name);
+    assert.deepEqual(JSON.parse(text), result.structuredContent, name);
+  }
+  return text;
 }

@@ -5,7 +5,7 @@
 // received since the previous ask.
 
 import assert from "node:assert/strict";
-import { connect, received, textOf } from "./harness.mjs";
+import { connect, expectResult, received } from "./harness.mjs";
 
 const client = await connect("sdk-tools-test");
 
@@ -84,20 +84,10 @@ for (const c of cases) {
   const progress = [];
   const options = c.progress ? { onprogress: (p) => progress.push(p) } : undefined;
   const result = await client.callTool({ name: c.tool, arguments: c.arguments }, undefined, options);
-  const text = textOf(result);
   const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
   assert.deepEqual(requests, c.requests, name);
-  if (c.error !== undefined) {
-    assert.equal(result.isError, true, name);
-    assert.equal(result.structuredContent, undefined, name);
-    if (c.error.endsWith(": ")) assert.ok(text.startsWith(c.error), `${name}: ${text}`);
-    else assert.equal(text, c.error, name);
-  } else {
-    assert.notEqual(result.isError, true, `${name}: ${text}`);
-    assert.deepEqual(result.structuredContent, c.want, name);
-    assert.deepEqual(JSON.parse(text), result.structuredContent, name);
-    assert.ok(!text.includes("T0KEN"), name);
-  }
+  const text = expectResult(result, c, name);
+  if (c.error === undefined) assert.ok(!text.includes("T0KEN"), name);
   if (c.progress) {
     // The client hands a notification on a turn later than a response read in the same chunk,
     // and by then it has forgotten the call: the report of the last check may be lost on its
