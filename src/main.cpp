@@ -1,5 +1,7 @@
 // The program's start: configuration, command tree, then the one command of the command line.
 
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,11 @@
 #include "utils/exit.hpp"
 
 int main(int argc, char** argv) {
+  // Large blocks come from the heap rather than from mappings of their own, at the bounds glibc
+  // grows to by itself after its first large free: the reader's buffers of a large answer, once
+  // freed, then hold its table instead of being unmapped and their pages faulted in again.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   // The client core's patterns and the shared HTTP client are made when a request first needs
   // them, so a run that sends nothing pays for neither.
   if (vandrel::Error err = middleware::initConfiguration(commands::StartupDebugLog())) {

@@ -6,10 +6,11 @@
 //      for a read where finding nothing is ordinary, the request's debug line and one warning);
 //   2. an empty list prints the empty-list warning and nothing else, also with -o json/yaml;
 //   3. the raw output (-o json/yaml) of the list as received;
-//   4. the sort, in place, by the key's bytes;
+//   4. the sort by the key's bytes (or the time key, oldest first);
 //   5. the table.
 // list/stage.cpp is the model; list/component.cpp shows several rows per item.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,15 +154,24 @@ vandrel::Error RenderList(const Env& env, const ListView<T>& view,
                           vandrel::ApiResult<std::optional<vandrel::List<T>>> result) {
   auto [listed, err] = ListItems(env, view, std::move(result));
   if (!listed) return err;
-  vandrel::List<T>& items = *listed;
+  // The items stay where they are and are sorted as pointers: moving large records about costs
+  // more than comparing their keys.
+  std::vector<const T*> order;
+  order.reserve(listed->size());
+  for (const T& item : *listed) order.push_back(&item);
+  // A list that comes in order, as most do, is left as it is.
+  auto sort = [&order](auto less) {
+    if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
+  };
   if (view.timeKey) {
-    SortByTime(items, view.timeKey);
+    sort([&](const T* a, const T* b) { return EarlierThan(view.timeKey(*a), view.timeKey(*b)); });
   } else if (view.sortKey) {
-    SortByName(items, view.sortKey);
+    sort([&](const T* a, const T* b) { return view.sortKey(*a) < view.sortKey(*b); });
   }
   std::vector<Row> rows;
-  rows.reserve(items.size());
-  for (const T& item : items) {
+  rows.reserve(order.size());
+  for (const T* each : order) {
+    const T& item = *each;
     if (view.blankRowBetween && !rows.empty()) rows.push_back(Row(view.columns.size()));
     if (view.rows) {
       if (vandrel::Error failed = view.rows(item, rows)) return failed;

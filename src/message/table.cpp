@@ -39,6 +39,9 @@ std::size_t LineCount(std::string_view cell) {
   return 1 + static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '\n'));
 }
 
+// A cell of printable ASCII, as most are: one line, one column a byte, nothing to escape.
+bool IsPlain(std::string_view cell) { return PrintableAsciiPrefix(cell) == cell.size(); }
+
 void Repeat(std::string& out, std::string_view piece, int times) {
   for (int i = 0; i < times; ++i) out += piece;
 }
@@ -48,10 +51,6 @@ std::vector<std::string> VisibleRow(const std::vector<std::string>& row) {
   out.reserve(row.size());
   for (const std::string& cell : row) out.push_back(Visible(cell));
   return out;
-}
-
-bool RowNeedsEscapes(const std::vector<std::string>& row) {
-  return std::any_of(row.begin(), row.end(), [](const std::string& cell) { return NeedsEscapes(cell); });
 }
 
 }  // namespace
@@ -87,26 +86,37 @@ void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
   const std::size_t rowCount = table_.tableContent.size() + 1;
-  // Escaped copies of the cells only when some cell holds a control character: most tables have none.
-  const bool escape = !table_.styledCells &&
-                      (RowNeedsEscapes(table_.tableHeader) ||
-                       std::any_of(table_.tableContent.begin(), table_.tableContent.end(), RowNeedsEscapes));
+  auto givenRow = [&](std::size_t r) -> const std::vector<std::string>& {
+    return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
+  };
+  // Which cells, in row order, are plain: the checks below are short for them, and most cells are.
+  // An escaped copy of a plain cell is the cell itself, so the marks hold for the copies too.
+  std::vector<char> plain;
+  plain.reserve(rowCount * table_.tableHeader.size());
+  bool escape = false;
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    for (const std::string& cell : givenRow(r)) {
+      plain.push_back(IsPlain(cell));
+      // Escaped copies of the cells only when some cell holds a control character: most tables have none.
+      if (!plain.back() && !table_.styledCells && !escape) escape = NeedsEscapes(cell);
+    }
+  }
   std::vector<std::vector<std::string>> shown;
   if (escape) {
     shown.reserve(rowCount);
-    shown.push_back(VisibleRow(table_.tableHeader));
-    for (const auto& row : table_.tableContent) shown.push_back(VisibleRow(row));
+    for (std::size_t r = 0; r < rowCount; ++r) shown.push_back(VisibleRow(givenRow(r)));
   }
-  auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& {
-    if (escape) return shown[r];
-    return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
-  };
+  auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& { return escape ? shown[r] : givenRow(r); };
 
   std::vector<int> widths;
-  for (std::size_t r = 0; r < rowCount; ++r) {
+  for (std::size_t r = 0, k = 0; r < rowCount; ++r) {
     const auto& row = rowAt(r);
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
+    for (std::size_t c = 0; c < row.size(); ++c, ++k) {
+      if (plain[k]) {
+        widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
+        continue;
+      }
       EachLine(row[c], [&](std::string_view line) { widths[c] = std::max(widths[c], DisplayWidth(line)); });
     }
   }
@@ -126,24 +136,61 @@ std::string tableBuilder::Render() const {
   Repeat(out, "─", widest + 2);
   out += "┐\n";
   auto pad = [&](int blanks) { out.append(static_cast<std::size_t>(std::max(0, blanks)), ' '); };
-  for (std::size_t r = 0; r < rowCount; ++r) {
-    const auto& row = rowAt(r);
-    std::size_t height = 1;
-    for (const std::string& cell : row) height = std::max(height, LineCount(cell));
-    for (std::size_t l = 0; l < height; ++l) {
-      out += "| ";
-      for (std::size_t c = 0; c < widths.size(); ++c) {
-        if (c > 0) out += separator;
-        std::string_view text = c < row.size() ? LineOf(row[c], l) : std::string_view();
-        int blanks = widths[c] - DisplayWidth(text);
-        if (table_.rightAlignment) pad(blanks);
-        if (r == 0) out += Colorize(text, kHeaderSgr);
-        else out += text;
-        if (!table_.rightAlignment) pad(blanks);
-      }
-      out += " |\n";
+  // A content row of plain cells, as most are, is one line of a known length, written in place.
+  std::size_t plainLine = std::string_view("| ").size() + std::string_view(" |\n").size();
+  for (int width : widths) plainLine += static_cast<std::size_t>(width);
+  if (!widths.empty()) plainLine += (widths.size() - 1) * separator.size();
+  auto writePlainRow = [&](const std::vector<std::string>& row) {
+    const std::size_t at = out.size();
+    out.resize(at + plainLine);
+    char* next = out.data() + at;
+    auto put = [&next](std::string_view text) { next = std::copy(text.begin(), text.end(), next); };
+    auto blanks = [&next](std::size_t count) { next = std::fill_n(next, count, ' '); };
+    put("| ");
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      if (c > 0) put(separator);
+      std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
+      const std::size_t room = static_cast<std::size_t>(widths[c]) - text.size();
+      if (table_.rightAlignment) blanks(room);
+      put(text);
+      if (!table_.rightAlignment) blanks(room);
     }
-    bool last = r + 1 == rowCount;
+    put(" |\n");
+  };
+  for (std::size_t r = 0, k = 0; r < rowCount; ++r) {
+    const auto& row = rowAt(r);
+    const char* plainCell = plain.data() + k;
+    k += row.size();
+    const bool last = r + 1 == rowCount;
+    if (r > 0 && std::all_of(plainCell, plainCell + row.size(), [](char p) { return p != 0; })) {
+      writePlainRow(row);
+    } else {
+      std::size_t height = 1;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (!plainCell[c]) height = std::max(height, LineCount(row[c]));
+      }
+      for (std::size_t l = 0; l < height; ++l) {
+        out += "| ";
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+          if (c > 0) out += separator;
+          std::string_view text;
+          int width = 0;
+          if (c < row.size() && plainCell[c]) {
+            if (l == 0) text = row[c];
+            width = static_cast<int>(text.size());
+          } else if (c < row.size()) {
+            text = LineOf(row[c], l);
+            width = DisplayWidth(text);
+          }
+          int blanks = widths[c] - width;
+          if (table_.rightAlignment) pad(blanks);
+          if (r == 0) out += Colorize(text, kHeaderSgr);
+          else out += text;
+          if (!table_.rightAlignment) pad(blanks);
+        }
+        out += " |\n";
+      }
+    }
     if (r == 0 || (table_.rowSeperator && !last)) out += "| " + rule + " |\n";
   }
   out += "└";

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "message/width.hpp"
+
 namespace message {
 
 namespace {
@@ -21,7 +23,7 @@ bool IsC1(std::string_view text, std::size_t i) {
 }  // namespace
 
 bool NeedsEscapes(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = PrintableAsciiPrefix(text); i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
     // Printable ASCII and UTF-8 lead bytes other than C1's are the common case.
     if (byte >= 0x20 && byte != 0x7f && byte != 0xc2) continue;

@@ -1,5 +1,8 @@
 #include "message/width.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace message {
 
 namespace {
@@ -13,6 +16,19 @@ std::size_t SGRLength(std::string_view text, std::size_t pos) {
     if (!((c >= '0' && c <= '9') || c == ';')) return 0;
   }
   return 0;
+}
+
+// Whether all eight bytes at `at` are printable ASCII. A byte below 0x20 borrows into its high bit
+// when 0x20 is taken away; a byte above 0x7e gets its high bit set when 0x01 is added, or has it
+// already.
+bool PrintableWord(const char* at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  const std::uint64_t below = (word - 0x20 * kOnes) & ~word;
+  const std::uint64_t above = (word + kOnes) | word;
+  return ((below | above) & kHighs) == 0;
 }
 
 }  // namespace
@@ -78,10 +94,18 @@ std::string StripSGR(std::string_view text) {
   return out;
 }
 
+std::size_t PrintableAsciiPrefix(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    if (!PrintableWord(text.data() + i)) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) - 0x20u < 0x5Fu) ++i;
+  return i;
+}
+
 int DisplayWidth(std::string_view text) {
   // Printable ASCII, which most text is, takes one cell a byte.
-  std::size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) - 0x20u < 0x5Fu) ++i;
+  std::size_t i = PrintableAsciiPrefix(text);
   int width = static_cast<int>(i);
   while (i < text.size()) {
     if (std::size_t n = SGRLength(text, i)) {

@@ -50,4 +50,9 @@ std::string StripSGR(std::string_view text);
 // Cells taken by `text` on one line, SGR sequences not counted.
 int DisplayWidth(std::string_view text);
 
+// Length of the run of printable ASCII bytes (0x20 to 0x7e) that `text` starts with: text that
+// is one cell a byte, needs no escape and holds no line break. Read eight bytes at a time, since
+// most cells of a table are such text whole.
+std::size_t PrintableAsciiPrefix(std::string_view text);
+
 }  // namespace message

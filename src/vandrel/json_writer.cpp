@@ -1,5 +1,6 @@
 #include "vandrel/json_writer.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -34,6 +35,14 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
   return 0;
 }
 
+// The bytes that stand for themselves in a JSON string: printable ASCII but the quote, the
+// backslash and the HTML-special characters. A table, since the writer asks it of every byte.
+constexpr auto kPlainByte = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+  return plain;
+}();
+
 template <class Int>
 void AppendDigits(Int value, std::string& out) {
   char buf[24];
@@ -45,15 +54,28 @@ void AppendDigits(Int value, std::string& out) {
 
 void AppendJsonString(std::string_view s, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
+  auto plain = [](char b) { return kPlainByte[static_cast<unsigned char>(b)]; };
+  // Most strings stand for themselves whole: they go out quoted in one step.
+  std::size_t run = 0;
+  while (run < s.size() && plain(s[run])) ++run;
+  const std::size_t start = out.size();
+  if (run == s.size()) {
+    out.resize(start + run + 2);
+    char* at = out.data() + start;
+    at[0] = '"';
+    s.copy(at + 1, run);
+    at[run + 1] = '"';
+    return;
+  }
   out += '"';
+  out.append(s.data(), run);
   // Runs of bytes that stand for themselves are copied whole.
-  auto plain = [](unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&'; };
-  for (std::size_t i = 0; i < s.size();) {
+  for (std::size_t i = run; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
-    if (plain(b)) {
+    if (plain(s[i])) {
       std::size_t end = i + 1;
-      while (end < s.size() && plain(static_cast<unsigned char>(s[end]))) ++end;
-      out.append(s.substr(i, end - i));
+      while (end < s.size() && plain(s[end])) ++end;
+      out.append(s.data() + i, end - i);
       i = end;
       continue;
     }

@@ -23,6 +23,26 @@ TEST(WidthTest, DisplayWidth) {
   for (const Case& c : cases) EXPECT_EQ(message::DisplayWidth(c.text), c.width) << c.text;
 }
 
+// The run is read eight bytes at a time: every byte value at every place of texts shorter and
+// longer than a word must end it exactly where a byte-by-byte reading does.
+TEST(WidthTest, PrintableAsciiPrefixEndsAtTheFirstOtherByte) {
+  auto slow = [](const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x7e) ++i;
+    return i;
+  };
+  for (std::size_t length : {1u, 7u, 8u, 9u, 17u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'a');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(message::PrintableAsciiPrefix(text), slow(text)) << "length " << length << ", byte " << byte << " at " << at;
+      }
+    }
+  }
+  EXPECT_EQ(message::PrintableAsciiPrefix(""), 0u);
+}
+
 TEST(WidthTest, DecodeRune) {
   struct Case {
     const char* text;
