@@ -1,5 +1,7 @@
 #include "commands/mcp/serve.hpp"
 
+#include <malloc.h>
+
 #include <csignal>
 
 #include "cli/args.hpp"
@@ -67,6 +69,11 @@ vandrel::Error reportedAsParserError(Env& env, vandrel::Error err) {
 }
 
 vandrel::Error serve(Env& env, const ServeOptions& opts) {
+  // A server runs for long: memory freed after a large answer goes back to the system, which the
+  // allocator setting of a single command (see main) would keep for the rest of the run. These
+  // are glibc's default values, held fixed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   auto [ctx, cancel] = vandrel::Context().WithCancel();
   // Only the interrupt: a termination signal keeps its default action.
   int listener = utils::AddSignalListener({SIGINT}, [cancel = cancel](int) { cancel(); });
