@@ -15,7 +15,7 @@ namespace commands::mcp {
 
 namespace {
 
-ServeOptions options;
+ServeOptions serveOptions;
 
 void bindServeArgs(ServeOptions& opts, const cli::Command& command, const cli::Args&) {
   const cli::Flag* flag = command.LookupFlag("access-key");
@@ -50,7 +50,7 @@ cli::Command serveCmd{{
     .annotations = {{kProtocolOnStdout, ""}},
     .silence_usage = true,
     .args = cli::NoArgs,
-    .run = Handle(options, runMcpServe, bindServeArgs),
+    .run = Handle(serveOptions, runMcpServe, bindServeArgs),
 }};
 
 }  // namespace
