@@ -58,7 +58,7 @@ VANDREL_INPUT_RECORD(StageActionInput, MCP_STAGE_ACTION_INPUT_FIELDS)
 operations::ComponentActionOptions ActionOf(const ComponentActionInput& in) {
   return {in.Project, in.Stage, in.Component, false};
 }
-operations::StageActionOptions StageOf(const StageActionInput& in) { return {in.Project, in.Stage}; }
+operations::StageActionOptions StageActionOf(const StageActionInput& in) { return {in.Project, in.Stage}; }
 
 }  // namespace
 
@@ -122,11 +122,11 @@ void registerDeploymentTools(Server& server, const ToolRuntime& rt) {
   AddOperationTool<StageActionInput, ApiResponseOutput>(
       server, rt, "vandrel_suspend_stage",
       "Suspend all deployed components on a stage and disable scheduled jobs. This changes live infrastructure.",
-      operations::SuspendStage, StageOf, &ApiResponseOutput::Response_);
+      operations::SuspendStage, StageActionOf, &ApiResponseOutput::Response_);
   AddOperationTool<StageActionInput, ApiResponseOutput>(
       server, rt, "vandrel_resume_stage",
       "Resume previously suspended components and scheduled jobs on a stage. This changes live infrastructure.",
-      operations::ResumeStage, StageOf, &ApiResponseOutput::Response_);
+      operations::ResumeStage, StageActionOf, &ApiResponseOutput::Response_);
 }
 
 }  // namespace mcp

@@ -35,23 +35,21 @@ VANDREL_INPUT_RECORD(GetReleaseInput, MCP_GET_RELEASE_INPUT_FIELDS)
   OPT(TimeoutSeconds, "timeout_seconds", std::int64_t, kTimeoutDescription)
 VANDREL_INPUT_RECORD(WaitForReleaseInput, MCP_WAIT_FOR_RELEASE_INPUT_FIELDS)
 
-operations::ReleaseOptions StageOf(const ListReleasesInput& in) { return {in.Project, in.Stage, ""}; }
+operations::ReleaseOptions ReleaseStageOf(const ListReleasesInput& in) { return {in.Project, in.Stage, ""}; }
 
 }  // namespace
 
 void registerReleaseTools(Server& server, const ToolRuntime& rt) {
-  AddOperationTool<ListReleasesInput, ListReleasesOutput>(server, rt, "vandrel_list_releases",
-                                                          "List release history for a Vandrel stage.",
-                                                          operations::ListReleases, StageOf,
-                                                          &ListReleasesOutput::Releases_);
+  AddOperationTool<ListReleasesInput, ListReleasesOutput>(
+      server, rt, "vandrel_list_releases", "List release history for a Vandrel stage.", operations::ListReleases,
+      ReleaseStageOf, &ListReleasesOutput::Releases_);
   AddOperationTool<GetReleaseInput, ReleaseOutput>(
       server, rt, "vandrel_get_release", "Get a single release on a Vandrel stage.", operations::GetRelease,
       [](const GetReleaseInput& in) { return operations::ReleaseOptions{in.Project, in.Stage, in.Release}; },
       &ReleaseOutput::Release_);
-  AddOperationTool<ListReleasesInput, ReleaseOutput>(server, rt, "vandrel_get_current_release",
-                                                        "Get the current release on a Vandrel stage.",
-                                                        operations::GetCurrentRelease, StageOf,
-                                                        &ReleaseOutput::Release_);
+  AddOperationTool<ListReleasesInput, ReleaseOutput>(
+      server, rt, "vandrel_get_current_release", "Get the current release on a Vandrel stage.",
+      operations::GetCurrentRelease, ReleaseStageOf, &ReleaseOutput::Release_);
   AddWaitTool<WaitForReleaseInput>(
       server, rt, "vandrel_wait_for_release",
       "Block until the named release is active on the stage and every component has settled out of transitional "

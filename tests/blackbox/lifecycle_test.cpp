@@ -10,7 +10,7 @@ using testing::HasSubstr;
 
 using LifecycleCommands = ChangeCommands;
 
-const std::string kComponents = "/pipeline/projects/p1/stages/st/components/web";
+const std::string kWebComponent = "/pipeline/projects/p1/stages/st/components/web";
 
 TEST_F(LifecycleCommands, OnePostAndTheSuccessLine) {
   struct Case {
@@ -20,24 +20,24 @@ TEST_F(LifecycleCommands, OnePostAndTheSuccessLine) {
     std::string out;
   } cases[] = {
       {{"restart", "component", "web", "-p", "p1", "-s", "st"},
-       kComponents + "/restart",
-       "POST /v1" + kComponents + "/restart",
+       kWebComponent + "/restart",
+       "POST /v1" + kWebComponent + "/restart",
        " SUCCESS  Component 'web' restarted successfully\n"},
       {{"start", "component", "web", "-p", "p1", "-s", "st"},
-       kComponents + "/start",
-       "POST /v1" + kComponents + "/start?now=false",
+       kWebComponent + "/start",
+       "POST /v1" + kWebComponent + "/start?now=false",
        " SUCCESS  Component 'web' has been started\n"},
       {{"start", "component", "web", "-p", "p1", "-s", "st", "--now"},
-       kComponents + "/start",
-       "POST /v1" + kComponents + "/start?now=true",
+       kWebComponent + "/start",
+       "POST /v1" + kWebComponent + "/start?now=true",
        " SUCCESS  Component 'web' has been started\n"},
       {{"stop", "component", "web", "-p", "p1", "-s", "st"},
-       kComponents + "/stop",
-       "POST /v1" + kComponents + "/stop?kill=false",
+       kWebComponent + "/stop",
+       "POST /v1" + kWebComponent + "/stop?kill=false",
        " SUCCESS  Component 'web' has been stopped\n"},
       {{"stop", "component", "web", "-p", "p1", "-s", "st", "--kill"},
-       kComponents + "/stop",
-       "POST /v1" + kComponents + "/stop?kill=true",
+       kWebComponent + "/stop",
+       "POST /v1" + kWebComponent + "/stop?kill=true",
        " SUCCESS  Component 'web' has been killed\n"},
       {{"suspend", "stage", "dev", "-p", "p1"},
        "/pipeline/projects/p1/stages/dev/suspend",
@@ -81,7 +81,7 @@ TEST_F(LifecycleCommands, AnswersWithMessagesEndWithStatusOne) {
       {support::Answer::Json(200, R"({"messages":[{"type":"ok","message":"done"}]})"), " SUCCESS  done\n"},
   };
   for (const Case& c : cases) {
-    Reply("POST", kComponents + "/stop", c.answer);
+    Reply("POST", kWebComponent + "/stop", c.answer);
     auto result = Run({"stop", "component", "web", "-p", "p1", "-s", "st"});
     EXPECT_EQ(result.exitCode, 1) << c.out;
     EXPECT_EQ(result.out, c.out);

@@ -14,7 +14,7 @@ namespace commands::add {
 
 namespace {
 
-AutoBuildOptions options;
+AutoBuildOptions autoBuildOptions;
 
 cli::Command autoBuildCmd{{
     .use = "auto-build",
@@ -23,7 +23,7 @@ cli::Command autoBuildCmd{{
     .example = "  vandrel add auto-build -p my-project",
     .aliases = {"auto-builds"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddAutoBuild),
+    .run = Handle(autoBuildOptions, runAddAutoBuild),
 }};
 
 }  // namespace
@@ -65,8 +65,8 @@ vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
 }
 
 void AddAutoBuild(cli::Command& group) {
-  AddProjectFlag(autoBuildCmd, options.project);
-  autoBuildCmd.Flags().Bool(&options.renewSecret, "renew-secret", "", false, "renew the auto-build secret");
+  AddProjectFlag(autoBuildCmd, autoBuildOptions.project);
+  autoBuildCmd.Flags().Bool(&autoBuildOptions.renewSecret, "renew-secret", "", false, "renew the auto-build secret");
   group.AddCommand(autoBuildCmd);
 }
 

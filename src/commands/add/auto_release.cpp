@@ -14,7 +14,7 @@ namespace {
 
 using Rules = vandrel::List<vandrel::ContinuousDeliveryConfiguration>;
 
-AutoReleaseOptions options;
+AutoReleaseOptions autoReleaseOptions;
 
 cli::Command autoReleaseCmd{{
     .use = "auto-release",
@@ -23,7 +23,7 @@ cli::Command autoReleaseCmd{{
     .example = "  vandrel add auto-release -p my-project -s my-stage --branch main -c default --disabled",
     .aliases = {"auto-releases"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddAutoRelease),
+    .run = Handle(autoReleaseOptions, runAddAutoRelease),
 }};
 
 std::string successMessage(const AutoReleaseOptions& o, bool updated) {
@@ -50,9 +50,10 @@ vandrel::Error runAddAutoRelease(Env& env, const AutoReleaseOptions& options) {
 }
 
 void AddAutoRelease(cli::Command& group) {
-  AddProjectFlag(autoReleaseCmd, options.project);
-  AddAutoReleaseFlags(autoReleaseCmd, options.stage, options.branch, options.config, options.project);
-  autoReleaseCmd.Flags().Bool(&options.disabled, "disabled", "", false, "disable the auto-release");
+  AddProjectFlag(autoReleaseCmd, autoReleaseOptions.project);
+  AddAutoReleaseFlags(autoReleaseCmd, autoReleaseOptions.stage, autoReleaseOptions.branch, autoReleaseOptions.config,
+                      autoReleaseOptions.project);
+  autoReleaseCmd.Flags().Bool(&autoReleaseOptions.disabled, "disabled", "", false, "disable the auto-release");
   group.AddCommand(autoReleaseCmd);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using Entries = vandrel::List<vandrel::ConfigurationData>;
 
-ConfigDataOptions options;
+ConfigDataOptions configDataOptions;
 
 void bindArgs(ConfigDataOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
@@ -29,8 +29,8 @@ cli::Command configDataCmd{{
     .example = "  vandrel add config-data my-config -p my-project -s my-stage --env KEY=VALUE --file /path/to/file",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddConfigData, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configDataOptions, runAddConfigData, bindArgs),
+    .valid_args_function = StageConfigs(configDataOptions.project, configDataOptions.stage),
 }};
 
 // Every --env, then every --file, in the order given; a key given twice is sent twice.
@@ -87,10 +87,10 @@ vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options) {
 }
 
 void AddConfigData(cli::Command& group) {
-  AddProjectFlag(configDataCmd, options.project);
-  AddStageFlag(configDataCmd, options.stage, options.project);
-  configDataCmd.Flags().StringArray(&options.env, "env", "", {}, "i.e '--env KEY1=VALUE1 --env KEY2=VALUE2'");
-  configDataCmd.Flags().StringArray(&options.file, "file", "", {},
+  AddProjectFlag(configDataCmd, configDataOptions.project);
+  AddStageFlag(configDataCmd, configDataOptions.stage, configDataOptions.project);
+  configDataCmd.Flags().StringArray(&configDataOptions.env, "env", "", {}, "i.e '--env KEY1=VALUE1 --env KEY2=VALUE2'");
+  configDataCmd.Flags().StringArray(&configDataOptions.file, "file", "", {},
                                     "i.e '--file /path/to/file1 --file /path/to/file2', whereas the file name "
                                     "(without any preceding path) becomes the key and its content the value");
   group.AddCommand(configDataCmd);

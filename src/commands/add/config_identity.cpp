@@ -15,7 +15,7 @@ namespace commands::add {
 
 namespace {
 
-ConfigIdentityOptions options;
+ConfigIdentityOptions configIdentityOptions;
 
 void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
@@ -37,8 +37,8 @@ cli::Command configIdentityCmd{{
                "--gcp-service-account my-sa@my-project.iam.gserviceaccount.com",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddConfigIdentity, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIdentityOptions, runAddConfigIdentity, bindArgs),
+    .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 
 vandrel::WorkloadIdentityConfiguration newIdentity(const ConfigIdentityOptions& o) {
@@ -105,18 +105,19 @@ vandrel::Error runAddConfigIdentity(Env& env, const ConfigIdentityOptions& optio
 }
 
 void AddConfigIdentity(cli::Command& group) {
-  AddProjectFlag(configIdentityCmd, options.project);
-  AddStageFlag(configIdentityCmd, options.stage, options.project);
-  configIdentityCmd.Flags().String(&options.identity, "identity", "", "",
+  AddProjectFlag(configIdentityCmd, configIdentityOptions.project);
+  AddStageFlag(configIdentityCmd, configIdentityOptions.stage, configIdentityOptions.project);
+  configIdentityCmd.Flags().String(&configIdentityOptions.identity, "identity", "", "",
                                    "name of identity to assign cloud workload identity (IAM) to");
   (void)configIdentityCmd.MarkFlagRequired("identity");
   (void)configIdentityCmd.RegisterFlagCompletion(
-      "identity", InTypedConfig(completion::CompletionType::Identity, options.project, options.stage));
-  configIdentityCmd.Flags().String(&options.aws, "aws-role-arn", "", "",
+      "identity",
+      InTypedConfig(completion::CompletionType::Identity, configIdentityOptions.project, configIdentityOptions.stage));
+  configIdentityCmd.Flags().String(&configIdentityOptions.aws, "aws-role-arn", "", "",
                                    "AWS IAM Role ARN, e.g.: arn:aws:iam::123456789012:role/my-aws-iam-role");
-  configIdentityCmd.Flags().String(&options.azure, "azure-client-id", "", "",
+  configIdentityCmd.Flags().String(&configIdentityOptions.azure, "azure-client-id", "", "",
                                    "Azure Application (client) ID, e.g. 8c805272-486f-48dc-b6d0-f51d45ef633d");
-  configIdentityCmd.Flags().String(&options.gcp, "gcp-service-account", "", "",
+  configIdentityCmd.Flags().String(&configIdentityOptions.gcp, "gcp-service-account", "", "",
                                    "'GCP IAM Service Account, e.g. my-sa@my-project.iam.gserviceaccount.com");
   group.AddCommand(configIdentityCmd);
 }

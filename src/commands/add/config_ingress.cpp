@@ -16,7 +16,7 @@ namespace {
 
 using Entry = vandrel::IngressComponentConfiguration;
 
-ConfigIngressOptions options;
+ConfigIngressOptions configIngressOptions;
 // Bound to --port and --sticky; the options hold them only when given on the command line.
 std::int32_t port = 0;
 bool sticky = false;
@@ -45,8 +45,8 @@ cli::Command configIngressCmd{{
                "--host my-host --auth-provider my-auth --allowed-ip 10.0.0.0/8",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddConfigIngress, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIngressOptions, runAddConfigIngress, bindArgs),
+    .valid_args_function = StageConfigs(configIngressOptions.project, configIngressOptions.stage),
 }};
 
 Entry newEntry(const ConfigIngressOptions& o) {
@@ -126,22 +126,26 @@ vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options
 }
 
 void AddConfigIngress(cli::Command& group) {
-  AddProjectFlag(configIngressCmd, options.project);
-  AddStageFlag(configIngressCmd, options.stage, options.project);
+  AddProjectFlag(configIngressCmd, configIngressOptions.project);
+  AddStageFlag(configIngressCmd, configIngressOptions.stage, configIngressOptions.project);
   cli::FlagSet& flags = configIngressCmd.Flags();
-  flags.String(&options.component, "component", "", "", "name of the component to expose");
+  flags.String(&configIngressOptions.component, "component", "", "", "name of the component to expose");
   (void)configIngressCmd.MarkFlagRequired("component");
   (void)configIngressCmd.RegisterFlagCompletion(
-      "component", InTypedConfig(completion::CompletionType::IngressComponent, options.project, options.stage));
+      "component", InTypedConfig(completion::CompletionType::IngressComponent, configIngressOptions.project,
+                                 configIngressOptions.stage));
   flags.Int32(&port, "port", "", 0, "container port to route traffic to");
-  flags.String(&options.host, "host", "", "",
+  flags.String(&configIngressOptions.host, "host", "", "",
                "host name that will be prepended to a system provided fully qualified domain");
-  flags.String(&options.fqdn, "fqdn", "", "",
+  flags.String(&configIngressOptions.fqdn, "fqdn", "", "",
                "fully qualified name of a custom domain this ingress will be online on, e.g. www.example.com");
-  flags.String(&options.path, "path", "", "", "traffic is routed to this ingress only if path prefix matches, defaults to '/'");
-  flags.String(&options.provider, "provider", "", "", "name of an ingress provider, the network to deploy to");
-  flags.String(&options.authProvider, "auth-provider", "", "", "name of an auth provider to protect this ingress with");
-  flags.StringSlice(&options.allowedIps, "allowed-ip", "", {},
+  flags.String(&configIngressOptions.path, "path", "", "",
+               "traffic is routed to this ingress only if path prefix matches, defaults to '/'");
+  flags.String(&configIngressOptions.provider, "provider", "", "",
+               "name of an ingress provider, the network to deploy to");
+  flags.String(&configIngressOptions.authProvider, "auth-provider", "", "",
+               "name of an auth provider to protect this ingress with");
+  flags.StringSlice(&configIngressOptions.allowedIps, "allowed-ip", "", {},
                     "restrict access to specific IPs or CIDRs, i.e '--allowed-ip 10.0.0.0/8 --allowed-ip 192.168.1.1'");
   flags.Bool(&sticky, "sticky", "", false, "keep client connections sticky (session affinity)");
   group.AddCommand(configIngressCmd);

@@ -13,7 +13,7 @@ namespace commands::add {
 
 namespace {
 
-ConfigIngressAuthOptions options;
+ConfigIngressAuthOptions configIngressAuthOptions;
 bool tlsVerify = true;  // bound to --tls-verify; the options hold it only when given
 
 void bindArgs(ConfigIngressAuthOptions& o, const cli::Command& command, const cli::Args& args) {
@@ -36,8 +36,8 @@ cli::Command configIngressAuth{{
                "--client-secret my-secret",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddConfigIngressAuth, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIngressAuthOptions, runAddConfigIngressAuth, bindArgs),
+    .valid_args_function = StageConfigs(configIngressAuthOptions.project, configIngressAuthOptions.stage),
 }};
 
 // The type's own checks; an error line and false when the provider cannot be built.
@@ -115,25 +115,28 @@ vandrel::Error runAddConfigIngressAuth(Env& env, const ConfigIngressAuthOptions&
 }
 
 void AddConfigIngressAuth(cli::Command& group) {
-  AddProjectFlag(configIngressAuth, options.project);
-  AddStageFlag(configIngressAuth, options.stage, options.project);
+  AddProjectFlag(configIngressAuth, configIngressAuthOptions.project);
+  AddStageFlag(configIngressAuth, configIngressAuthOptions.stage, configIngressAuthOptions.project);
   cli::FlagSet& flags = configIngressAuth.Flags();
-  flags.String(&options.name, "name", "", "", "name of the auth provider, referenced by ingress entries");
+  flags.String(&configIngressAuthOptions.name, "name", "", "",
+               "name of the auth provider, referenced by ingress entries");
   (void)configIngressAuth.MarkFlagRequired("name");
-  flags.String(&options.type, "type", "", "", "auth provider type: basic_auth or oidc");
+  flags.String(&configIngressAuthOptions.type, "type", "", "", "auth provider type: basic_auth or oidc");
   (void)configIngressAuth.MarkFlagRequired("type");
-  flags.String(&options.userNameHeader, "user-name-header", "", "",
+  flags.String(&configIngressAuthOptions.userNameHeader, "user-name-header", "", "",
                "http header used to expose the authenticated user name to the backend");
-  flags.StringArray(&options.users, "user", "", {},
+  flags.StringArray(&configIngressAuthOptions.users, "user", "", {},
                     "type=basic_auth: user credentials, i.e '--user alice:my-password --user bob:other-password'");
-  flags.String(&options.oidcDiscoveryUrl, "oidc-discovery-url", "", "",
+  flags.String(&configIngressAuthOptions.oidcDiscoveryUrl, "oidc-discovery-url", "", "",
                "type=oidc: OIDC discovery URL of your identity provider");
-  flags.String(&options.clientId, "client-id", "", "", "type=oidc: OAuth2 client id");
-  flags.String(&options.clientSecret, "client-secret", "", "", "type=oidc: OAuth2 client secret");
-  flags.String(&options.oauthCallbackUri, "oauth-callback-uri", "", "", "type=oidc: OAuth2 callback uri path");
-  flags.StringArray(&options.oauthScopes, "oauth-scope", "", {"openid"},
+  flags.String(&configIngressAuthOptions.clientId, "client-id", "", "", "type=oidc: OAuth2 client id");
+  flags.String(&configIngressAuthOptions.clientSecret, "client-secret", "", "", "type=oidc: OAuth2 client secret");
+  flags.String(&configIngressAuthOptions.oauthCallbackUri, "oauth-callback-uri", "", "",
+               "type=oidc: OAuth2 callback uri path");
+  flags.StringArray(&configIngressAuthOptions.oauthScopes, "oauth-scope", "", {"openid"},
                     "type=oidc: requested OAuth2 scopes, i.e '--oauth-scope openid --oauth-scope profile'");
-  flags.StringArray(&options.groups, "group", "", {}, "allowed groups; requires a groups claim in the returned JWT");
+  flags.StringArray(&configIngressAuthOptions.groups, "group", "", {},
+                    "allowed groups; requires a groups claim in the returned JWT");
   flags.Bool(&tlsVerify, "tls-verify", "", true,
              "verify TLS to the identity provider; disable only for debug or self-signed certificates");
   group.AddCommand(configIngressAuth);

@@ -16,7 +16,7 @@ namespace {
 
 using Members = vandrel::List<vandrel::ProjectMember>;
 
-MemberOptions options;
+MemberOptions memberOptions;
 flags::Role role;
 
 // No candidates: only what to type, and nothing at all once the one argument is there.
@@ -40,7 +40,7 @@ cli::Command memberCmd{{
     .example = "  vandrel add member jane.doe@example.com -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runAddMember, bindArgs),
+    .run = Handle(memberOptions, runAddMember, bindArgs),
     .valid_args_function = memberHint,
 }};
 
@@ -77,7 +77,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
 }
 
 void AddMember(cli::Command& group) {
-  AddProjectFlag(memberCmd, options.project);
+  AddProjectFlag(memberCmd, memberOptions.project);
   memberCmd.Flags().Var(&role, "role", "", "project member role (member, owner)");
   (void)memberCmd.RegisterFlagCompletion("role", completion::CompletionFor(completion::CompletionType::Role));
   group.AddCommand(memberCmd);

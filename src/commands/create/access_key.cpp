@@ -12,7 +12,7 @@ namespace commands::create {
 
 namespace {
 
-AccessKeyOptions options;
+AccessKeyOptions accessKeyOptions;
 
 cli::Command accessKeyCmd{{
     .use = "access-key",
@@ -21,7 +21,7 @@ cli::Command accessKeyCmd{{
     .example = "  vandrel create access-key",
     .aliases = {"access-keys"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreateAccessKey),
+    .run = Handle(accessKeyOptions, runCreateAccessKey),
 }};
 
 }  // namespace

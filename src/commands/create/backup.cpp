@@ -9,7 +9,7 @@ namespace commands::create {
 
 namespace {
 
-BackupOptions options;
+BackupOptions backupOptions;
 
 cli::Command backupCmd{{
     .use = "backup",
@@ -17,7 +17,7 @@ cli::Command backupCmd{{
     .long_help = "Creates a new backup of all persistent storages on stage.",
     .example = "  vandrel create backup -p my-project -s my-stage --display-name \"Restore Point\"",
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreateBackup),
+    .run = Handle(backupOptions, runCreateBackup),
 }};
 
 }  // namespace
@@ -38,9 +38,9 @@ vandrel::Error runCreateBackup(Env& env, const BackupOptions& options) {
 }
 
 void AddBackup(cli::Command& group) {
-  AddProjectFlag(backupCmd, options.project, "name of the project", ProjectRule::NeverRequired);
-  AddStageFlag(backupCmd, options.stage, options.project);
-  backupCmd.Flags().String(&options.displayName, "display-name", "", "", "alternative name for the backup");
+  AddProjectFlag(backupCmd, backupOptions.project, "name of the project", ProjectRule::NeverRequired);
+  AddStageFlag(backupCmd, backupOptions.stage, backupOptions.project);
+  backupCmd.Flags().String(&backupOptions.displayName, "display-name", "", "", "alternative name for the backup");
   (void)backupCmd.MarkFlagRequired("display-name");
   group.AddCommand(backupCmd);
 }

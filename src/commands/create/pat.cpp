@@ -9,7 +9,7 @@ namespace commands::create {
 
 namespace {
 
-PatOptions options;
+PatOptions patOptions;
 
 cli::Command patCmd{{
     .use = "pat",
@@ -19,7 +19,7 @@ cli::Command patCmd{{
     .example = "  vandrel create pat -p my-project --name vo-quill --token ox-bundle",
     .aliases = {"personal-access-token"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreatePat),
+    .run = Handle(patOptions, runCreatePat),
 }};
 
 }  // namespace
@@ -40,9 +40,9 @@ vandrel::Error runCreatePat(Env& env, const PatOptions& options) {
 }
 
 void AddPat(cli::Command& group) {
-  AddProjectFlag(patCmd, options.project);
-  patCmd.Flags().String(&options.name, "name", "", "", "name/identity associated with the PAT");
-  patCmd.Flags().String(&options.token, "token", "", "", "PAT's secret value");
+  AddProjectFlag(patCmd, patOptions.project);
+  patCmd.Flags().String(&patOptions.name, "name", "", "", "name/identity associated with the PAT");
+  patCmd.Flags().String(&patOptions.token, "token", "", "", "PAT's secret value");
   (void)patCmd.MarkFlagRequired("name");
   (void)patCmd.MarkFlagRequired("token");
   group.AddCommand(patCmd);

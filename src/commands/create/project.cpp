@@ -13,7 +13,7 @@ namespace commands::create {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project <project>",
@@ -23,7 +23,7 @@ cli::Command projectCmd{{
                "\"My Project\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreateProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runCreateProject, FirstArg<&ProjectOptions::project>),
 }};
 
 }  // namespace
@@ -51,8 +51,8 @@ vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
 }
 
 void AddProject(cli::Command& group) {
-  projectCmd.Flags().String(&options.gitUrl, "git-url", "", "", "git clone url of the project repository");
-  projectCmd.Flags().String(&options.displayName, "display-name", "", "", "alternative name for the project");
+  projectCmd.Flags().String(&projectOptions.gitUrl, "git-url", "", "", "git clone url of the project repository");
+  projectCmd.Flags().String(&projectOptions.displayName, "display-name", "", "", "alternative name for the project");
   (void)projectCmd.MarkFlagRequired("git-url");
   group.AddCommand(projectCmd);
 }

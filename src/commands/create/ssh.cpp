@@ -11,7 +11,7 @@ namespace commands::create {
 
 namespace {
 
-SshOptions options;
+SshOptions sshOptions;
 
 cli::Command sshCmd{{
     .use = "ssh",
@@ -21,7 +21,7 @@ cli::Command sshCmd{{
     .example = "  vandrel create ssh -p my-project",
     .aliases = {"ssh-key"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreateSsh),
+    .run = Handle(sshOptions, runCreateSsh),
 }};
 
 }  // namespace
@@ -46,7 +46,7 @@ vandrel::Error runCreateSsh(Env& env, const SshOptions& options) {
 }
 
 void AddSsh(cli::Command& group) {
-  AddProjectFlag(sshCmd, options.project);
+  AddProjectFlag(sshCmd, sshOptions.project);
   group.AddCommand(sshCmd);
 }
 

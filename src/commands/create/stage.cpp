@@ -17,7 +17,7 @@ namespace commands::create {
 
 namespace {
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage <stage>",
@@ -26,7 +26,7 @@ cli::Command stageCmd{{
     .example = "  vandrel create stage my-stage -p my-project --type dev --display-name \"My Stage\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runCreateStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runCreateStage, FirstArg<&StageOptions::stage>),
 }};
 
 // The outpost to put the stage on, when it is free: its record. Anything else ends the run.
@@ -87,10 +87,11 @@ vandrel::Error runCreateStage(Env& env, const StageOptions& options) {
 }
 
 void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project, "name of the project to create the stage for", ProjectRule::NeverRequired);
-  stageCmd.Flags().String(&options.displayName, "display-name", "", "", "alternative name for the stage");
-  stageCmd.Flags().Var(&options.type, "type", "", "type of the stage to create (dev/qa/prod)");
-  stageCmd.Flags().String(&options.outpost, "outpost-uri", "", "", "outpost uri");
+  AddProjectFlag(stageCmd, stageOptions.project, "name of the project to create the stage for",
+                 ProjectRule::NeverRequired);
+  stageCmd.Flags().String(&stageOptions.displayName, "display-name", "", "", "alternative name for the stage");
+  stageCmd.Flags().Var(&stageOptions.type, "type", "", "type of the stage to create (dev/qa/prod)");
+  stageCmd.Flags().String(&stageOptions.outpost, "outpost-uri", "", "", "outpost uri");
   (void)stageCmd.MarkFlagRequired("type");
   (void)stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
   group.AddCommand(stageCmd);

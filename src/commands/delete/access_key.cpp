@@ -12,7 +12,7 @@ namespace commands::del {
 
 namespace {
 
-AccessKeyOptions options;
+AccessKeyOptions accessKeyOptions;
 
 cli::Command accessKeyCmd{{
     .use = "access-key <key-id>",
@@ -22,7 +22,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeleteAccessKey, FirstArg<&AccessKeyOptions::key>),
+    .run = Handle(accessKeyOptions, runDeleteAccessKey, FirstArg<&AccessKeyOptions::key>),
 }};
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace commands::del {
 
 namespace {
 
-CliConfigOptions options;
+CliConfigOptions cliConfigOptions;
 
 void bindArgs(CliConfigOptions& options, const cli::Command&, const cli::Args& args) { options.config = args.at(0); }
 
@@ -23,7 +23,7 @@ cli::Command cliConfigCmd{{
     .annotations = {{"subcommand", "cli-config"}},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Config,
-    .run = Handle(options, runDeleteCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runDeleteCliConfig, bindArgs),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::CliConfig),
 }};
 

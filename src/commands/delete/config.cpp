@@ -12,7 +12,7 @@ namespace commands::del {
 
 namespace {
 
-ConfigOptions options;
+ConfigOptions configOptions;
 
 cli::Command configCmd{{
     .use = "config <config>",
@@ -21,7 +21,7 @@ cli::Command configCmd{{
     .example = "  vandrel delete config my-config -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeleteConfig, FirstArg<&ConfigOptions::config>),
+    .run = Handle(configOptions, runDeleteConfig, FirstArg<&ConfigOptions::config>),
 }};
 
 }  // namespace
@@ -39,9 +39,9 @@ vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options) {
 }
 
 void AddConfig(cli::Command& group) {
-  AddProjectFlag(configCmd, options.project);
-  AddStageFlag(configCmd, options.stage, options.project);
-  configCmd.valid_args_function = ConfigArg(options.project, options.stage);
+  AddProjectFlag(configCmd, configOptions.project);
+  AddStageFlag(configCmd, configOptions.stage, configOptions.project);
+  configCmd.valid_args_function = ConfigArg(configOptions.project, configOptions.stage);
   group.AddCommand(configCmd);
 }
 

@@ -9,7 +9,7 @@ namespace commands::del {
 
 namespace {
 
-ProjectKeyOptions options;
+ProjectKeyOptions patOptions;
 
 cli::Command patCmd{{
     .use = "pat",
@@ -18,7 +18,7 @@ cli::Command patCmd{{
     .example = "  vandrel delete pat -p my-project",
     .aliases = {"personal-access-token"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeletePat),
+    .run = Handle(patOptions, runDeletePat),
 }};
 
 }  // namespace
@@ -34,7 +34,7 @@ vandrel::Error runDeletePat(Env& env, const ProjectKeyOptions& options) {
 }
 
 void AddPat(cli::Command& group) {
-  AddProjectFlag(patCmd, options.project);
+  AddProjectFlag(patCmd, patOptions.project);
   group.AddCommand(patCmd);
 }
 

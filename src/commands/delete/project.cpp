@@ -13,7 +13,7 @@ namespace commands::del {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project <project>",
@@ -22,7 +22,7 @@ cli::Command projectCmd{{
     .example = "  vandrel delete project my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeleteProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runDeleteProject, FirstArg<&ProjectOptions::project>),
 }};
 
 }  // namespace

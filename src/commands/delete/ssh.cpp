@@ -9,7 +9,7 @@ namespace commands::del {
 
 namespace {
 
-ProjectKeyOptions options;
+ProjectKeyOptions sshOptions;
 
 cli::Command sshCmd{{
     .use = "ssh",
@@ -18,7 +18,7 @@ cli::Command sshCmd{{
     .example = "  vandrel delete ssh -p my-project",
     .aliases = {"ssh-key"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeleteSsh),
+    .run = Handle(sshOptions, runDeleteSsh),
 }};
 
 }  // namespace
@@ -33,7 +33,7 @@ vandrel::Error runDeleteSsh(Env& env, const ProjectKeyOptions& options) {
 }
 
 void AddSsh(cli::Command& group) {
-  AddProjectFlag(sshCmd, options.project);
+  AddProjectFlag(sshCmd, sshOptions.project);
   group.AddCommand(sshCmd);
 }
 

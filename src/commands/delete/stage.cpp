@@ -13,7 +13,7 @@ namespace commands::del {
 
 namespace {
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage <stage>",
@@ -22,7 +22,7 @@ cli::Command stageCmd{{
     .example = "  vandrel delete stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDeleteStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runDeleteStage, FirstArg<&StageOptions::stage>),
 }};
 
 }  // namespace
@@ -42,8 +42,8 @@ vandrel::Error runDeleteStage(Env& env, const StageOptions& options) {
 }
 
 void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project);
-  stageCmd.valid_args_function = StageArg(options.project);
+  AddProjectFlag(stageCmd, stageOptions.project);
+  stageCmd.valid_args_function = StageArg(stageOptions.project);
   group.AddCommand(stageCmd);
 }
 

@@ -9,7 +9,7 @@ namespace commands::disable {
 
 namespace {
 
-AccessKeyOptions options;
+AccessKeyOptions accessKeyOptions;
 
 cli::Command accessKeyCmd{{
     .use = "access-key <key-id>",
@@ -19,7 +19,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runDisableAccessKey, FirstArg<&AccessKeyOptions::key>),
+    .run = Handle(accessKeyOptions, runDisableAccessKey, FirstArg<&AccessKeyOptions::key>),
 }};
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace commands::enable {
 
 namespace {
 
-AccessKeyOptions options;
+AccessKeyOptions accessKeyOptions;
 
 cli::Command accessKeyCmd{{
     .use = "access-key <key-id>",
@@ -19,7 +19,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runEnableAccessKey, FirstArg<&AccessKeyOptions::key>),
+    .run = Handle(accessKeyOptions, runEnableAccessKey, FirstArg<&AccessKeyOptions::key>),
 }};
 
 }  // namespace

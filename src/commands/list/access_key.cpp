@@ -11,7 +11,7 @@ namespace commands::list {
 
 namespace {
 
-AccessKeyOptions options;
+AccessKeyOptions accessKeyOptions;
 
 cli::Command accessKeyCmd{{
     .use = "access-key",
@@ -21,7 +21,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .annotations = {{"subcommand", "access-key"}},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListAccessKey),
+    .run = Handle(accessKeyOptions, runListAccessKey),
 }};
 
 }  // namespace

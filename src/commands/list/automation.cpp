@@ -16,8 +16,8 @@ namespace commands::list {
 
 namespace {
 
-AutoBuildOptions buildOptions;
-AutoReleaseOptions releaseOptions;
+AutoBuildOptions autoBuildOptions;
+AutoReleaseOptions autoReleaseOptions;
 
 cli::Command autoBuildCmd{{
     .use = "auto-build",
@@ -27,7 +27,7 @@ cli::Command autoBuildCmd{{
     .aliases = {"auto-builds"},
     .annotations = {{"subcommand", "auto-build"}},
     .pre_run = middleware::Chain,
-    .run = Handle(buildOptions, runListAutoBuild),
+    .run = Handle(autoBuildOptions, runListAutoBuild),
 }};
 
 cli::Command autoReleaseCmd{{
@@ -38,7 +38,7 @@ cli::Command autoReleaseCmd{{
     .aliases = {"auto-releases"},
     .annotations = {{"subcommand", "auto-release"}},
     .pre_run = middleware::Chain,
-    .run = Handle(releaseOptions, runListAutoRelease),
+    .run = Handle(autoReleaseOptions, runListAutoRelease),
 }};
 
 // The config cell of a rule: gray when the rule takes the stage's current config, light red when
@@ -109,13 +109,13 @@ vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
 }
 
 void AddAutoBuild(cli::Command& group) {
-  AddProjectFlag(autoBuildCmd, buildOptions.project, "name of the project", ProjectRule::NeverRequired);
+  AddProjectFlag(autoBuildCmd, autoBuildOptions.project, "name of the project", ProjectRule::NeverRequired);
   group.AddCommand(autoBuildCmd);
 }
 
 void AddAutoRelease(cli::Command& group) {
-  AddProjectFlag(autoReleaseCmd, releaseOptions.project, "name of the project", ProjectRule::NeverRequired);
-  AddStageFlag(autoReleaseCmd, releaseOptions.stage, releaseOptions.project);
+  AddProjectFlag(autoReleaseCmd, autoReleaseOptions.project, "name of the project", ProjectRule::NeverRequired);
+  AddStageFlag(autoReleaseCmd, autoReleaseOptions.stage, autoReleaseOptions.project);
   group.AddCommand(autoReleaseCmd);
 }
 

@@ -12,7 +12,7 @@ namespace commands::list {
 
 namespace {
 
-BackupOptions options;
+BackupOptions backupOptions;
 
 cli::Command backupCmd{{
     .use = "backup",
@@ -21,7 +21,7 @@ cli::Command backupCmd{{
     .example = "  vandrel list backups -p my-project -s my-stage",
     .aliases = {"backups"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListBackup),
+    .run = Handle(backupOptions, runListBackup),
 }};
 
 }  // namespace
@@ -58,8 +58,8 @@ vandrel::Error runListBackup(Env& env, const BackupOptions& options) {
 }
 
 void AddBackup(cli::Command& group) {
-  AddProjectFlag(backupCmd, options.project);
-  AddStageFlag(backupCmd, options.stage, options.project);
+  AddProjectFlag(backupCmd, backupOptions.project);
+  AddStageFlag(backupCmd, backupOptions.stage, backupOptions.project);
   group.AddCommand(backupCmd);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using nlohmann::json;
 
-CliConfigOptions options;
+CliConfigOptions cliConfigOptions;
 
 cli::Command cliConfigCmd{{
     .use = "cli-config",
@@ -27,7 +27,7 @@ cli::Command cliConfigCmd{{
     .aliases = {"cli-configs"},
     .annotations = {{"subcommand", "cli-config"}},
     .pre_run = middleware::Config,
-    .run = Handle(options, runListCliConfig),
+    .run = Handle(cliConfigOptions, runListCliConfig),
 }};
 
 // A hand-edited entry may be no object or lack a field: its cells are then empty.

@@ -35,7 +35,7 @@ vandrel::Error componentRows(Env& env, const ComponentOptions& options, const va
   return {};
 }
 
-ComponentOptions options;
+ComponentOptions componentOptions;
 
 cli::Command componentCmd{{
     .use = "component",
@@ -44,7 +44,7 @@ cli::Command componentCmd{{
     .example = "  vandrel list component -p my-project -s my-stage",
     .aliases = {"components"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListComponent),
+    .run = Handle(componentOptions, runListComponent),
 }};
 
 }  // namespace
@@ -70,8 +70,8 @@ vandrel::Error runListComponent(Env& env, const ComponentOptions& options) {
 }
 
 void AddComponent(cli::Command& group) {
-  AddProjectFlag(componentCmd, options.project, "name of project");
-  AddStageFlag(componentCmd, options.stage, options.project);
+  AddProjectFlag(componentCmd, componentOptions.project, "name of project");
+  AddStageFlag(componentCmd, componentOptions.stage, componentOptions.project);
   group.AddCommand(componentCmd);
 }
 

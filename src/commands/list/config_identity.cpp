@@ -12,7 +12,7 @@ namespace commands::list {
 
 namespace {
 
-ConfigIdentityOptions options;
+ConfigIdentityOptions configIdentityOptions;
 
 cli::Command configIdentityCmd{{
     .use = "config-identity <config>",
@@ -22,8 +22,9 @@ cli::Command configIdentityCmd{{
     .aliases = {"config-identities"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListConfigIdentity, BindArg<ConfigIdentityOptions, &ConfigIdentityOptions::config>),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIdentityOptions, runListConfigIdentity,
+                  BindArg<ConfigIdentityOptions, &ConfigIdentityOptions::config>),
+    .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 
 // One line per bound cloud, the later ones indented under the first inside the cell.
@@ -59,8 +60,8 @@ vandrel::Error runListConfigIdentity(Env& env, const ConfigIdentityOptions& opti
 }
 
 void AddConfigIdentity(cli::Command& group) {
-  AddProjectFlag(configIdentityCmd, options.project, "name of project");
-  AddStageFlag(configIdentityCmd, options.stage, options.project);
+  AddProjectFlag(configIdentityCmd, configIdentityOptions.project, "name of project");
+  AddStageFlag(configIdentityCmd, configIdentityOptions.stage, configIdentityOptions.project);
   group.AddCommand(configIdentityCmd);
 }
 

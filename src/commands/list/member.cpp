@@ -26,7 +26,7 @@ std::string roleCell(const vandrel::List<vandrel::ProjectMember>& members, const
   return Join(roles, ", ");
 }
 
-MemberOptions options;
+MemberOptions memberOptions;
 
 cli::Command memberCmd{{
     .use = "member",
@@ -35,7 +35,7 @@ cli::Command memberCmd{{
     .example = "  vandrel list member -p my-project",
     .aliases = {"members"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListMember),
+    .run = Handle(memberOptions, runListMember),
 }};
 
 }  // namespace
@@ -64,7 +64,7 @@ vandrel::Error runListMember(Env& env, const MemberOptions& options) {
 }
 
 void AddMember(cli::Command& group) {
-  AddProjectFlag(memberCmd, options.project, "name of project");
+  AddProjectFlag(memberCmd, memberOptions.project, "name of project");
   group.AddCommand(memberCmd);
 }
 

@@ -11,7 +11,7 @@ namespace commands::list {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project",
@@ -20,7 +20,7 @@ cli::Command projectCmd{{
     .example = "  vandrel list project --all",
     .aliases = {"projects"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListProject),
+    .run = Handle(projectOptions, runListProject),
 }};
 
 }  // namespace
@@ -48,8 +48,8 @@ vandrel::Error runListProject(Env& env, const ProjectOptions& options) {
 }
 
 void AddProject(cli::Command& group) {
-  projectCmd.Flags().Bool(&options.all, "all", "", false, "show all projects");
-  projectCmd.Flags().Bool(&options.archived, "archived", "", false, "show archived projects");
+  projectCmd.Flags().Bool(&projectOptions.all, "all", "", false, "show all projects");
+  projectCmd.Flags().Bool(&projectOptions.archived, "archived", "", false, "show archived projects");
   (void)projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
   group.AddCommand(projectCmd);
 }

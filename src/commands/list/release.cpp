@@ -13,7 +13,7 @@ namespace commands::list {
 
 namespace {
 
-ReleaseOptions options;
+ReleaseOptions releaseOptions;
 
 cli::Command releaseCmd{{
     .use = "release",
@@ -22,7 +22,7 @@ cli::Command releaseCmd{{
     .example = "  vandrel list release -p my-project -s my-stage",
     .aliases = {"releases"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListRelease),
+    .run = Handle(releaseOptions, runListRelease),
 }};
 
 // "<time> by <user name>", the user looked up for this row alone; with `displayLine` the release's
@@ -120,8 +120,8 @@ vandrel::Error runListRelease(Env& env, const ReleaseOptions& options) {
 }
 
 void AddRelease(cli::Command& group) {
-  AddProjectFlag(releaseCmd, options.project, "name of project, overrides default in config");
-  AddStageFlag(releaseCmd, options.stage, options.project,
+  AddProjectFlag(releaseCmd, releaseOptions.project, "name of project, overrides default in config");
+  AddStageFlag(releaseCmd, releaseOptions.stage, releaseOptions.project,
                "name of stage, if provided, lists release history for that stage only", false);
   group.AddCommand(releaseCmd);
 }

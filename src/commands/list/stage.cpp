@@ -40,7 +40,7 @@ ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) 
   return view;
 }
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage",
@@ -49,7 +49,7 @@ cli::Command stageCmd{{
     .example = "  vandrel list stage -p my-project",
     .aliases = {"stages"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListStage),
+    .run = Handle(stageOptions, runListStage),
 }};
 
 }  // namespace
@@ -65,8 +65,8 @@ vandrel::Error runListStage(Env& env, const StageOptions& options) {
 }
 
 void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project, "name of project");
-  stageCmd.Flags().Bool(&options.archived, "archived", "", false, "show archived stages");
+  AddProjectFlag(stageCmd, stageOptions.project, "name of project");
+  stageCmd.Flags().Bool(&stageOptions.archived, "archived", "", false, "show archived stages");
   group.AddCommand(stageCmd);
 }
 

@@ -21,7 +21,7 @@ namespace {
 using vandrel::Vulnerability;
 using vandrel::VulnerabilityReport;
 
-VulnerabilitiesOptions options;
+VulnerabilitiesOptions vulnerabilitiesOptions;
 
 cli::Command vulnerabilitiesCmd{{
     .use = "vulnerabilities",
@@ -31,8 +31,9 @@ cli::Command vulnerabilitiesCmd{{
     .aliases = {"cve", "vulns", "cves"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runListVulnerabilities, BindArg<VulnerabilitiesOptions, &VulnerabilitiesOptions::build>),
-    .valid_args_function = ProjectBuilds(options.project),
+    .run = Handle(vulnerabilitiesOptions, runListVulnerabilities,
+                  BindArg<VulnerabilitiesOptions, &VulnerabilitiesOptions::build>),
+    .valid_args_function = ProjectBuilds(vulnerabilitiesOptions.project),
 }};
 
 struct SeverityColors {
@@ -200,20 +201,20 @@ vandrel::Error runListVulnerabilities(Env& env, const VulnerabilitiesOptions& op
 }
 
 void AddVulnerabilities(cli::Command& group) {
-  AddProjectFlag(vulnerabilitiesCmd, options.project);
-  vulnerabilitiesCmd.Flags().String(&options.component, "component", "c", "", "name of the component");
+  AddProjectFlag(vulnerabilitiesCmd, vulnerabilitiesOptions.project);
+  vulnerabilitiesCmd.Flags().String(&vulnerabilitiesOptions.component, "component", "c", "", "name of the component");
   // The components of the build typed first; none before it is typed.
   (void)vulnerabilitiesCmd.RegisterFlagCompletion(
       "component", [](cli::Command& command, const std::vector<std::string>& args, const std::string& word) {
         if (args.empty()) return cli::Completions{};
         completion::completion target;
-        target.Project = options.project;
+        target.Project = vulnerabilitiesOptions.project;
         target.Build = args.front();
         return completion::CompletionFor(completion::CompletionType::BuildComponent, [target] { return target; })(
             command, args, word);
       });
-  vulnerabilitiesCmd.Flags().String(&options.id, "id", "", "", "id of the vulnerability");
-  vulnerabilitiesCmd.Flags().Bool(&options.allReferences, "all-references", "", false,
+  vulnerabilitiesCmd.Flags().String(&vulnerabilitiesOptions.id, "id", "", "", "id of the vulnerability");
+  vulnerabilitiesCmd.Flags().Bool(&vulnerabilitiesOptions.allReferences, "all-references", "", false,
                                   "whether to show all references");
   group.AddCommand(vulnerabilitiesCmd);
 }

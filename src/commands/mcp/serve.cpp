@@ -17,7 +17,7 @@ namespace commands::mcp {
 
 namespace {
 
-ServeOptions options;
+ServeOptions serveOptions;
 
 void bindServeArgs(ServeOptions& opts, const cli::Command& command, const cli::Args&) {
   const cli::Flag* flag = command.LookupFlag("access-key");
@@ -52,7 +52,7 @@ cli::Command serveCmd{{
     .annotations = {{kProtocolOnStdout, ""}},
     .silence_usage = true,
     .args = cli::NoArgs,
-    .run = Handle(options, runMcpServe, bindServeArgs),
+    .run = Handle(serveOptions, runMcpServe, bindServeArgs),
 }};
 
 }  // namespace

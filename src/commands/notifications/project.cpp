@@ -16,7 +16,7 @@ namespace commands::notifications {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project <project>",
@@ -25,7 +25,7 @@ cli::Command projectCmd{{
     .example = "  vandrel notifications project my-project --since 5m",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runNotificationsProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runNotificationsProject, FirstArg<&ProjectOptions::project>),
 }};
 
 // One message line, its level the notification's type; the code and context are not shown.
@@ -66,13 +66,13 @@ vandrel::Error runNotificationsProject(Env& env, const ProjectOptions& options) 
 
 void AddProject(cli::Command& group) {
   cli::FlagSet& flags = projectCmd.Flags();
-  flags.String(&options.since, "since", "", "",
+  flags.String(&projectOptions.since, "since", "", "",
                "return notifications newer than a relative duration like 5s, 2m, 3h or 5d3h7m10s (cannot be used "
                "with --since-time)");
-  flags.String(&options.sinceTime, "since-time", "", "",
+  flags.String(&projectOptions.sinceTime, "since-time", "", "",
                R"(return notifications after a specific date (RFC3339, cannot be used with --since), e.g. )"
                R"("2022-03-29T14:35Z" or "2022-03-29T16:35+02:00")");
-  flags.Bool(&options.follow, "follow", "", false, "stream notifications to the console");
+  flags.Bool(&projectOptions.follow, "follow", "", false, "stream notifications to the console");
   (void)projectCmd.MarkFlagsMutuallyExclusive({"since", "since-time"});
   projectCmd.valid_args_function = ProjectArg();
   group.AddCommand(projectCmd);

@@ -18,7 +18,7 @@ const RE2& commitSHAInputPattern() {
   return pattern;
 }
 
-BuildOptions options;
+BuildOptions buildOptions;
 
 cli::Command buildCmd{{
     .use = "build",
@@ -35,7 +35,7 @@ cli::Command buildCmd{{
                "  # build commit '9f3a1c2' only, force build even if same commit has been built before\n"
                "  vandrel push build -p my-project --commit 9f3a1c2 --force",
     .pre_run = middleware::Chain,
-    .run = Handle(options, runPushBuild),
+    .run = Handle(buildOptions, runPushBuild),
 }};
 
 }  // namespace
@@ -60,11 +60,11 @@ vandrel::Error runPushBuild(Env& env, const BuildOptions& options) {
 }
 
 void AddBuild(cli::Command& group) {
-  AddProjectFlag(buildCmd, options.project);
+  AddProjectFlag(buildCmd, buildOptions.project);
   cli::FlagSet& flags = buildCmd.Flags();
-  flags.String(&options.branch, "branch", "", "", "build a specific branch");
-  flags.String(&options.commit, "commit", "", "", "build a specific commit (SHA commit-id)");
-  flags.Bool(&options.force, "force", "", false, "force a build even if there are no changes");
+  flags.String(&buildOptions.branch, "branch", "", "", "build a specific branch");
+  flags.String(&buildOptions.commit, "commit", "", "", "build a specific commit (SHA commit-id)");
+  flags.Bool(&buildOptions.force, "force", "", false, "force a build even if there are no changes");
   (void)buildCmd.MarkFlagsMutuallyExclusive({"branch", "commit"});
   group.AddCommand(buildCmd);
 }

@@ -15,7 +15,7 @@ namespace commands::push {
 
 namespace {
 
-ReleaseOptions options;
+ReleaseOptions releaseOptions;
 
 cli::Command releaseCmd{{
     .use = "release",
@@ -26,7 +26,7 @@ cli::Command releaseCmd{{
                  "must be provided.",
     .example = "  vandrel push release -p my-project -s my-stage -b master_b123 -c config.yaml",
     .pre_run = middleware::Chain,
-    .run = Handle(options, runPushRelease),
+    .run = Handle(releaseOptions, runPushRelease),
 }};
 
 std::string deployingText(const ReleaseOptions& options) {
@@ -96,18 +96,18 @@ vandrel::Error runPushRelease(Env& env, const ReleaseOptions& options) {
 }
 
 void AddRelease(cli::Command& group) {
-  AddProjectFlag(releaseCmd, options.project);
-  AddStageFlag(releaseCmd, options.stage, options.project);
+  AddProjectFlag(releaseCmd, releaseOptions.project);
+  AddStageFlag(releaseCmd, releaseOptions.stage, releaseOptions.project);
   cli::FlagSet& flags = releaseCmd.Flags();
-  flags.String(&options.build, "build", "b", "", "build ID, e.g. 'master_b123'");
-  flags.String(&options.config, "config", "c", "", "config, e.g. 'config.yaml'");
-  flags.Bool(&options.whenReady, "when-ready", "", false,
+  flags.String(&releaseOptions.build, "build", "b", "", "build ID, e.g. 'master_b123'");
+  flags.String(&releaseOptions.config, "config", "c", "", "config, e.g. 'config.yaml'");
+  flags.Bool(&releaseOptions.whenReady, "when-ready", "", false,
              "wait for the specified build to finish (succeed) before pushing the release; times out after 30m");
-  flags.Bool(&options.wait, "wait", "", false,
+  flags.Bool(&releaseOptions.wait, "wait", "", false,
              "after pushing, wait until the release is active and every component is deployed; exits with an error "
              "if a component fails or times out after 30m");
-  (void)releaseCmd.RegisterFlagCompletion("build", ProjectBuilds(options.project));
-  (void)releaseCmd.RegisterFlagCompletion("config", StageConfigs(options.project, options.stage));
+  (void)releaseCmd.RegisterFlagCompletion("build", ProjectBuilds(releaseOptions.project));
+  (void)releaseCmd.RegisterFlagCompletion("config", StageConfigs(releaseOptions.project, releaseOptions.stage));
   group.AddCommand(releaseCmd);
 }
 

@@ -11,7 +11,7 @@ namespace commands::remove {
 
 namespace {
 
-AutoBuildOptions options;
+AutoBuildOptions autoBuildOptions;
 
 cli::Command autoBuildCmd{{
     .use = "auto-build",
@@ -20,7 +20,7 @@ cli::Command autoBuildCmd{{
     .example = "  vandrel remove auto-build -p my-project",
     .aliases = {"auto-builds"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveAutoBuild),
+    .run = Handle(autoBuildOptions, runRemoveAutoBuild),
 }};
 
 }  // namespace
@@ -52,7 +52,7 @@ vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
 }
 
 void AddAutoBuild(cli::Command& group) {
-  AddProjectFlag(autoBuildCmd, options.project);
+  AddProjectFlag(autoBuildCmd, autoBuildOptions.project);
   group.AddCommand(autoBuildCmd);
 }
 

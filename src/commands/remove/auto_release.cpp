@@ -14,7 +14,7 @@ namespace {
 
 using Rules = vandrel::List<vandrel::ContinuousDeliveryConfiguration>;
 
-AutoReleaseOptions options;
+AutoReleaseOptions autoReleaseOptions;
 
 cli::Command autoReleaseCmd{{
     .use = "auto-release",
@@ -23,7 +23,7 @@ cli::Command autoReleaseCmd{{
     .example = "  vandrel remove auto-release -p my-project -s my-stage --branch main -c default",
     .aliases = {"auto-releases"},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveAutoRelease),
+    .run = Handle(autoReleaseOptions, runRemoveAutoRelease),
 }};
 
 // The quote closes before the project and stage here, unlike the line of "add auto-release".
@@ -60,8 +60,9 @@ vandrel::Error runRemoveAutoRelease(Env& env, const AutoReleaseOptions& options)
 }
 
 void AddAutoRelease(cli::Command& group) {
-  AddProjectFlag(autoReleaseCmd, options.project);
-  AddAutoReleaseFlags(autoReleaseCmd, options.stage, options.branch, options.config, options.project);
+  AddProjectFlag(autoReleaseCmd, autoReleaseOptions.project);
+  AddAutoReleaseFlags(autoReleaseCmd, autoReleaseOptions.stage, autoReleaseOptions.branch, autoReleaseOptions.config,
+                      autoReleaseOptions.project);
   group.AddCommand(autoReleaseCmd);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 using Entries = vandrel::List<vandrel::ConfigurationData>;
 
-ConfigDataOptions options;
+ConfigDataOptions configDataOptions;
 
 void bindArgs(ConfigDataOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
@@ -27,8 +27,8 @@ cli::Command configDataCmd{{
     .example = "  vandrel remove config-data my-config -p my-project -s my-stage --key my-key --key my-file",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveConfigData, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configDataOptions, runRemoveConfigData, bindArgs),
+    .valid_args_function = StageConfigs(configDataOptions.project, configDataOptions.stage),
 }};
 
 // The read entries become the removal: one entry without a value per known key, in the order
@@ -87,9 +87,9 @@ vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
 }
 
 void AddConfigData(cli::Command& group) {
-  AddProjectFlag(configDataCmd, options.project);
-  AddStageFlag(configDataCmd, options.stage, options.project);
-  configDataCmd.Flags().StringSlice(&options.keys, "key", "", {},
+  AddProjectFlag(configDataCmd, configDataOptions.project);
+  AddStageFlag(configDataCmd, configDataOptions.stage, configDataOptions.project);
+  configDataCmd.Flags().StringSlice(&configDataOptions.keys, "key", "", {},
                                     "entries to be removed, i.e '--key key1 --key file1 --key key2'");
   group.AddCommand(configDataCmd);
 }

@@ -14,7 +14,7 @@ namespace commands::remove {
 
 namespace {
 
-ConfigIdentityOptions options;
+ConfigIdentityOptions configIdentityOptions;
 
 void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
@@ -26,8 +26,8 @@ cli::Command configIdentityCmd{{
     .example = "  vandrel remove config-identity my-config -p my-project -s my-stage --identity my-identity",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveConfigIdentity, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIdentityOptions, runRemoveConfigIdentity, bindArgs),
+    .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 
 Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
@@ -58,9 +58,10 @@ vandrel::Error runRemoveConfigIdentity(Env& env, const ConfigIdentityOptions& op
 }
 
 void AddConfigIdentity(cli::Command& group) {
-  AddProjectFlag(configIdentityCmd, options.project);
-  AddStageFlag(configIdentityCmd, options.stage, options.project);
-  configIdentityCmd.Flags().String(&options.identity, "identity", "", "", "name of identity to be removed");
+  AddProjectFlag(configIdentityCmd, configIdentityOptions.project);
+  AddStageFlag(configIdentityCmd, configIdentityOptions.stage, configIdentityOptions.project);
+  configIdentityCmd.Flags().String(&configIdentityOptions.identity, "identity", "", "",
+                                   "name of identity to be removed");
   group.AddCommand(configIdentityCmd);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using Entry = vandrel::IngressComponentConfiguration;
 
-ConfigIngressOptions options;
+ConfigIngressOptions configIngressOptions;
 // Bound to the filter flags; the options hold them only when given on the command line.
 std::string host, fqdn, path;
 
@@ -42,8 +42,8 @@ cli::Command configIngressCmd{{
                "my-host --path /api",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveConfigIngress, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIngressOptions, runRemoveConfigIngress, bindArgs),
+    .valid_args_function = StageConfigs(configIngressOptions.project, configIngressOptions.stage),
 }};
 
 // Every filter given must equal the entry's field; the others are not compared.
@@ -93,12 +93,14 @@ vandrel::Error runRemoveConfigIngress(Env& env, const ConfigIngressOptions& opti
 }
 
 void AddConfigIngress(cli::Command& group) {
-  AddProjectFlag(configIngressCmd, options.project);
-  AddStageFlag(configIngressCmd, options.stage, options.project);
+  AddProjectFlag(configIngressCmd, configIngressOptions.project);
+  AddStageFlag(configIngressCmd, configIngressOptions.stage, configIngressOptions.project);
   cli::FlagSet& flags = configIngressCmd.Flags();
-  flags.String(&options.component, "component", "", "", "name of the component whose ingress entry to remove");
+  flags.String(&configIngressOptions.component, "component", "", "",
+               "name of the component whose ingress entry to remove");
   (void)configIngressCmd.MarkFlagRequired("component");
-  (void)configIngressCmd.RegisterFlagCompletion("component", StageComponents(options.project, options.stage));
+  (void)configIngressCmd.RegisterFlagCompletion(
+      "component", StageComponents(configIngressOptions.project, configIngressOptions.stage));
   flags.String(&host, "host", "", "", "only remove entries with this host name");
   flags.String(&fqdn, "fqdn", "", "", "only remove entries with this fully qualified domain name");
   flags.String(&path, "path", "", "", "only remove entries with this path prefix");

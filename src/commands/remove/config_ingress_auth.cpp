@@ -13,7 +13,7 @@ namespace commands::remove {
 
 namespace {
 
-ConfigIngressAuthOptions options;
+ConfigIngressAuthOptions configIngressAuthOptions;
 
 void bindArgs(ConfigIngressAuthOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
@@ -26,8 +26,8 @@ cli::Command configIngressAuthCmd{{
     .example = "  vandrel remove config-ingress-auth my-config -p my-project -s my-stage --name my-auth",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveConfigIngressAuth, bindArgs),
-    .valid_args_function = StageConfigs(options.project, options.stage),
+    .run = Handle(configIngressAuthOptions, runRemoveConfigIngressAuth, bindArgs),
+    .valid_args_function = StageConfigs(configIngressAuthOptions.project, configIngressAuthOptions.stage),
 }};
 
 // Entries that still name a dropped provider are left as they are: the platform decides.
@@ -55,9 +55,10 @@ vandrel::Error runRemoveConfigIngressAuth(Env& env, const ConfigIngressAuthOptio
 }
 
 void AddConfigIngressAuth(cli::Command& group) {
-  AddProjectFlag(configIngressAuthCmd, options.project);
-  AddStageFlag(configIngressAuthCmd, options.stage, options.project);
-  configIngressAuthCmd.Flags().String(&options.name, "name", "", "", "name of the auth provider to be removed");
+  AddProjectFlag(configIngressAuthCmd, configIngressAuthOptions.project);
+  AddStageFlag(configIngressAuthCmd, configIngressAuthOptions.stage, configIngressAuthOptions.project);
+  configIngressAuthCmd.Flags().String(&configIngressAuthOptions.name, "name", "", "",
+                                      "name of the auth provider to be removed");
   (void)configIngressAuthCmd.MarkFlagRequired("name");
   group.AddCommand(configIngressAuthCmd);
 }

@@ -16,7 +16,7 @@ namespace {
 
 using Members = vandrel::List<vandrel::ProjectMember>;
 
-MemberOptions options;
+MemberOptions memberOptions;
 
 void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) { o.member = args.at(0); }
 
@@ -27,11 +27,11 @@ cli::Command memberCmd{{
     .example = "  vandrel remove member jane.doe@example.com -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRemoveMember, bindArgs),
+    .run = Handle(memberOptions, runRemoveMember, bindArgs),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::Member,
                                                      [] {
                                                        completion::completion of;
-                                                       of.Project = options.project;
+                                                       of.Project = memberOptions.project;
                                                        return of;
                                                      }),
 }};
@@ -67,7 +67,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
 }
 
 void AddMember(cli::Command& group) {
-  AddProjectFlag(memberCmd, options.project);
+  AddProjectFlag(memberCmd, memberOptions.project);
   group.AddCommand(memberCmd);
 }
 

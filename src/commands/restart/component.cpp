@@ -12,7 +12,7 @@ namespace commands::restart {
 
 namespace {
 
-ComponentOptions options;
+ComponentOptions componentOptions;
 
 cli::Command componentCmd{{
     .use = "component <component>",
@@ -21,7 +21,7 @@ cli::Command componentCmd{{
     .example = "  vandrel restart component my-component -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRestartComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runRestartComponent, FirstArg<&ComponentOptions::component>),
 }};
 
 }  // namespace
@@ -39,9 +39,9 @@ vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options) {
 }
 
 void AddComponent(cli::Command& group) {
-  AddProjectFlag(componentCmd, options.project);
-  AddStageFlag(componentCmd, options.stage, options.project);
-  componentCmd.valid_args_function = StageComponents(options.project, options.stage);
+  AddProjectFlag(componentCmd, componentOptions.project);
+  AddStageFlag(componentCmd, componentOptions.stage, componentOptions.project);
+  componentCmd.valid_args_function = StageComponents(componentOptions.project, componentOptions.stage);
   group.AddCommand(componentCmd);
 }
 

@@ -12,7 +12,7 @@ namespace commands::restore {
 
 namespace {
 
-BackupOptions options;
+BackupOptions backupOptions;
 
 cli::Command backupCmd{{
     .use = "backup <backup>",
@@ -21,7 +21,7 @@ cli::Command backupCmd{{
     .example = "  vandrel restore backup 64879d98-etc -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRestoreBackup, FirstArg<&BackupOptions::backup>),
+    .run = Handle(backupOptions, runRestoreBackup, FirstArg<&BackupOptions::backup>),
 }};
 
 }  // namespace
@@ -39,9 +39,9 @@ vandrel::Error runRestoreBackup(Env& env, const BackupOptions& options) {
 }
 
 void AddBackup(cli::Command& group) {
-  AddProjectFlag(backupCmd, options.project);
-  AddStageFlag(backupCmd, options.stage, options.project);
-  backupCmd.valid_args_function = BackupArg(options.project, options.stage);
+  AddProjectFlag(backupCmd, backupOptions.project);
+  AddStageFlag(backupCmd, backupOptions.stage, backupOptions.project);
+  backupCmd.valid_args_function = BackupArg(backupOptions.project, backupOptions.stage);
   group.AddCommand(backupCmd);
 }
 

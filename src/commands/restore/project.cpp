@@ -15,7 +15,7 @@ namespace commands::restore {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project <project>",
@@ -24,7 +24,7 @@ cli::Command projectCmd{{
     .example = "  vandrel restore project my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRestoreProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runRestoreProject, FirstArg<&ProjectOptions::project>),
 }};
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace commands::restore {
 
 namespace {
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage <stage>",
@@ -25,7 +25,7 @@ cli::Command stageCmd{{
     .example = "  vandrel restore stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runRestoreStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runRestoreStage, FirstArg<&StageOptions::stage>),
 }};
 
 }  // namespace
@@ -61,8 +61,8 @@ vandrel::Error runRestoreStage(Env& env, const StageOptions& options) {
 }
 
 void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project);
-  stageCmd.valid_args_function = StageArg(options.project, true);
+  AddProjectFlag(stageCmd, stageOptions.project);
+  stageCmd.valid_args_function = StageArg(stageOptions.project, true);
   group.AddCommand(stageCmd);
 }
 

@@ -9,7 +9,7 @@ namespace commands::resume {
 
 namespace {
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage <stage>",
@@ -21,7 +21,7 @@ cli::Command stageCmd{{
     .example = "  vandrel resume stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runResumeStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runResumeStage, FirstArg<&StageOptions::stage>),
 }};
 
 }  // namespace
@@ -32,6 +32,6 @@ vandrel::Error runResumeStage(Env& env, const StageOptions& options) {
   });
 }
 
-void AddStage(cli::Command& group) { AddStagePost(group, stageCmd, options); }
+void AddStage(cli::Command& group) { AddStagePost(group, stageCmd, stageOptions); }
 
 }  // namespace commands::resume

@@ -60,7 +60,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   return result;
 }
 
-ExecOptions options;
+ExecOptions execOptions;
 
 void bindArgs(ExecOptions& options, const cli::Command& command, const cli::Args& args) {
   options.args = args;
@@ -77,8 +77,8 @@ cli::Command execCmd{{
                "  vandrel exec my-component -p my-project -s my-stage -- bash",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runExec, bindArgs),
-    .valid_args_function = StageComponents(options.project, options.stage),
+    .run = Handle(execOptions, runExec, bindArgs),
+    .valid_args_function = StageComponents(execOptions.project, execOptions.stage),
 }};
 
 }  // namespace
@@ -132,8 +132,8 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
 }
 
 void AddExec(cli::Command& root) {
-  AddProjectFlag(execCmd, options.project);
-  AddStageFlag(execCmd, options.stage, options.project);
+  AddProjectFlag(execCmd, execOptions.project);
+  AddStageFlag(execCmd, execOptions.stage, execOptions.project);
   root.AddCommand(execCmd);
 }
 

@@ -56,7 +56,7 @@ std::string loginStatus(utils::ConfigStore& store) {
   return "You are still logged in: " + read.claims.Email;
 }
 
-InfoOptions options;
+InfoOptions infoOptions;
 
 cli::Command infoCmd{{
     .use = "info",
@@ -65,7 +65,7 @@ cli::Command infoCmd{{
     .aliases = {"version", "about"},
     .annotations = {{"command", "info"}},
     .pre_run = middleware::Config,
-    .run = Handle(options, runInfo),
+    .run = Handle(infoOptions, runInfo),
 }};
 
 }  // namespace

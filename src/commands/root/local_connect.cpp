@@ -58,7 +58,7 @@ class FirstFailure {
   vandrel::Error err_;
 };
 
-LocalConnectOptions options;
+LocalConnectOptions localConnectOptions;
 
 void bindArgs(LocalConnectOptions& options, const cli::Command&, const cli::Args& args) { options.args = args; }
 
@@ -81,8 +81,8 @@ cli::Command localConnectCmd{{
     .aliases = {"port-forward"},
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runLocalConnect, bindArgs),
-    .valid_args_function = StageComponents(options.project, options.stage),
+    .run = Handle(localConnectOptions, runLocalConnect, bindArgs),
+    .valid_args_function = StageComponents(localConnectOptions.project, localConnectOptions.stage),
 }};
 
 }  // namespace
@@ -209,8 +209,8 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
 }
 
 void AddLocalConnect(cli::Command& root) {
-  AddProjectFlag(localConnectCmd, options.project);
-  AddStageFlag(localConnectCmd, options.stage, options.project);
+  AddProjectFlag(localConnectCmd, localConnectOptions.project);
+  AddStageFlag(localConnectCmd, localConnectOptions.stage, localConnectOptions.project);
   root.AddCommand(localConnectCmd);
 }
 

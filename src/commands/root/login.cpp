@@ -11,7 +11,7 @@ namespace commands::root {
 
 namespace {
 
-LoginOptions options;
+LoginOptions loginOptions;
 
 cli::Command loginCmd{{
     .use = "login",
@@ -19,7 +19,7 @@ cli::Command loginCmd{{
     .example = "  vandrel login --endpoint https://api.vandrel.example/v1",
     .annotations = {{"command", "login"}},
     .pre_run = middleware::Config,
-    .run = Handle(options, runLogin),
+    .run = Handle(loginOptions, runLogin),
 }};
 
 }  // namespace
@@ -37,7 +37,7 @@ vandrel::Error runLogin(Env& env, const LoginOptions& options) {
 }
 
 void AddLogin(cli::Command& root) {
-  loginCmd.Flags().String(&options.endpoint, "endpoint", "", "", "Vandrel API endpoint URI to connect to");
+  loginCmd.Flags().String(&loginOptions.endpoint, "endpoint", "", "", "Vandrel API endpoint URI to connect to");
   root.AddCommand(loginCmd);
 }
 

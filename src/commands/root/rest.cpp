@@ -84,13 +84,13 @@ vandrel::Error checkUri(const std::string& uri) {
   return {};
 }
 
-RestOptions options;
+RestOptions restOptions;
 
 vandrel::Error preRunRest(cli::Command& command, const cli::Args& args) {
   // Before the login too: nothing is sent for a request that will be refused. A missing --uri is
   // left to the required-flag check.
   if (command.LookupFlag("uri")->Changed()) {
-    if (vandrel::Error err = checkUri(options.uri)) return vandrel::WrapPrefix("Invalid uri", err);
+    if (vandrel::Error err = checkUri(restOptions.uri)) return vandrel::WrapPrefix("Invalid uri", err);
   }
   return middleware::Chain(command, args);
 }
@@ -101,7 +101,7 @@ cli::Command restCmd{{
     .long_help = "EXPERIMENTAL: Use the native REST API of Vandrel to interact with the backend.",
     .hidden = true,
     .pre_run = preRunRest,
-    .run = Handle(options, runRest),
+    .run = Handle(restOptions, runRest),
 }};
 
 }  // namespace
@@ -132,10 +132,11 @@ vandrel::Error runRest(Env& env, const RestOptions& options) {
 
 void AddRest(cli::Command& root) {
   cli::FlagSet& flags = restCmd.Flags();
-  flags.Var(&options.method, "method", "", "method of the request").required = true;
-  flags.String(&options.uri, "uri", "", "", "uri of the request").required = true;
-  flags.StringSlice(&options.params, "query", "", {}, "queries of the request i.e '--query KEY1=VALUE1 --query KEY2=VALUE2'");
-  flags.String(&options.body, "body", "", "", "body of the request");
+  flags.Var(&restOptions.method, "method", "", "method of the request").required = true;
+  flags.String(&restOptions.uri, "uri", "", "", "uri of the request").required = true;
+  flags.StringSlice(&restOptions.params, "query", "", {},
+                    "queries of the request i.e '--query KEY1=VALUE1 --query KEY2=VALUE2'");
+  flags.String(&restOptions.body, "body", "", "", "body of the request");
   root.AddCommand(restCmd);
 }
 

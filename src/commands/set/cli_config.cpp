@@ -15,7 +15,7 @@ namespace {
 using nlohmann::json;
 namespace keys = utils::keys;
 
-CliConfigOptions options;
+CliConfigOptions cliConfigOptions;
 
 void bindArgs(CliConfigOptions& options, const cli::Command& command, const cli::Args&) {
   options.defaultProjectGiven = command.LookupFlag("default-project")->Changed();
@@ -32,7 +32,7 @@ cli::Command cliConfigCmd{{
                "https://api.vandrel.example/v1",
     .annotations = {{"subcommand", "cli-config"}},
     .pre_run = middleware::Config,
-    .run = Handle(options, runSetCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runSetCliConfig, bindArgs),
 }};
 
 std::string text(const json& object, const char* field) {
@@ -91,10 +91,11 @@ vandrel::Error runSetCliConfig(Env& env, const CliConfigOptions& options) {
 
 void AddCliConfig(cli::Command& group) {
   cli::FlagSet& flags = cliConfigCmd.Flags();
-  flags.String(&options.config, "config", "", "", "name of the new or an existing CLI configuration");
-  flags.String(&options.defaultProject, "default-project", "", "",
+  flags.String(&cliConfigOptions.config, "config", "", "", "name of the new or an existing CLI configuration");
+  flags.String(&cliConfigOptions.defaultProject, "default-project", "", "",
                "name of your project to use as a default for all subsequent commands");
-  flags.String(&options.endpoint, "endpoint", "", "", "Vandrel API endpoint URI, like: https://api.vandrel.example/v1");
+  flags.String(&cliConfigOptions.endpoint, "endpoint", "", "",
+               "Vandrel API endpoint URI, like: https://api.vandrel.example/v1");
   (void)cliConfigCmd.RegisterFlagCompletion("config", completion::CompletionFor(completion::CompletionType::CliConfig));
   (void)cliConfigCmd.RegisterFlagCompletion("default-project",
                                             completion::CompletionFor(completion::CompletionType::Project));

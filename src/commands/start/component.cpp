@@ -12,7 +12,7 @@ namespace commands::start {
 
 namespace {
 
-ComponentOptions options;
+ComponentOptions componentOptions;
 
 cli::Command componentCmd{{
     .use = "component <component>",
@@ -30,7 +30,7 @@ cli::Command componentCmd{{
                "  vandrel start component cron-job -p my-project -s my-stage --now",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runStartComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runStartComponent, FirstArg<&ComponentOptions::component>),
 }};
 
 }  // namespace
@@ -49,11 +49,11 @@ vandrel::Error runStartComponent(Env& env, const ComponentOptions& options) {
 }
 
 void AddComponent(cli::Command& group) {
-  AddProjectFlag(componentCmd, options.project);
-  AddStageFlag(componentCmd, options.stage, options.project);
-  componentCmd.Flags().Bool(&options.now, "now", "", false,
+  AddProjectFlag(componentCmd, componentOptions.project);
+  AddStageFlag(componentCmd, componentOptions.stage, componentOptions.project);
+  componentCmd.Flags().Bool(&componentOptions.now, "now", "", false,
                             "runs a scheduled job now; has no effect if component is not scheduled");
-  componentCmd.valid_args_function = StageComponents(options.project, options.stage);
+  componentCmd.valid_args_function = StageComponents(componentOptions.project, componentOptions.stage);
   group.AddCommand(componentCmd);
 }
 

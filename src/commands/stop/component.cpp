@@ -12,7 +12,7 @@ namespace commands::stop {
 
 namespace {
 
-ComponentOptions options;
+ComponentOptions componentOptions;
 
 cli::Command componentCmd{{
     .use = "component <component>",
@@ -24,7 +24,7 @@ cli::Command componentCmd{{
                "  vandrel stop component my-component -p my-project -s my-stage --kill",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runStopComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runStopComponent, FirstArg<&ComponentOptions::component>),
 }};
 
 }  // namespace
@@ -44,11 +44,11 @@ vandrel::Error runStopComponent(Env& env, const ComponentOptions& options) {
 }
 
 void AddComponent(cli::Command& group) {
-  AddProjectFlag(componentCmd, options.project);
-  AddStageFlag(componentCmd, options.stage, options.project);
-  componentCmd.Flags().Bool(&options.kill, "kill", "", false,
+  AddProjectFlag(componentCmd, componentOptions.project);
+  AddStageFlag(componentCmd, componentOptions.stage, componentOptions.project);
+  componentCmd.Flags().Bool(&componentOptions.kill, "kill", "", false,
                             "kill any potentially running instances, without waiting for graceful shutdown");
-  componentCmd.valid_args_function = StageComponents(options.project, options.stage);
+  componentCmd.valid_args_function = StageComponents(componentOptions.project, componentOptions.stage);
   group.AddCommand(componentCmd);
 }
 

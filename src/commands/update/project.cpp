@@ -14,7 +14,7 @@ namespace commands::update {
 
 namespace {
 
-ProjectOptions options;
+ProjectOptions projectOptions;
 
 cli::Command projectCmd{{
     .use = "project <project>",
@@ -24,7 +24,7 @@ cli::Command projectCmd{{
                "\"My Project\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runUpdateProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runUpdateProject, FirstArg<&ProjectOptions::project>),
 }};
 
 }  // namespace
@@ -50,8 +50,8 @@ vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
 }
 
 void AddProject(cli::Command& group) {
-  projectCmd.Flags().String(&options.gitUrl, "git-url", "", "", "git clone url to the project repository");
-  projectCmd.Flags().String(&options.displayName, "display-name", "", kKeepDisplayName,
+  projectCmd.Flags().String(&projectOptions.gitUrl, "git-url", "", "", "git clone url to the project repository");
+  projectCmd.Flags().String(&projectOptions.displayName, "display-name", "", kKeepDisplayName,
                             "alternative name for the project");
   projectCmd.valid_args_function = ProjectArg();
   group.AddCommand(projectCmd);

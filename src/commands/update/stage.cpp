@@ -17,7 +17,7 @@ namespace commands::update {
 
 namespace {
 
-StageOptions options;
+StageOptions stageOptions;
 
 cli::Command stageCmd{{
     .use = "stage <stage>",
@@ -26,7 +26,7 @@ cli::Command stageCmd{{
     .example = "  vandrel update stage my-stage -p my-project --type dev --display-name \"My Stage\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runUpdateStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runUpdateStage, FirstArg<&StageOptions::stage>),
 }};
 
 // A current type that the platform no longer offers is not written back.
@@ -64,11 +64,12 @@ vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
 }
 
 void AddStage(cli::Command& group) {
-  AddProjectFlag(stageCmd, options.project);
-  stageCmd.Flags().String(&options.displayName, "display-name", "", kKeepDisplayName, "alternative name for the stage");
-  stageCmd.Flags().Var(&options.type, "type", "", "type of the stage to update to (dev/qa/prod)");
+  AddProjectFlag(stageCmd, stageOptions.project);
+  stageCmd.Flags().String(&stageOptions.displayName, "display-name", "", kKeepDisplayName,
+                          "alternative name for the stage");
+  stageCmd.Flags().Var(&stageOptions.type, "type", "", "type of the stage to update to (dev/qa/prod)");
   (void)stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
-  stageCmd.valid_args_function = StageArg(options.project);
+  stageCmd.valid_args_function = StageArg(stageOptions.project);
   group.AddCommand(stageCmd);
 }
 

@@ -12,7 +12,7 @@ namespace commands::use {
 
 namespace {
 
-CliConfigOptions options;
+CliConfigOptions cliConfigOptions;
 
 void bindArgs(CliConfigOptions& options, const cli::Command&, const cli::Args& args) { options.config = args.at(0); }
 
@@ -24,7 +24,7 @@ cli::Command cliConfigCmd{{
     .annotations = {{"subcommand", "cli-config"}},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Config,
-    .run = Handle(options, runUseCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runUseCliConfig, bindArgs),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::CliConfig),
 }};
 

@@ -24,7 +24,7 @@ namespace commands::validate {
 
 namespace {
 
-ManifestOptions options;
+ManifestOptions manifestOptions;
 
 void bindArgs(ManifestOptions& options, const cli::Command&, const cli::Args& args) { options.path = args.at(0); }
 
@@ -35,7 +35,7 @@ cli::Command manifestCmd{{
     .example = "  vandrel validate manifest /path/to/vandrel.yaml",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(options, runValidateManifest, bindArgs),
+    .run = Handle(manifestOptions, runValidateManifest, bindArgs),
 }};
 
 struct Bytes {

@@ -14,7 +14,7 @@ using support::Answer;
 constexpr const char* kWebhook = "/v1/pipeline/projects/p/webhooks/build";
 constexpr const char* kRules = "/v1/pipeline/projects/p/stages/s/continuous-delivery";
 constexpr const char* kHook = R"({"endpoint":"/hooks/b/1","secret":"S3CRET"})";
-constexpr const char* kFailure = R"({"messages":[{"type":"error","message":"x"}]})";
+using mcp_test::kFailure;
 
 class AutomationToolsTest : public mcp_test::ToolSession {};
 

@@ -18,8 +18,8 @@ using nlohmann::json;
 using support::Answer;
 using namespace std::chrono_literals;
 
-constexpr const char* kStage = "/v1/pipeline/projects/p/stages/s";
-constexpr const char* kFailure = R"({"messages":[{"type":"error","message":"x"}]})";
+using mcp_test::kFailure;
+using mcp_test::kStagePath;
 constexpr const char* kOld = R"({"name":"old","display_name":"a","backup_ts":"2026-01-01T00:00:00Z"})";
 constexpr const char* kNew = R"({"name":"new","display_name":"nightly","backup_ts":"2026-01-01T00:10:00Z"})";
 constexpr const char* kStarted = R"({"messages":[{"type":"ok","message":"backup started"}]})";
@@ -34,7 +34,7 @@ class BackupToolsTest : public mcp_test::ToolSession {
     session.reset();
     return clock;
   }
-  std::string Backups() const { return std::string(kStage) + "/backups"; }
+  std::string Backups() const { return kStagePath + "/backups"; }
 };
 
 TEST_F(BackupToolsTest, SchemasBoundTheirIntegersAndShareTheBackupInput) {
@@ -141,8 +141,8 @@ TEST_F(BackupToolsTest, LogAndNotificationQueriesCarryTheInputs) {
   UseFakeClock();
   const std::string logs = R"({"entries":[{"log":"hello"}],"total":1})";
   const std::string notes = R"({"entries":[],"total":0})";
-  const std::string component = std::string(kStage) + "/components/c/logs";
-  const std::string stage = std::string(kStage) + "/logs";
+  const std::string component = kStagePath + "/components/c/logs";
+  const std::string stage = kStagePath + "/logs";
   const std::string build = "/v1/pipeline/projects/p/builds/b/logs";
   const std::string notifications = "/v1/pipeline/projects/p/notifications";
   const std::string zero = "since=0001-01-01T00%3A00%3A00Z";

@@ -15,7 +15,7 @@ using support::Answer;
 using namespace std::chrono_literals;
 
 const std::string kBuilds = "/v1/pipeline/projects/p/builds";
-const std::string kStage = "/v1/pipeline/projects/p/stages/s";
+using mcp_test::kStagePath;
 
 class DeploymentToolsTest : public mcp_test::ToolSession {
  protected:
@@ -140,7 +140,7 @@ TEST_F(DeploymentToolsTest, RefusalsComeBeforeAnyRequest) {
 
 TEST_F(DeploymentToolsTest, PushReleaseSendsOnlyWhatIsGiven) {
   const char* release = R"({"name":"r2","build":{"name":"b2"}})";
-  fake.Script("POST", kStage + "/releases", Answer::Json(201, release));
+  fake.Script("POST", kStagePath + "/releases", Answer::Json(201, release));
   struct Case {
     const char* arguments;
     const char* body;
@@ -152,10 +152,10 @@ TEST_F(DeploymentToolsTest, PushReleaseSendsOnlyWhatIsGiven) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Structured(Call("vandrel_push_release", c.arguments)), json({{"release", json::parse(release)}}));
-    EXPECT_EQ(fake.Last().target, kStage + "/releases?dry-run=false");
+    EXPECT_EQ(fake.Last().target, kStagePath + "/releases?dry-run=false");
     EXPECT_EQ(Body(fake.Last()), json::parse(c.body));
   }
-  fake.Script("POST", kStage + "/releases", Answer::Json(400, R"({"messages":[{"type":"error","message":"x"}]})"));
+  fake.Script("POST", kStagePath + "/releases", Answer::Json(400, R"({"messages":[{"type":"error","message":"x"}]})"));
   EXPECT_EQ(ErrorText(Call("vandrel_push_release", cases[0].arguments)), "failed to push release: x");
 }
 
@@ -167,7 +167,7 @@ TEST_F(DeploymentToolsTest, LifecycleToolsPostAndReturnTheEnvelope) {
     std::string target;
     const char* failure;
   };
-  const std::string component = kStage + "/components/c";
+  const std::string component = kStagePath + "/components/c";
   const char* psc = R"({"project":"p","stage":"s","component":"c"})";
   const char* ps = R"({"project":"p","stage":"s"})";
   const Case cases[] = {
@@ -176,8 +176,8 @@ TEST_F(DeploymentToolsTest, LifecycleToolsPostAndReturnTheEnvelope) {
       {"vandrel_start_component", R"({"project":"p","stage":"s","component":"c","now":true})",
        component + "/start?now=true", "failed to start component: "},
       {"vandrel_stop_component", psc, component + "/stop?kill=false", "failed to stop component: "},
-      {"vandrel_suspend_stage", ps, kStage + "/suspend", "failed to suspend stage: "},
-      {"vandrel_resume_stage", ps, kStage + "/resume", "failed to resume stage: "},
+      {"vandrel_suspend_stage", ps, kStagePath + "/suspend", "failed to suspend stage: "},
+      {"vandrel_resume_stage", ps, kStagePath + "/resume", "failed to resume stage: "},
   };
   const char* envelope = R"({"messages":[{"type":"info","message":"done"}],"extra":1})";
   for (const Case& c : cases) {

@@ -14,6 +14,10 @@
 
 namespace mcp_test {
 
+// The stage "s" of the project "p", and the platform's answer to a call that failed.
+inline const std::string kStagePath = "/v1/pipeline/projects/p/stages/s";
+inline constexpr const char* kFailure = R"({"messages":[{"type":"error","message":"x"}]})";
+
 struct FakeRuntime : mcp::ToolRuntime {
   std::shared_ptr<vandrel::APIClient> client;
   std::string endpoint;

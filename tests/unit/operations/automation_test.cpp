@@ -14,7 +14,7 @@ using namespace operations;
 const std::string kHook = "/v1/pipeline/projects/p/webhooks/build";
 const std::string kRules = "/v1/pipeline/projects/p/stages/s/continuous-delivery";
 const std::string kWebhook = R"({"endpoint":"https://h.example/x","secret":"s3"})";
-const std::string kOk = R"({"messages":[{"message":"saved","type":"info"}]})";
+const std::string kSaved = R"({"messages":[{"message":"saved","type":"info"}]})";
 const std::string kStatus200 = R"({"status":"200 OK","status_code":200})";
 
 class Automation : public ops_test::OnFake {};
@@ -94,7 +94,7 @@ TEST_F(Automation, SetAutoRelease) {
        R"([{"active":true,"branch":"Main"},{"active":false,"branch":"main"}])", ""},
       {"no branch", "[]", "", std::nullopt, true, "", "a branch is required"},
   };
-  ReplyJson("PUT", kRules, kOk);
+  ReplyJson("PUT", kRules, kSaved);
   for (const RuleCase& c : cases) {
     ReplyJson("GET", kRules, c.rules);
     std::size_t mark = Mark();
@@ -124,7 +124,7 @@ TEST_F(Automation, RemoveAutoRelease) {
        R"(no auto-release found for branch "main" with config "c")"},
       {"empty config counts as none", "[]", "main", "", false, "", R"(no auto-release found for branch "main")"},
   };
-  ReplyJson("PUT", kRules, kOk);
+  ReplyJson("PUT", kRules, kSaved);
   for (const RuleCase& c : cases) {
     ReplyJson("GET", kRules, c.rules);
     std::size_t mark = Mark();

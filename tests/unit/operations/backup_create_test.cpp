@@ -12,10 +12,10 @@ using ops_test::Of;
 using ops_test::Sent;
 using namespace operations;
 
-const std::string kBackups = "/v1/pipeline/projects/p/stages/s/backups";
+using ops_test::kBackups;
 const std::string kAccepted = R"({"messages":[{"message":"accepted","type":"info"}]})";
 // The request is made at 2026-01-01T00:00:10Z on the fake clock.
-const vandrel::Timestamp kStart = vandrel::Timestamp::FromUnix(1767225610);
+const vandrel::Timestamp kBackupStart = vandrel::Timestamp::FromUnix(1767225610);
 
 std::string Backup(const std::string& name, const std::string& ts) {
   return R"({"backup_ts":")" + ts + R"(","name":")" + name + R"("})";
@@ -34,7 +34,7 @@ class CreateBackupTest : public ops_test::OnFake {
   static support::Answer List(const std::string& items) { return support::Answer::Json(200, "[" + items + "]"); }
 
   std::pair<ops_test::Outcome, std::vector<std::chrono::nanoseconds>> Run(std::string displayName = "") {
-    auto [timed, clock] = support::WithFakeClock(ctx, kStart);
+    auto [timed, clock] = support::WithFakeClock(ctx, kBackupStart);
     auto got = Of(CreateBackup(timed, *client, {"p", "s", "", std::move(displayName)}));
     return {got, clock->Sleeps()};
   }
@@ -97,7 +97,7 @@ TEST_F(CreateBackupTest, RefusedRequestAndOptions) {
 TEST_F(CreateBackupTest, EndedContextStopsTheDiscovery) {
   ReplyJson("POST", kBackups, kAccepted);
   auto [cancellable, cancel] = ctx.WithCancel();
-  auto [timed, clock] = support::WithFakeClock(cancellable, kStart);
+  auto [timed, clock] = support::WithFakeClock(cancellable, kBackupStart);
   // The context ends during the first discovery list, which then fails or shows nothing new.
   auto calls = std::make_shared<int>(0);
   fake.Handle("GET", kBackups, [calls, cancel = cancel](const support::RecordedRequest&) {

@@ -14,9 +14,9 @@ using ops_test::PlainRow;
 using namespace operations;
 
 const std::string kB = "/v1/pipeline/projects/p/builds/b";
-const std::string kBackups = "/v1/pipeline/projects/p/stages/s/backups";
+using ops_test::kBackups;
 const std::string kBuild = R"({"name":"b","status":"running"})";
-const std::string kComponent = R"({"name":"web"})";
+const std::string kWebComponent = R"({"name":"web"})";
 const std::string kReport =
     R"({"vulnerabilities":[{"title":"first"},{"title":"other","vulnerability_id":"CVE-2"},)"
     R"({"title":"match","vulnerability_id":"CVE-1","x":1},{"title":"second","vulnerability_id":"CVE-1"}]})";
@@ -37,9 +37,9 @@ TEST_F(Builds, PlainOperations) {
       {"manifest", [&] { return Of(GetBuildManifest(ctx, *client, b)); }, {"GET", kB + "/manifest", ""},
        R"({"components":[])" "}", R"({"components":[])" "}", "failed to get build manifest"},
       {"components", [&] { return Of(ListBuildComponents(ctx, *client, b)); }, {"GET", kB + "/components", ""},
-       "[" + kComponent + "]", "[" + kComponent + "]", "failed to list build components"},
+       "[" + kWebComponent + "]", "[" + kWebComponent + "]", "failed to list build components"},
       {"component", [&] { return Of(GetBuildComponent(ctx, *client, b)); }, {"GET", kB + "/components/web", ""},
-       kComponent, kComponent, "failed to get build component"},
+       kWebComponent, kWebComponent, "failed to get build component"},
       {"commits", [&] { return Of(ListBuildCommits(ctx, *client, b)); }, {"GET", kB + "/commits", ""},
        R"([{"commit":"abc"}])", R"([{"commit":"abc"}])", "failed to list build commits"},
       {"summary", [&] { return Of(GetBuildVulnerabilitySummary(ctx, *client, b)); },

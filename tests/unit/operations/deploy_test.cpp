@@ -21,7 +21,7 @@ using support::Answer;
 const std::string kBuilds = "/v1/pipeline/projects/p/builds";
 const std::string kNotifications = "/v1/pipeline/projects/p/notifications";
 const std::string kC = "/v1/pipeline/projects/p/stages/s/components/c";
-const vandrel::Timestamp kStart = vandrel::Timestamp::FromUnix(1767225600, 500000000);  // 2026-01-01T00:00:00.5Z
+const vandrel::Timestamp kDeployStart = vandrel::Timestamp::FromUnix(1767225600, 500000000);  // 2026-01-01T00:00:00.5Z
 
 std::string Notes(const std::string& entries) { return R"({"total":1,"entries":[)" + entries + "]}"; }
 std::string Note(const std::string& code, const std::string& type) {
@@ -38,7 +38,7 @@ class PushBuildTest : public ops_test::OnFake {
     ReplyJson("GET", kNotifications, R"({"total":0,"entries":[]})");
   }
   Result<PushBuildResult> Push(PushBuildOptions o) {
-    auto [faked, clock] = support::WithFakeClock(ctx, kStart);
+    auto [faked, clock] = support::WithFakeClock(ctx, kDeployStart);
     fakeClock = clock;
     return PushBuild(faked, *client, std::move(o));
   }

@@ -14,6 +14,7 @@
 #include "support/client_on_fake.hpp"
 #include "support/platform_data.hpp"
 #include "vandrel/json_codec.hpp"
+#include "vandrel/timestamp.hpp"
 
 namespace ops_test {
 
@@ -49,6 +50,14 @@ inline std::vector<Sent> SentSince(const support::FakePlatform& fake, std::size_
 }
 
 inline const std::string kStatus204 = R"({"status":"204 No Content","status_code":204})";
+
+// The project "p" and its stage "s", as paths and as the platform lists the project, and the
+// start of the held clock of the waits.
+inline const std::string kP = "/v1/pipeline/projects/p";
+inline const std::string kS = kP + "/stages/s";
+inline const std::string kBackups = kS + "/backups";
+inline const std::string kProject = R"({"name":"p","repo_url":"git@r","status":"active"})";
+inline const vandrel::Timestamp kStart = vandrel::Timestamp::FromUnix(1767225600);  // 2026-01-01T00:00:00Z
 
 struct PlainRow {
   const char* name;

@@ -12,13 +12,13 @@ using nlohmann::json;
 using ops_test::Of;
 using ops_test::Sent;
 
-const std::string kP = "/v1/pipeline/projects/p";
-const std::string kProject = R"({"name":"p","repo_url":"git@r","status":"active"})";
+using ops_test::kP;
+using ops_test::kProject;
 const std::string kS1 = R"({"name":"s1","status":"running","type":"dev"})";
 const std::string kS2 = R"({"name":"s2","status":"suspended","type":"prod"})";
 const std::string kOld = R"({"name":"old","status":"archived","type":"dev"})";
 const std::string kRelease = R"({"build":{"name":"b1"},"name":"r1"})";
-const std::string kBoom = R"({"messages":[{"type":"error","message":"x"}]})";
+const std::string kFailure = R"({"messages":[{"type":"error","message":"x"}]})";
 
 class Orient : public ops_test::OnFake {
  protected:
@@ -52,7 +52,7 @@ TEST_F(Orient, EveryActiveStageWithItsComponentsAndRelease) {
 }
 
 TEST_F(Orient, AStagesFailedReadsGoIntoItsSnapshot) {
-  ReplyJson("GET", kP + "/stages/s1/components", kBoom, 500);
+  ReplyJson("GET", kP + "/stages/s1/components", kFailure, 500);
   ReplyJson("GET", kP + "/stages/s1/current-release", "", 404);
   auto result = OrientProject(ctx, *client, {"p", false});
   ASSERT_TRUE(result.value);
@@ -73,7 +73,7 @@ TEST_F(Orient, ArchivedStagesOnlyWhenAsked) {
 
   // A failed archived list comes back beside what was read before it.
   fake.Handle("GET", kP + "/stages", [](const support::RecordedRequest& r) {
-    if (r.target.find("archived=true") != std::string::npos) return support::Answer::Json(500, kBoom);
+    if (r.target.find("archived=true") != std::string::npos) return support::Answer::Json(500, kFailure);
     return support::Answer::Json(200, "[" + kS1 + "]");
   });
   auto partial = OrientProject(ctx, *client, {"p", true});
@@ -90,10 +90,10 @@ TEST_F(Orient, EmptyAndFailingProjects) {
   ReplyJson("GET", kP + "/stages", "[]");
   EXPECT_EQ(Of(OrientProject(ctx, *client, {"p", false})).result, R"({"project":)" + kProject + R"(,"stages":[]})");
 
-  ReplyJson("GET", kP + "/stages", kBoom, 500);
+  ReplyJson("GET", kP + "/stages", kFailure, 500);
   EXPECT_EQ(Of(OrientProject(ctx, *client, {"p", false})).error, "failed to list stages: x");
   EXPECT_EQ(Of(OrientProject(ctx, *client, {"p", false})).result, std::nullopt);
-  ReplyJson("GET", kP, kBoom, 500);
+  ReplyJson("GET", kP, kFailure, 500);
   EXPECT_EQ(Of(OrientProject(ctx, *client, {"p", false})).error, "failed to get project: x");
 }
 

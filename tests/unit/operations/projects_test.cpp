@@ -14,11 +14,11 @@ using ops_test::PlainRow;
 using ops_test::Sent;
 using namespace operations;
 
-const std::string kProject = R"({"name":"p","repo_url":"git@r","status":"active"})";
+using ops_test::kProject;
 const std::string kStage = R"({"name":"s","status":"running","type":"dev"})";
 const std::string kProjects = "/v1/pipeline/projects";
-const std::string kP = "/v1/pipeline/projects/p";
-const std::string kS = "/v1/pipeline/projects/p/stages/s";
+using ops_test::kP;
+using ops_test::kS;
 
 class Projects : public ops_test::OnFake {};
 

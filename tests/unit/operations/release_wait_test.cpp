@@ -19,9 +19,9 @@ using nlohmann::json;
 using ops_test::Of;
 using ops_test::Sent;
 
-const std::string kS = "/v1/pipeline/projects/p/stages/s";
+using ops_test::kS;
 const std::string kManifest = "/v1/pipeline/projects/p/builds/b1/manifest";
-const vandrel::Timestamp kStart = vandrel::Timestamp::FromUnix(1767225600);
+using ops_test::kStart;
 
 json Instance(const std::string& build, const std::string& status) { return {{"build", build}, {"status", status}}; }
 

@@ -22,7 +22,7 @@ using support::Answer;
 
 const std::string kBuildPath = "/v1/pipeline/projects/p/builds/b";
 const std::string kStatusPath = "/v1/pipeline/projects/p/stages/s/components/c/status";
-const vandrel::Timestamp kStart = vandrel::Timestamp::FromUnix(1767225600);  // 2026-01-01T00:00:00Z
+using ops_test::kStart;
 
 Answer BuildIn(const std::string& status) {
   return Answer::Json(200, status.empty() ? R"({"name":"b"})" : R"({"name":"b","status":")" + status + "\"}");
