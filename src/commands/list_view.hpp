@@ -10,7 +10,6 @@
 //   5. the table.
 // list/stage.cpp is the model; list/component.cpp shows several rows per item.
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -159,14 +158,10 @@ vandrel::Error RenderList(const Env& env, const ListView<T>& view,
   std::vector<const T*> order;
   order.reserve(listed->size());
   for (const T& item : *listed) order.push_back(&item);
-  // A list that comes in order, as most do, is left as it is.
-  auto sort = [&order](auto less) {
-    if (!std::is_sorted(order.begin(), order.end(), less)) std::sort(order.begin(), order.end(), less);
-  };
   if (view.timeKey) {
-    sort([&](const T* a, const T* b) { return EarlierThan(view.timeKey(*a), view.timeKey(*b)); });
+    SortByTime(order, [&](const T* item) { return view.timeKey(*item); });
   } else if (view.sortKey) {
-    sort([&](const T* a, const T* b) { return view.sortKey(*a) < view.sortKey(*b); });
+    SortByName(order, [&](const T* item) -> const std::string& { return view.sortKey(*item); });
   }
   std::vector<Row> rows;
   rows.reserve(order.size());

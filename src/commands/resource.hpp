@@ -56,10 +56,16 @@ cli::CompletionFunc ProjectBuilds(const std::string& project);
 // status 1, before any request: the failure is returned, empty when every name is fine.
 [[nodiscard]] vandrel::Error CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names);
 
+// Sorts `list` by `less`, leaving a list that is already in order, as most answers are, as it is.
+template <class T, class Less>
+void SortUnlessInOrder(std::vector<T>& list, Less less) {
+  if (!std::is_sorted(list.begin(), list.end(), less)) std::sort(list.begin(), list.end(), less);
+}
+
 // Sorts in place by the key's bytes, ascending; equal keys in no particular order.
 template <class T, class Key>
 void SortByName(std::vector<T>& list, Key key) {
-  std::sort(list.begin(), list.end(), [&key](const T& a, const T& b) { return key(a) < key(b); });
+  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return key(a) < key(b); });
 }
 
 // Earlier first, to the nanosecond; an absent time is the zero time, so it comes first.
@@ -68,7 +74,7 @@ bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b);
 // Sorts in place by a time, oldest first; `key` gives the time (the zero time when absent).
 template <class T, class Key>
 void SortByTime(std::vector<T>& list, Key key) {
-  std::sort(list.begin(), list.end(), [&key](const T& a, const T& b) { return EarlierThan(key(a), key(b)); });
+  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return EarlierThan(key(a), key(b)); });
 }
 
 }  // namespace commands

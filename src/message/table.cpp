@@ -136,61 +136,36 @@ std::string tableBuilder::Render() const {
   Repeat(out, "─", widest + 2);
   out += "┐\n";
   auto pad = [&](int blanks) { out.append(static_cast<std::size_t>(std::max(0, blanks)), ' '); };
-  // A content row of plain cells, as most are, is one line of a known length, written in place.
-  std::size_t plainLine = std::string_view("| ").size() + std::string_view(" |\n").size();
-  for (int width : widths) plainLine += static_cast<std::size_t>(width);
-  if (!widths.empty()) plainLine += (widths.size() - 1) * separator.size();
-  auto writePlainRow = [&](const std::vector<std::string>& row) {
-    const std::size_t at = out.size();
-    out.resize(at + plainLine);
-    char* next = out.data() + at;
-    auto put = [&next](std::string_view text) { next = std::copy(text.begin(), text.end(), next); };
-    auto blanks = [&next](std::size_t count) { next = std::fill_n(next, count, ' '); };
-    put("| ");
-    for (std::size_t c = 0; c < widths.size(); ++c) {
-      if (c > 0) put(separator);
-      std::string_view text = c < row.size() ? std::string_view(row[c]) : std::string_view();
-      const std::size_t room = static_cast<std::size_t>(widths[c]) - text.size();
-      if (table_.rightAlignment) blanks(room);
-      put(text);
-      if (!table_.rightAlignment) blanks(room);
-    }
-    put(" |\n");
-  };
   for (std::size_t r = 0, k = 0; r < rowCount; ++r) {
     const auto& row = rowAt(r);
     const char* plainCell = plain.data() + k;
     k += row.size();
-    const bool last = r + 1 == rowCount;
-    if (r > 0 && std::all_of(plainCell, plainCell + row.size(), [](char p) { return p != 0; })) {
-      writePlainRow(row);
-    } else {
-      std::size_t height = 1;
-      for (std::size_t c = 0; c < row.size(); ++c) {
-        if (!plainCell[c]) height = std::max(height, LineCount(row[c]));
-      }
-      for (std::size_t l = 0; l < height; ++l) {
-        out += "| ";
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-          if (c > 0) out += separator;
-          std::string_view text;
-          int width = 0;
-          if (c < row.size() && plainCell[c]) {
-            if (l == 0) text = row[c];
-            width = static_cast<int>(text.size());
-          } else if (c < row.size()) {
-            text = LineOf(row[c], l);
-            width = DisplayWidth(text);
-          }
-          int blanks = widths[c] - width;
-          if (table_.rightAlignment) pad(blanks);
-          if (r == 0) out += Colorize(text, kHeaderSgr);
-          else out += text;
-          if (!table_.rightAlignment) pad(blanks);
-        }
-        out += " |\n";
-      }
+    std::size_t height = 1;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!plainCell[c]) height = std::max(height, LineCount(row[c]));
     }
+    for (std::size_t l = 0; l < height; ++l) {
+      out += "| ";
+      for (std::size_t c = 0; c < widths.size(); ++c) {
+        if (c > 0) out += separator;
+        std::string_view text;
+        int width = 0;
+        if (c < row.size() && plainCell[c]) {
+          if (l == 0) text = row[c];
+          width = static_cast<int>(text.size());
+        } else if (c < row.size()) {
+          text = LineOf(row[c], l);
+          width = DisplayWidth(text);
+        }
+        int blanks = widths[c] - width;
+        if (table_.rightAlignment) pad(blanks);
+        if (r == 0) out += Colorize(text, kHeaderSgr);
+        else out += text;
+        if (!table_.rightAlignment) pad(blanks);
+      }
+      out += " |\n";
+    }
+    const bool last = r + 1 == rowCount;
     if (r == 0 || (table_.rowSeperator && !last)) out += "| " + rule + " |\n";
   }
   out += "└";
