@@ -266,8 +266,9 @@ TEST(ConfigStore, WriteLeavesMode0600AndFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.json"));
   EXPECT_EQ(json::parse(ReadText(dir / "real.json")), json({{"a", "1"}, {"b", "2"}}));
   EXPECT_EQ(support::ModeOf(dir / "real.json"), 0600u);
-  // Nothing but the two names is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+  // Nothing but the two names and the lock beside the link is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+  EXPECT_TRUE(std::filesystem::exists(dir / "config.json.lock"));
 }
 
 TEST(ConfigStore, UnreadableFileIsNeverWritten) {
@@ -316,7 +317,7 @@ TEST(ConfigStore, FailedWriteIsReturned) {
   vandrel::Error err = store->Write();
   ASSERT_TRUE(err);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "config.json/inner"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left behind";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "temporary file left behind";
 
   std::filesystem::remove_all(dir.Path());
   EXPECT_TRUE(store->Write()) << "folder gone";
