@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
+#include "utils/file_lock.hpp"
 
 namespace {
 
@@ -253,6 +255,46 @@ TEST(ConfigStore, WrittenLayout) {
   "z": 1
 }
 )");
+}
+
+TEST(ConfigStore, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, json>> run;
+    json want;
+  } cases[] = {
+      {"a key set for the run", {{"configs.b.endpoint", "B"}},
+       {{"configs", {{"a", {{"endpoint", "A"}}}, {"b", {{"endpoint", "B"}}}, {"c", {{"endpoint", "C"}}}}},
+        {"token", {{"refresh_token", "renewed"}}}}},
+      {"a configuration removed", {{"configs.a", nullptr}},
+       {{"configs", {{"c", {{"endpoint", "C"}}}}}, {"token", {{"refresh_token", "renewed"}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto store = makeStore(dir, {.file = R"({"configs":{"a":{"endpoint":"A"}},"token":{"refresh_token":"old"}})"});
+    // Another process renews and adds a configuration after this one has read the file.
+    WriteText(dir / "config.json", R"({"configs":{"a":{"endpoint":"A"},"c":{"endpoint":"C"}},
+                                       "token":{"refresh_token":"renewed"}})");
+    for (const auto& [key, value] : c.run) store->Set(key, value);
+    ASSERT_FALSE(store->Write());
+    EXPECT_EQ(json::parse(ReadText(dir / "config.json")), c.want);
+    EXPECT_EQ(store->FileString("token.refresh_token"), "renewed");
+  }
+}
+
+TEST(ConfigStore, AWriteWaitsForTheLockBesideTheFile) {
+  TempDir dir;
+  auto store = makeStore(dir, {.file = "{}"});
+  utils::FileLockResult held = utils::LockFile(utils::ConfigLockPath(dir / "config.json"), std::chrono::seconds(1));
+  ASSERT_FALSE(held.err) << held.err.Message();
+  store->Set("author", "me");
+  std::thread writer([&] { EXPECT_FALSE(store->Write()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ReadText(dir / "config.json"), "{}") << "written without the lock";
+  held.lock = utils::FileLock();
+  writer.join();
+  EXPECT_EQ(json::parse(ReadText(dir / "config.json")), json({{"author", "me"}}));
 }
 
 TEST(ConfigStore, WriteLeavesMode0600AndFollowsALink) {
