@@ -2,6 +2,7 @@
 
 #include "auth/errors.hpp"
 #include "auth/renewal.hpp"
+#include "message/output.hpp"
 #include "message/printers.hpp"
 #include "message/spinner.hpp"
 #include "message/visible.hpp"
@@ -52,9 +53,15 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
     return NewInvalidSessionError("Your session has expired. Please login again.");
   }
   for (const auto& [key, value] : StoredTokenValues(renewed.tokens)) store_->Set(key, value);
-  // The provider may have spent the old refresh token: going on without the new one in the file
-  // would lose the session at the next run.
-  if (renewed.writeErr) return utils::NewFatalError("Failed to write config", renewed.writeErr);
+  // The provider may have spent the old refresh token, so the next run may find no session; this
+  // one goes on with the renewed tokens. On standard error, which scripts keep apart from results.
+  if (renewed.writeErr) {
+    message::Write(message::Stream::Err,
+                   message::FormatLine(message::Level::Warning,
+                                       "Failed to write config: " + renewed.writeErr.Message() +
+                                           " (the renewed session holds for this command only; the next one may "
+                                           "ask you to log in again)"));
+  }
   utils::ClaimsResult verified = client.VerifyToken(store_->GetString("token.id_token"));
   message::Debug("Token refreshed");
   if (verified.err) {
@@ -103,7 +110,8 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
     // The active configuration's own entry: another configuration's endpoint is never touched.
     store_->Set("configs." + store_->GetString("active_config") + ".endpoint", Endpoint);
   }
-  utils::CheckErr(store_->Write(), "Failed to write config", false, true);
+  // A login that is not stored is no login for the next command.
+  if (vandrel::Error err = store_->Write()) return utils::NewFatalError("Failed to write config", err);
   message::Success("Login successful, welcome " + verified.claims.Name + "!");
   utils::CheckForUpdate();
   return {};

@@ -1,12 +1,18 @@
 #include "auth/renewal.hpp"
 
+#include <cerrno>
 #include <map>
 
 #include "utils/file_lock.hpp"
 
 namespace auth {
 
-std::string RenewalLockPath(const utils::ConfigStore& store) { return store.Path() + ".lock"; }
+namespace {
+
+// The lock file could not be made or opened because nothing may be written there.
+bool ReadOnlyPlace(int errnum) { return errnum == EROFS || errnum == EACCES || errnum == EPERM; }
+
+}  // namespace
 
 std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& tokens) {
   // Only what the answer carries replaces the stored tokens: a provider that keeps its refresh
@@ -21,27 +27,40 @@ std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& to
 }
 
 RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRefreshToken,
-                            const RefreshExchange& exchange) {
+                            const RefreshExchange& exchange, WhenUnstorable unstorable,
+                            const std::string& outdatedOnDisk) {
   RenewalOutcome out;
-  utils::FileLockResult locked = utils::LockFile(RenewalLockPath(store), kRenewalLockWait);
+  const bool inMemoryAllowed = unstorable == WhenUnstorable::RenewInMemory;
+  utils::FileLockResult locked = store.LockFile();
   if (locked.err) {
-    out.err = vandrel::WrapPrefix("wait for another renewal", locked.err);
-    return out;
+    // A lock another process holds past the wait is no reason to go on alone.
+    if (!inMemoryAllowed || !ReadOnlyPlace(locked.errnum)) {
+      out.err = vandrel::WrapPrefix("wait for another renewal", locked.err);
+      return out;
+    }
+    out.inMemory = locked.err;
   }
+  // Even without the lock the file is read: another process may have renewed meanwhile.
   if (vandrel::Error err = store.ReadFromDisk()) {
-    out.err = vandrel::WrapPrefix("re-read the stored tokens", err);
-    return out;
-  }
-  // The file's own values: a value set for this run or in the environment says nothing of what
-  // another process stored.
-  std::string storedRefresh = store.FileString("token.refresh_token");
-  if (!storedRefresh.empty() && storedRefresh != heldRefreshToken) {
-    out.adopted = true;
-    out.tokens.AccessToken = store.FileString("token.access_token");
-    out.tokens.TokenType = store.FileString("token.token_type");
-    out.tokens.RefreshToken = storedRefresh;
-    out.tokens.IdToken = store.FileString("token.id_token");
-    return out;
+    if (!inMemoryAllowed) {
+      out.err = vandrel::WrapPrefix("re-read the stored tokens", err);
+      return out;
+    }
+    if (!out.inMemory) out.inMemory = err;
+    locked.lock = utils::FileLock();
+  } else {
+    // The file's own values: a value set for this run or in the environment says nothing of what
+    // another process stored.
+    std::string storedRefresh = store.FileString("token.refresh_token");
+    out.storedRefreshToken = storedRefresh;
+    if (!storedRefresh.empty() && storedRefresh != heldRefreshToken && storedRefresh != outdatedOnDisk) {
+      out.adopted = true;
+      out.tokens.AccessToken = store.FileString("token.access_token");
+      out.tokens.TokenType = store.FileString("token.token_type");
+      out.tokens.RefreshToken = storedRefresh;
+      out.tokens.IdToken = store.FileString("token.id_token");
+      return out;
+    }
   }
   utils::TokenResult renewed = exchange(heldRefreshToken);
   if (renewed.err) {
@@ -49,7 +68,7 @@ RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRe
     return out;
   }
   out.tokens = renewed.result;
-  out.writeErr = store.WriteFileValues(StoredTokenValues(out.tokens));
+  if (!out.inMemory) out.writeErr = store.WriteFileValues(locked.lock, StoredTokenValues(out.tokens));
   return out;
 }
 

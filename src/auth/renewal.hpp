@@ -1,12 +1,11 @@
 #pragma once
 // The one renewal of a login session, shared by the command line and the MCP server. Providers
 // rotate refresh tokens: each works once, and presenting a spent one again revokes the whole
-// session. So a renewal runs under a lock shared by every process of this program, looks at the
-// stored tokens first, and adopts them when another process has renewed already; otherwise it
-// exchanges and stores the new tokens before the lock is released, so no renewal is ever lost.
-// It never prints and never ends the process.
+// session. So a renewal runs under the lock beside the configuration file, shared by every process
+// of this program, looks at the stored tokens first, and adopts them when another process has
+// renewed already; otherwise it exchanges and stores the new tokens before the lock is released,
+// so no renewal is ever lost. It never prints and never ends the process.
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,29 +16,34 @@
 
 namespace auth {
 
-// How long a renewal waits for another process's renewal to finish.
-inline constexpr std::chrono::seconds kRenewalLockWait{15};
-
 // The refresh-token grant; it bounds itself in time.
 using RefreshExchange = std::function<utils::TokenResult(const std::string& refreshToken)>;
+
+// What a renewal does when the session cannot be stored: the lock file cannot be created (a
+// read-only folder or file system) or the configuration file cannot be read again.
+enum class WhenUnstorable {
+  Fail,           // nothing is exchanged
+  RenewInMemory,  // exchanged without the lock and without writing
+};
 
 struct RenewalOutcome {
   // The tokens to use now: the stored ones when `adopted`, else the exchange's answer.
   utils::OIDCResult tokens;
-  bool adopted = false;    // another process had renewed: nothing was exchanged or written
-  vandrel::Error err;      // nothing changed: the lock, the re-read or the exchange failed
-  vandrel::Error writeErr; // renewed, but the file still holds the old tokens
+  bool adopted = false;     // another process had renewed: nothing was exchanged or written
+  vandrel::Error err;       // nothing changed: the lock, the re-read or the exchange failed
+  vandrel::Error writeErr;  // renewed, but the file still holds the old tokens
+  vandrel::Error inMemory;  // why the renewal ran in memory only (WhenUnstorable::RenewInMemory)
+  std::string storedRefreshToken;  // what the file held, as read under the lock; "" when unread
 };
-
-// "<configuration file>.lock", beside the file.
-std::string RenewalLockPath(const utils::ConfigStore& store);
 
 // The token keys a renewal stores: the access, refresh and ID tokens that `tokens` carries.
 std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& tokens);
 
 // Renews the session whose refresh token this process holds (`heldRefreshToken`). The new tokens
-// go to the file's token keys only (StoredTokenValues).
+// go to the file's token keys only (StoredTokenValues). `outdatedOnDisk` is a refresh token that
+// the file is known to hold from before renewals made in memory: finding it there is nothing new.
 RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRefreshToken,
-                            const RefreshExchange& exchange);
+                            const RefreshExchange& exchange, WhenUnstorable unstorable = WhenUnstorable::Fail,
+                            const std::string& outdatedOnDisk = "");
 
 }  // namespace auth

@@ -30,9 +30,9 @@ std::string ActiveCliConfig(const utils::ConfigStore& store) {
   return lower(store.GetString(utils::keys::kActiveConfig));
 }
 
-vandrel::Error SaveCliConfigs(utils::ConfigStore& store, nlohmann::json configs) {
-  store.Set(utils::keys::kConfigs, std::move(configs));
-  return WriteCliConfig(store);
+std::string CliConfigKey(const std::string& name, std::string_view field) {
+  std::string key = std::string(utils::keys::kConfigs) + "." + name;
+  return field.empty() ? key : key + "." + std::string(field);
 }
 
 vandrel::Error WriteCliConfig(utils::ConfigStore& store) {

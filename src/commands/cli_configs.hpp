@@ -30,11 +30,12 @@ nlohmann::json CliConfigs(const utils::ConfigStore& store);
 // The name of the active configuration, in lower case.
 std::string ActiveCliConfig(const utils::ConfigStore& store);
 
-// Sets `configs` for the run and writes the file; the failure is the command's.
-[[nodiscard]] vandrel::Error SaveCliConfigs(utils::ConfigStore& store, nlohmann::json configs);
+// "configs.<name>", or "configs.<name>.<field>" with a field: a command sets only the keys it
+// changes, so that what other commands change in the file at the same time is kept.
+std::string CliConfigKey(const std::string& name, std::string_view field = {});
 
-// Writes the file; a failure is "Could not write config file: <cause>", so that no success line
-// follows and the run ends with status 1.
+// Writes what the run set into the file; a failure is "Could not write config file: <cause>", so
+// that no success line follows and the run ends with status 1.
 [[nodiscard]] vandrel::Error WriteCliConfig(utils::ConfigStore& store);
 
 }  // namespace commands

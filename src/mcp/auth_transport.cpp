@@ -50,7 +50,7 @@ vandrel::HttpResult authTransport::Do(const vandrel::HttpRequest& request, const
   if (ts->pinned) return Fail(request, ErrAccessKeyRejected());
 
   // Requests hold their bodies in memory, so the same request can be sent again.
-  RenewedToken renewed = ts->refresh(first.accessToken);
+  RenewedToken renewed = ts->refresh(first);
   if (renewed.err) renewed = ts->reloadFromDisk(first.accessToken);
   if (renewed.err) return Fail(request, ErrSessionExpired());
   vandrel::HttpResult again = base->Do(withAuth(request, ts->current().tokenType, renewed.token), ctx);

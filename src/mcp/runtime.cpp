@@ -13,12 +13,20 @@ namespace mcp {
 
 namespace {
 
-// Standard output carries the protocol, so this goes to standard error whatever else is set.
+// Standard output carries the protocol, so these go to standard error whatever else is set.
 void ReportOnStderr(const vandrel::Error& err) {
   message::Write(message::Stream::Err,
                  message::FormatLine(message::Level::Error,
                                      "Failed to write config: " + err.Message() +
                                          " (the renewed tokens are kept for this server only)"));
+}
+
+void ReportInMemoryOnStderr(const vandrel::Error& err) {
+  message::Write(message::Stream::Err,
+                 message::FormatLine(message::Level::Warning,
+                                     "The session is renewed in memory only, without the lock and without writing "
+                                     "the configuration file: " +
+                                         err.Message()));
 }
 
 std::string Quoted(const std::string& text) {
@@ -71,6 +79,7 @@ RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store
   }
   ts->origin = parsed.url;
   ts->reportWriteFailure = ReportOnStderr;
+  ts->reportInMemory = ReportInMemoryOnStderr;
   if (ts->current().tokenType == "access-key") {
     if (vandrel::Error err = CheckAccessKeyTransport(parsed.url)) return {nullptr, err};
   }

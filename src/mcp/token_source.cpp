@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-#include "auth/renewal.hpp"
 #include "vandrel/http.hpp"
 
 namespace mcp {
@@ -60,30 +59,66 @@ TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore
 
 tokenSource::Credentials tokenSource::current() const {
   std::lock_guard<std::mutex> lock(mu);
-  return {tokenType, accessToken};
+  return {tokenType, accessToken, renewals};
 }
 
-RenewedToken tokenSource::refresh(const std::string& staleToken) {
-  std::lock_guard<std::mutex> lock(mu);
-  if (accessToken != staleToken) return {accessToken, {}};
+RenewedToken tokenSource::refresh(const Credentials& sent) {
+  std::unique_lock<std::mutex> lock(mu);
+  for (;;) {
+    if (accessToken != sent.accessToken) return {accessToken, {}};
+    // A renewal that ended after the refused request went out and left its token in place failed:
+    // trying again at once would send the same refresh token, which the provider may have spent.
+    if (renewals != sent.renewals) return lastFailure ? RenewedToken{"", lastFailure} : RenewedToken{accessToken, {}};
+    if (!renewing) break;
+    // Bounded by the renewal's own lock wait and exchange deadline.
+    renewalEnded.wait(lock, [this] { return !renewing; });
+  }
   if (!oidc || refreshToken.empty() || !store) {
     return {"", vandrel::NewError("session expired and cannot be refreshed; run `vandrel login`")};
   }
-  auth::RenewalOutcome renewed = auth::RenewSession(
-      *store, refreshToken, [this](const std::string& held) { return exchangeRefreshToken(*oidc, held); });
-  if (renewed.err) return {"", renewed.err};
-  if (renewed.adopted) {
-    // Another process spent the refresh token this source held; only the stored session lives on.
-    if (vandrel::Error err = adopt(renewed.tokens.TokenType, renewed.tokens.AccessToken, renewed.tokens.RefreshToken)) {
-      return {"", err};
-    }
-    return {accessToken, {}};
+  renewing = true;
+  const std::string held = refreshToken;
+  const std::string outdated = outdatedOnDisk;
+  lock.unlock();
+  auth::RenewalOutcome renewed;
+  try {
+    renewed = auth::RenewSession(
+        *store, held, [this](const std::string& token) { return exchangeRefreshToken(*oidc, token); },
+        auth::WhenUnstorable::RenewInMemory, outdated);
+  } catch (...) {
+    // Waiters must not wait for a renewal that is gone.
+    lock.lock();
+    renewing = false;
+    renewalEnded.notify_all();
+    throw;
+  }
+  lock.lock();
+  lastFailure = take(renewed);
+  ++renewals;
+  renewing = false;
+  renewalEnded.notify_all();
+  if (lastFailure) return {"", lastFailure};
+  return {accessToken, {}};
+}
+
+vandrel::Error tokenSource::take(const auth::RenewalOutcome& renewed) {
+  if (renewed.err) return renewed.err;
+  if (renewed.inMemory) {
+    if (!inMemoryReported && reportInMemory) reportInMemory(renewed.inMemory);
+    inMemoryReported = true;
+  }
+  // Another process spent the refresh token this source held; only the stored session lives on.
+  if (renewed.adopted) return adopt(renewed.tokens.TokenType, renewed.tokens.AccessToken, renewed.tokens.RefreshToken);
+  // Renewed but not stored: what the file holds is older than this source's session, and is never
+  // to be taken for another process's renewal.
+  if ((renewed.inMemory || renewed.writeErr) && !renewed.storedRefreshToken.empty()) {
+    outdatedOnDisk = renewed.storedRefreshToken;
   }
   accessToken = renewed.tokens.AccessToken;
   if (!renewed.tokens.RefreshToken.empty()) refreshToken = renewed.tokens.RefreshToken;
   if (!renewed.tokens.TokenType.empty()) tokenType = renewed.tokens.TokenType;
   if (renewed.writeErr && reportWriteFailure) reportWriteFailure(renewed.writeErr);
-  return {accessToken, {}};
+  return {};
 }
 
 RenewedToken tokenSource::reloadFromDisk(const std::string& staleToken) {
@@ -94,6 +129,9 @@ RenewedToken tokenSource::reloadFromDisk(const std::string& staleToken) {
   std::string token = store->GetString("token.access_token");
   if (token.empty()) return {"", vandrel::NewError("on-disk config has no access_token after reload")};
   if (token == staleToken) return {"", vandrel::NewError("on-disk access_token unchanged from current")};
+  if (!outdatedOnDisk.empty() && store->GetString("token.refresh_token") == outdatedOnDisk) {
+    return {"", vandrel::NewError("on-disk session older than the one renewed in memory")};
+  }
   if (vandrel::Error err =
           adopt(store->GetString("token.token_type"), token, store->GetString("token.refresh_token"))) {
     return {"", err};

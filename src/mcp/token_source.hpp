@@ -3,15 +3,19 @@
 // to the server (pinned: used as it is, never renewed or reloaded), an access key stored as the
 // configuration's token type (never renewed, but a changed stored key is picked up), or the login
 // session stored by `vandrel login` (renewed with its refresh token through the shared renewal,
-// which also stores the new tokens). One lock guards the tokens; renewal and reload hold it for
-// their whole run, so requests refused with the same token cause one renewal.
+// which also stores the new tokens). One renewal runs at a time: a call refused while it runs, or
+// whose request went out before it ended, takes its outcome, so calls refused at once cause one
+// exchange and a refresh token whose answer never came is not sent again for them.
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "auth/renewal.hpp"
 #include "utils/config_store.hpp"
 #include "utils/oidc_client.hpp"
 #include "vandrel/error.hpp"
@@ -29,6 +33,7 @@ class tokenSource {
   struct Credentials {
     std::string tokenType;
     std::string accessToken;
+    std::uint64_t renewals = 0;  // renewals ended when these were read
   };
 
   tokenSource(std::string type, std::string token, std::string refresh, bool pinnedKey)
@@ -36,9 +41,10 @@ class tokenSource {
 
   // Type and token, read under the lock.
   Credentials current() const;
-  // The token to use instead of `staleToken`: the one another call obtained meanwhile, the stored
-  // one another process renewed, or a new one from the provider.
-  RenewedToken refresh(const std::string& staleToken);
+  // The token to use instead of the refused `sent` credentials: the one another call obtained
+  // meanwhile, the stored one another process renewed, or a new one from the provider; or the
+  // failure of the renewal that was running or ended since `sent` was read.
+  RenewedToken refresh(const Credentials& sent);
   // The token to use instead of `staleToken`, re-read from the configuration file.
   RenewedToken reloadFromDisk(const std::string& staleToken);
 
@@ -49,12 +55,24 @@ class tokenSource {
   vandrel::ParsedURL origin;              // the endpoint, for the plain-http rule on a reloaded key
   // Hears that renewed tokens could not be stored; the server keeps them for its own calls.
   std::function<void(const vandrel::Error&)> reportWriteFailure;
+  // Hears, once, why renewals run in memory only (the file cannot be locked or read).
+  std::function<void(const vandrel::Error&)> reportInMemory;
 
  private:
   // Takes type, token and refresh token from the file (each only when non-empty), under mu.
   vandrel::Error adopt(const std::string& type, const std::string& token, const std::string& refresh);
 
+  // Applies a renewal's outcome, under mu; the failure, if any.
+  vandrel::Error take(const auth::RenewalOutcome& renewed);
+
   mutable std::mutex mu;
+  std::condition_variable renewalEnded;
+  bool renewing = false;
+  std::uint64_t renewals = 0;  // ended
+  vandrel::Error lastFailure;  // of the last renewal that ended
+  bool inMemoryReported = false;
+  // The refresh token the file held when a renewal last ran in memory: older than this source's.
+  std::string outdatedOnDisk;
   std::string tokenType;
   std::string accessToken;
   std::string refreshToken;

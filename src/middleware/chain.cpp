@@ -34,7 +34,7 @@ vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
   }
   vandrel::Error err = auth::NewAuthenticator(endpoint).Authenticate();
   if (!err) return {};
-  // A failed save of renewed tokens stops the command.
+  // A renewal that could not be sent stops the command.
   if (err.As<utils::FatalError>()) return err;
   if (err.As<auth::NoPermissionError>() || err.As<auth::InvalidSessionError>()) {
     message::Error(err);

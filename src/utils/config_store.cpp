@@ -74,6 +74,45 @@ json& slot(json& root, const std::vector<std::string>& names) {
   return *node;
 }
 
+// Removes the member at `names`, when there is one.
+void erase(json& root, const std::vector<std::string>& names) {
+  json* node = &root;
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (!node->is_object()) return;
+    auto it = node->find(names[i]);
+    if (it == node->end()) return;
+    node = &*it;
+  }
+  if (node->is_object()) node->erase(names.back());
+}
+
+// Whether nothing is stored at `names`, nor a plain value on the way there.
+bool vacant(const json& root, const std::vector<std::string>& names) {
+  const json* node = &root;
+  for (const auto& name : names) {
+    if (!node->is_object()) return false;
+    auto it = node->find(name);
+    if (it == node->end()) return true;
+    node = &*it;
+  }
+  return false;
+}
+
+// Drops every null member, and an object that held only nulls; an empty object stays, and arrays
+// are values.
+void dropNulls(json& object) {
+  for (auto it = object.begin(); it != object.end();) {
+    if (it->is_object() && !it->empty()) {
+      dropNulls(*it);
+      if (it->empty()) {
+        it = object.erase(it);
+        continue;
+      }
+    }
+    it = it->is_null() ? object.erase(it) : std::next(it);
+  }
+}
+
 void merge(json& target, const json& value) {
   if (target.is_object() && value.is_object()) {
     for (const auto& [name, member] : value.items()) merge(target[name], member);
@@ -116,6 +155,8 @@ std::string serialized(const json& content) {
 
 }  // namespace
 
+std::string ConfigLockPath(const std::string& configPath) { return configPath + ".lock"; }
+
 EnvLookup ProcessEnvironment() {
   return [](const std::string& name) {
     const char* value = std::getenv(name.c_str());
@@ -144,12 +185,24 @@ vandrel::Error ConfigStore::ReadFromDisk() {
 }
 
 vandrel::Error ConfigStore::Write() {
+  {
+    std::lock_guard lock(mu_);
+    if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
+    // What the store holds of such a file is nothing, so writing would lose all of it.
+    if (unreadable_) return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", unreadable_);
+  }
+  // Taken before the store's own mutex: other threads go on reading while this waits.
+  FileLockResult locked = LockFile();
+  if (locked.err) return locked.err;
   std::lock_guard lock(mu_);
-  if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
-  // What the store holds of such a file is nothing, so writing would lose all of it.
-  if (unreadable_) return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", unreadable_);
-  return WriteFileAtomic(path_, serialized(settings("", false)), true);
+  ConfigFileRead read = ReadConfigFile(path_);
+  if (read.state == ConfigFileState::Unreadable) {
+    return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", read.err);
+  }
+  return replaceFile(withRun(canonical(read.values)));
 }
+
+FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLockPath(Path()), kConfigLockWait); }
 
 std::string ConfigStore::FileString(const std::string& key) const {
   std::lock_guard lock(mu_);
@@ -157,7 +210,8 @@ std::string ConfigStore::FileString(const std::string& key) const {
   return found ? text(*found) : "";
 }
 
-vandrel::Error ConfigStore::WriteFileValues(const std::map<std::string, std::string>& values) {
+vandrel::Error ConfigStore::WriteFileValues(const FileLock& held, const std::map<std::string, std::string>& values) {
+  if (!held.Held()) return vandrel::NewError("the lock beside the configuration file is not held");
   std::lock_guard lock(mu_);
   if (path_.empty()) return vandrel::NewError("no configuration file has been loaded");
   ConfigFileRead read = ReadConfigFile(path_);
@@ -166,26 +220,71 @@ vandrel::Error ConfigStore::WriteFileValues(const std::map<std::string, std::str
   }
   json content = canonical(read.values);
   for (const auto& [key, value] : values) slot(content, split(lower(key))) = value;
+  return replaceFile(std::move(content));
+}
+
+vandrel::Error ConfigStore::replaceFile(json content) {
   if (vandrel::Error err = WriteFileAtomic(path_, serialized(content), true)) return err;
   file_ = std::move(content);
   return {};
 }
 
+json ConfigStore::withRun(json content) const {
+  // Keys set for the run never lie below one another, so each replaces a part of the file that no
+  // other touches.
+  for (const auto& [key, value] : run_) {
+    std::optional<json> kept = storedOver(value, key, content);
+    if (kept) {
+      slot(content, split(key)) = std::move(*kept);
+    } else {
+      erase(content, split(key));
+    }
+  }
+  std::function<void(const json&, const std::string&)> addDefaults = [&](const json& node, const std::string& path) {
+    if (node.is_object() && !node.empty()) {
+      for (const auto& [name, member] : node.items()) addDefaults(member, join(path, name));
+    } else if (!path.empty() && !coveredByRun(path) && vacant(content, split(path))) {
+      slot(content, split(path)) = node;
+    }
+  };
+  addDefaults(defaults_, "");
+  dropNulls(content);
+  return content;
+}
+
+std::optional<json> ConfigStore::storedOver(const json& value, const std::string& key, const json& disk) const {
+  if (value.is_null()) return std::nullopt;
+  if (value.is_object() && !value.empty()) {
+    json out = json::object();
+    for (const auto& [name, member] : value.items()) {
+      if (std::optional<json> kept = storedOver(member, join(key, name), disk)) out[name] = std::move(*kept);
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+  }
+  // A value set for the run that equals the environment's was read from it (a map read with every
+  // layer applied and set back whole): the file keeps its own value.
+  std::string fromEnv = env_ ? env_(upper(key)) : "";
+  if (fromEnv.empty() || value != json(fromEnv)) return value;
+  const json* onDisk = navigate(disk, split(key));
+  return onDisk ? std::optional<json>(*onDisk) : std::nullopt;
+}
+
 std::string ConfigStore::GetString(const std::string& key) const {
   std::lock_guard lock(mu_);
-  auto value = lookup(lower(key), true);
+  auto value = lookup(lower(key));
   return value ? text(*value) : "";
 }
 
 json ConfigStore::GetMap(const std::string& key) const {
   std::lock_guard lock(mu_);
-  return settings(lower(key), true);
+  return settings(lower(key));
 }
 
 bool ConfigStore::IsSet(const std::string& key) const {
   std::lock_guard lock(mu_);
   std::string k = lower(key);
-  auto value = lookup(k, true);
+  auto value = lookup(k);
   if (value && !value->is_null()) return true;
   for (const auto& [set, unused] : run_) {
     if (below(set, k)) return true;
@@ -227,25 +326,12 @@ std::string ConfigStore::Path() const {
   return path_;
 }
 
-std::optional<json> ConfigStore::lookup(const std::string& key, bool withRunOnly) const {
-  if (std::optional<json> held = runLookup(key, withRunOnly)) return held;
+std::optional<json> ConfigStore::lookup(const std::string& key) const {
+  if (std::optional<json> held = runLookup(key)) return held;
   if (coveredByRun(key)) return std::nullopt;
   if (env_) {
     std::string fromEnv = env_(upper(key));
     if (!fromEnv.empty()) return json(fromEnv);
-  }
-  return storedLookup(key);
-}
-
-std::optional<json> ConfigStore::saved(const std::string& key) const {
-  std::optional<json> held = runLookup(key, false);
-  if (held) {
-    // A value set for the run that equals the environment's was read from it (a map read with every
-    // layer applied and set back whole): the file keeps its own value.
-    std::string fromEnv = env_ ? env_(upper(key)) : "";
-    if (fromEnv.empty() || *held != json(fromEnv)) return held;
-  } else if (coveredByRun(key)) {
-    return std::nullopt;
   }
   return storedLookup(key);
 }
@@ -257,11 +343,9 @@ std::optional<json> ConfigStore::storedLookup(const std::string& key) const {
   return std::nullopt;
 }
 
-std::optional<json> ConfigStore::runLookup(const std::string& key, bool withRunOnly) const {
-  if (withRunOnly) {
-    auto it = runOnly_.find(key);
-    if (it != runOnly_.end()) return it->second;
-  }
+std::optional<json> ConfigStore::runLookup(const std::string& key) const {
+  auto it = runOnly_.find(key);
+  if (it != runOnly_.end()) return it->second;
   for (const auto& [set, held] : run_) {
     if (key == set) return held;
     if (below(key, set)) {
@@ -282,7 +366,7 @@ bool ConfigStore::coveredByRun(const std::string& key) const {
 
 // The leaf keys within `key` that any layer but the environment holds, each with its lookup.
 // An empty object counts as a leaf, so that it is kept.
-json ConfigStore::settings(const std::string& key, bool withRunOnly) const {
+json ConfigStore::settings(const std::string& key) const {
   std::set<std::string> leaves;
   std::function<void(const json&, const std::string&, bool)> addLeaves = [&](const json& node, const std::string& path,
                                                                              bool hiddenByRun) {
@@ -299,10 +383,8 @@ json ConfigStore::settings(const std::string& key, bool withRunOnly) const {
       if (const json* found = navigate(held, rest(key, set))) addLeaves(*found, key, false);
     }
   }
-  if (withRunOnly) {
-    for (const auto& [set, unused] : runOnly_) {
-      if (within(set, key)) leaves.insert(set);
-    }
+  for (const auto& [set, unused] : runOnly_) {
+    if (within(set, key)) leaves.insert(set);
   }
   for (const json* layer : {&file_, &defaults_}) {
     const json* found = key.empty() ? layer : navigate(*layer, split(key));
@@ -314,7 +396,7 @@ json ConfigStore::settings(const std::string& key, bool withRunOnly) const {
   // where a later layer has an object, the deeper keys win.
   for (const auto& leaf : leaves) {
     if (leaf == key) continue;
-    auto value = withRunOnly ? lookup(leaf, true) : saved(leaf);
+    auto value = lookup(leaf);
     if (!value || value->is_null()) continue;
     slot(out, rest(leaf, key)) = std::move(*value);
   }

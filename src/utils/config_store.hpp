@@ -10,9 +10,13 @@
 //   not come back from the file.
 // - A file that exists but could not be read or parsed is never written during the run: `Write`
 //   fails instead of replacing it with what little the store knows.
+// - Every write holds the lock beside the file and reads the file again under it, so that what
+//   another process wrote meanwhile (a renewed login, another configuration) is kept: a write
+//   changes only the keys this run set.
 //
 // All operations may be called from several threads.
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -22,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "utils/config_file.hpp"
+#include "utils/file_lock.hpp"
 #include "vandrel/error.hpp"
 
 namespace utils {
@@ -34,6 +39,13 @@ using DebugLog = std::function<void(const std::string& line)>;
 
 // The environment of this process.
 EnvLookup ProcessEnvironment();
+
+// How long a write of the file waits for the lock beside it; a renewal holds it for at most the
+// bound of its exchange.
+inline constexpr std::chrono::seconds kConfigLockWait{15};
+
+// "<configuration file>.lock", beside the file.
+std::string ConfigLockPath(const std::string& configPath);
 
 class ConfigStore {
  public:
@@ -52,13 +64,16 @@ class ConfigStore {
   // The value of `key` in the file as last read, as text, whatever the other layers say: what was
   // stored, by this process or another.
   std::string FileString(const std::string& key) const;
-  // Re-reads the file and replaces only the values of these keys in it, the rest as it is on disk
-  // now, with the same atomic write; the store then holds what was written. A file that cannot be
-  // read is left alone and the call fails.
-  vandrel::Error WriteFileValues(const std::map<std::string, std::string>& values);
-  // Replaces the file with every leaf key of the file as read, every key set for the run and every
-  // default, each with its lookup now; run-only values, environment values and nulls are left out:
-  // such a key keeps the file's value, or stays absent.
+  // Takes the lock beside the loaded file (ConfigLockPath), waiting at most kConfigLockWait.
+  FileLockResult LockFile() const;
+  // For a caller that holds the lock (`held`, from LockFile): re-reads the file and replaces only
+  // the values of these keys in it, the rest as it is on disk now, with the same atomic write; the
+  // store then holds what was written. A file that cannot be read is left alone and the call fails.
+  vandrel::Error WriteFileValues(const FileLock& held, const std::map<std::string, std::string>& values);
+  // Under the lock, re-reads the file and replaces in it what this run set: a key set for the run
+  // replaces what the file holds at and below it (a null removes it), and each default the file
+  // lacks is added. Run-only values and values of the environment are never written (a value set
+  // for the run that equals the environment's keeps the file's); nulls are dropped.
   vandrel::Error Write();
 
   // The value as text: numbers and booleans as their text, "" when absent or not a plain value.
@@ -78,13 +93,19 @@ class ConfigStore {
   const EnvLookup& Environment() const { return env_; }
 
  private:
-  std::optional<nlohmann::json> lookup(const std::string& key, bool withRunOnly) const;
-  // What a save stores at `key`: never a value of the environment or of the run-only layer.
-  std::optional<nlohmann::json> saved(const std::string& key) const;
-  std::optional<nlohmann::json> runLookup(const std::string& key, bool withRunOnly) const;
+  std::optional<nlohmann::json> lookup(const std::string& key) const;
+  // What a write stores at `key` for `value` set for the run there, over the file as it is on disk
+  // now: nulls left out, and a value the environment gives taken from the disk instead.
+  std::optional<nlohmann::json> storedOver(const nlohmann::json& value, const std::string& key,
+                                           const nlohmann::json& disk) const;
+  std::optional<nlohmann::json> runLookup(const std::string& key) const;
   std::optional<nlohmann::json> storedLookup(const std::string& key) const;
-  nlohmann::json settings(const std::string& key, bool withRunOnly) const;
+  nlohmann::json settings(const std::string& key) const;
   bool coveredByRun(const std::string& key) const;
+  // What `Write` stores, given the file as it is on disk now.
+  nlohmann::json withRun(nlohmann::json content) const;
+  // Writes `content` atomically and holds it as the file's values.
+  vandrel::Error replaceFile(nlohmann::json content);
 
   mutable std::mutex mu_;
   EnvLookup env_;

@@ -31,13 +31,16 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 
 FileLockResult LockFile(const std::string& path, std::chrono::milliseconds wait) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return {{}, SystemError("open", path, errno)};
+  if (fd < 0) {
+    int err = errno;
+    return {{}, SystemError("open", path, err), err};
+  }
   FileLock lock(fd);
   auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {std::move(lock), {}};
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return {{}, SystemError("lock", path, errno)};
+    if (int err = errno; err != EWOULDBLOCK) return {{}, SystemError("lock", path, err), err};
     if (std::chrono::steady_clock::now() >= deadline) {
       return {{}, vandrel::NewError("lock " + path + ": still held by another process after " +
                                     std::to_string(wait.count() / 1000) + "s")};

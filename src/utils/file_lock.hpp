@@ -30,6 +30,7 @@ class FileLock {
 struct FileLockResult {
   FileLock lock;
   vandrel::Error err;
+  int errnum = 0;  // the system's error number of a failed open or lock; 0 when the wait ran out
 };
 
 // Creates `path` (mode 0600) when needed and locks it, waiting at most `wait` for another holder.

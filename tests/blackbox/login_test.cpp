@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
+#include "support/read_only_dir.hpp"
 #include "support/vandrel_runner.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/query.hpp"
@@ -182,6 +185,40 @@ TEST_F(Login, ExpiredDeviceCodeIsAnInvalidToken) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.out, HasSubstr("  ERROR   Invalid token, please login again\n"));
   EXPECT_GE(On("/v1/oidc/token").size(), 2u);
+}
+
+TEST_F(Login, ASessionThatCannotBeSavedIsAnErrorAndTheFileStaysAsItWas) {
+  std::optional<support::ReadOnlyDir> readOnly;
+  struct Case {
+    const char* name;
+    std::function<bool()> make;  // false: this system cannot, and the rest is skipped
+    std::string cause;
+  } cases[] = {
+      {"a file nested past the parser's bound",
+       [&] {
+         support::WriteText(program.ConfigPath(), "{\"a\":" + std::string(1000, '[') + std::string(1000, ']') + "}");
+         return true;
+       },
+       "refusing to overwrite the unreadable configuration file: parse " + program.ConfigPath()},
+      // Last, since a system that cannot make it read-only skips the rest.
+      {"a folder that cannot be written",
+       [&] {
+         WriteConfig({{"author", "me"}});
+         readOnly.emplace(home / ".vandrel");
+         return readOnly->Ok();
+       },
+       "open " + program.ConfigPath() + ".lock: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.make()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+    std::string before = ConfigText();
+    auto result = RunApproved({"login", "--endpoint", oidc.Endpoint()});
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_THAT(result.out, HasSubstr("  ERROR   Failed to write config: " + c.cause));
+    EXPECT_THAT(result.out, Not(HasSubstr("Login successful")));
+    EXPECT_EQ(ConfigText(), before);
+  }
 }
 
 }  // namespace

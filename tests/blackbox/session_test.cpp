@@ -2,8 +2,13 @@
 // request, a refused renewal falling back to the device login, renewals made at once by several
 // processes, and the access key that needs no identity provider at all.
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <ctime>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "mcp/runtime.hpp"
+#include "support/child_process.hpp"
 #include "support/fake_oidc.hpp"
 #include "support/platform_data.hpp"
 #include "support/vandrel_runner.hpp"
@@ -50,6 +56,7 @@ class Session : public testing::Test {
   nlohmann::json Token() const { return vandrel::ParseJson(ConfigText()).value["token"]; }
 
   support::RunResult Run(std::vector<std::string> args) { return program.Run(std::move(args)); }
+  void ConfigurationRound(int round, bool killing);
   // The paths asked for, in order.
   std::vector<std::string> Paths() const {
     std::vector<std::string> out;
@@ -69,6 +76,7 @@ class Session : public testing::Test {
   support::PlatformData data{platform};
   support::TempDir home;
   support::Vandrel program{home};
+  std::mt19937 random{7};  // when a round kills
 };
 
 TEST_F(Session, AValidSessionIsSentAsItIsStored) {
@@ -210,6 +218,76 @@ TEST_F(Session, ACommandAndTheMcpRuntimeRenewingAtOnceMakeOneExchange) {
   EXPECT_EQ(On("/v1/users/_").back().Header("Authorization"), "Bearer " + oidc.LastAccessToken());
   EXPECT_EQ(On(kStagesPath).back().Header("Authorization"), "Bearer " + oidc.LastAccessToken());
   EXPECT_EQ(Token()["refresh_token"], oidc.LastRefreshToken());
+}
+
+// One round: 20 `set cli-config` at once on one file, a command renewing the session and five `use
+// cli-config` beside them; with `killing`, every other `set` is killed at some moment. Whatever
+// printed its success line is on disk afterwards, with the renewed tokens, in a file never torn.
+void Session::ConfigurationRound(int round, bool killing) {
+  constexpr int kSets = 20;
+  constexpr int kUses = 5;
+  SCOPED_TRACE("round " + std::to_string(round));
+  // A refresh token of its own per round: the provider revokes the session at a reuse.
+  const std::string refresh = "r-round-" + std::to_string(round);
+  oidc.AcceptRefreshToken(refresh);
+  nlohmann::json configs = {{"default", {{"endpoint", oidc.Endpoint()}}}};
+  for (int u = 0; u < kUses; ++u) configs["u" + std::to_string(u)] = {{"endpoint", oidc.Endpoint()}};
+  program.WriteConfig({{"active_config", "default"},
+                       {"configs", configs},
+                       {"token",
+                        {{"id_token", ExpiredIdToken()},
+                         {"refresh_token", refresh},
+                         {"access_token", "a0"},
+                         {"token_type", "Bearer"}}}});
+  const size_t renewalsBefore = On("/v1/oidc/token").size();
+
+  std::unique_ptr<support::ChildProcess> renewal(new support::ChildProcess(program.Start({"list", "stage", "-p", "p"})));
+  std::vector<std::unique_ptr<support::ChildProcess>> sets, uses;
+  for (int i = 0; i < kSets; ++i) {
+    std::string name = "c" + std::to_string(i);
+    sets.emplace_back(new support::ChildProcess(
+        program.Start({"set", "cli-config", "--config", name, "--endpoint", "https://" + name + "/v1"})));
+  }
+  for (int u = 0; u < kUses; ++u) {
+    uses.emplace_back(new support::ChildProcess(program.Start({"use", "cli-config", "u" + std::to_string(u)})));
+  }
+  if (killing) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 400)(random)));
+    for (int i = 0; i < kSets; i += 2) sets[static_cast<size_t>(i)]->Signal(SIGKILL);
+  }
+
+  EXPECT_EQ(renewal->Wait(std::chrono::seconds(60)), 0) << renewal->Out() << renewal->Err();
+  for (auto& use : uses) EXPECT_EQ(use->Wait(std::chrono::seconds(60)), 0) << use->Out() << use->Err();
+  std::vector<int> status;
+  for (auto& set : sets) status.push_back(set->Wait(std::chrono::seconds(60)));
+
+  vandrel::JsonValueResult read = vandrel::ParseJson(ConfigText());
+  ASSERT_FALSE(read.err) << read.err.Message();
+  ASSERT_TRUE(read.value.is_object());
+  const nlohmann::json& stored = read.value;
+  struct stat st {};
+  ASSERT_EQ(::stat(program.ConfigPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (size_t i = 0; i < sets.size(); ++i) {
+    std::string name = "c" + std::to_string(i);
+    if (!killing || i % 2 == 1) EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out();
+    if (status[i] == 0) EXPECT_EQ(stored["configs"][name], nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
+  }
+  for (int u = 0; u < kUses; ++u) EXPECT_TRUE(stored["configs"].contains("u" + std::to_string(u)));
+  EXPECT_EQ(On("/v1/oidc/token").size(), renewalsBefore + 1);
+  EXPECT_EQ(stored["token"]["refresh_token"], oidc.LastRefreshToken());
+  EXPECT_EQ(stored["token"]["access_token"], oidc.LastAccessToken());
+  EXPECT_EQ(stored["token"]["id_token"], oidc.LastIdToken());
+}
+
+TEST_F(Session, ConfigurationCommandsBesideARenewalLoseNothing) {
+  oidc.RevokeOnReuse();
+  for (int round = 0; round < 10; ++round) ConfigurationRound(round, false);
+}
+
+TEST_F(Session, ConfigurationCommandsKilledMidwayNeverTearTheFile) {
+  oidc.RevokeOnReuse();
+  for (int round = 0; round < 4; ++round) ConfigurationRound(round, true);
 }
 
 TEST_F(Session, AnAccessKeyAsksNoIdentityProvider) {

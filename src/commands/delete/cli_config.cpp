@@ -36,13 +36,12 @@ vandrel::Error runDeleteCliConfig(Env& env, const CliConfigOptions& options) {
     message::Error("'" + name + "' is currently your active config. Please activate another config before deleting.");
     return {};
   }
-  nlohmann::json configs = CliConfigs(env.store);
-  if (!configs.contains(name)) {
+  if (!CliConfigs(env.store).contains(name)) {
     message::Warning("CLI config '" + name + "' does not exist");
     return {};
   }
-  configs.erase(name);
-  if (vandrel::Error err = SaveCliConfigs(env.store, std::move(configs))) return err;
+  env.store.Set(CliConfigKey(name), nullptr);
+  if (vandrel::Error err = WriteCliConfig(env.store)) return err;
   message::Success("CLI config '" + name + "' has been deleted");
   return {};
 }

@@ -29,6 +29,7 @@ vandrel::Error runLogin(Env& env, const LoginOptions& options) {
   vandrel::Error err = auth::Authenticator(target, env.store).WithDeviceFlow().Authenticate();
   if (!err) return {};
   // A failed login must not look like a successful one to a script.
+  if (err.As<utils::FatalError>()) return err;
   if (err.As<auth::InvalidTokenError>()) return vandrel::NewError("Invalid token, please login again");
   if (err.As<auth::DeviceFlowError>()) return vandrel::WrapPrefix("Device Flow Error", err);
   if (err.As<auth::InvalidEndpointError>()) return middleware::UnreachableEndpoint();

@@ -40,10 +40,10 @@ std::string text(const json& object, const char* field) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
-vandrel::Error createConfig(Env& env, const CliConfigOptions& options, json configs, const std::string& name) {
+vandrel::Error createConfig(Env& env, const CliConfigOptions& options, const json& configs, const std::string& name) {
   std::string endpoint = options.endpoint;
   const std::string activeName = ActiveCliConfig(env.store);
-  json current = configs.contains(activeName) ? configs[activeName] : json::object();
+  json current = configs.value(activeName, json::object());
   if (!current.is_object() || current.empty()) {
     // Nothing is active yet, so the first configuration becomes the active one.
     env.store.Set(keys::kActiveConfig, name);
@@ -53,22 +53,23 @@ vandrel::Error createConfig(Env& env, const CliConfigOptions& options, json conf
   }
   json created = {{keys::kEndpoint, endpoint}};
   if (!options.defaultProject.empty()) created[keys::kDefaultProject] = options.defaultProject;
-  configs[name] = std::move(created);
-  if (vandrel::Error err = SaveCliConfigs(env.store, std::move(configs))) return err;
+  env.store.Set(CliConfigKey(name), std::move(created));
+  if (vandrel::Error err = WriteCliConfig(env.store)) return err;
   message::Success("CLI config '" + name + "' has been created");
   return {};
 }
 
-vandrel::Error updateConfig(Env& env, const CliConfigOptions& options, json configs, const std::string& name) {
+vandrel::Error updateConfig(Env& env, const CliConfigOptions& options, const std::string& name) {
   bool resetProject = options.defaultProjectGiven && options.defaultProject.empty();
   if (options.defaultProject.empty() && !resetProject && options.endpoint.empty()) {
     message::Warning("Nothing changed. Everything is hunky dory.");
     return {};
   }
-  json& config = configs[name];
-  if (!options.defaultProject.empty() || resetProject) config[keys::kDefaultProject] = options.defaultProject;
-  if (!options.endpoint.empty()) config[keys::kEndpoint] = options.endpoint;
-  if (vandrel::Error err = SaveCliConfigs(env.store, std::move(configs))) return err;
+  if (!options.defaultProject.empty() || resetProject) {
+    env.store.Set(CliConfigKey(name, keys::kDefaultProject), options.defaultProject);
+  }
+  if (!options.endpoint.empty()) env.store.Set(CliConfigKey(name, keys::kEndpoint), options.endpoint);
+  if (vandrel::Error err = WriteCliConfig(env.store)) return err;
   message::Success("CLI config '" + name + "' has been updated");
   return {};
 }
@@ -84,9 +85,9 @@ vandrel::Error runSetCliConfig(Env& env, const CliConfigOptions& options) {
   message::Debug("CLI config '" + name + "':", vandrel::WriteJson(configs.value(name, json::object())).text);
   auto existing = configs.find(name);
   if (existing == configs.end() || !existing->is_object() || existing->empty()) {
-    return createConfig(env, options, std::move(configs), name);
+    return createConfig(env, options, configs, name);
   }
-  return updateConfig(env, options, std::move(configs), name);
+  return updateConfig(env, options, name);
 }
 
 void AddCliConfig(cli::Command& group) {

@@ -14,6 +14,7 @@
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
 #include "utils/file_lock.hpp"
+#include "support/capture_output.hpp"
 #include "support/fake_oidc.hpp"
 #include "message/output.hpp"
 #include "support/temp_dir.hpp"
@@ -146,25 +147,25 @@ TEST_F(CachedFlow, NoSessionAndBadEndpoints) {
   EXPECT_EQ(err.Message(), "Failed to decode OIDC config");
 }
 
-TEST_F(CachedFlow, RenewedTokensThatCannotBeWrittenStopTheCommand) {
+TEST_F(CachedFlow, RenewedTokensThatCannotBeWrittenAreUsedWithAWarning) {
   Store(Expired(), "r0");
+  std::string renewedId = oidc.IdToken();
   // The file turns unreadable while the provider answers: it must not be replaced.
   platform.Handle("POST", "/v1/oidc/token", [&](const support::RecordedRequest&) {
     support::WriteText(path, "{");
-    return Answer::Json(200, R"({"access_token":"a1","refresh_token":"r1","id_token":")" + oidc.IdToken() + R"("})");
+    return Answer::Json(200, R"({"access_token":"a1","refresh_token":"r1","id_token":")" + renewedId + R"("})");
   });
+  message::SetColor(false);
+  testing_support::CapturedOutput output;
   vandrel::Error err = auth::Authenticator(oidc.Endpoint(), *store).Authenticate();
-  const auto* fatal = err.As<utils::FatalError>();
-  ASSERT_TRUE(fatal) << err.Message();
-  EXPECT_EQ(fatal->Context(), "Failed to write config");
+  EXPECT_FALSE(err) << err.Message();
+  EXPECT_EQ(store->GetString("token.access_token"), "a1");
   EXPECT_EQ(support::ReadText(path), "{");
-  EXPECT_EXIT(
-      {
-        message::SetColor(false);
-        message::SetMessagesToStderr(true);
-        utils::Exit(utils::ReportFailure(err));
-      },
-      ::testing::ExitedWithCode(1), "ERROR   Failed to write config: refusing to overwrite the unreadable");
+  EXPECT_EQ(output.Out(), "");
+  std::string warning = output.Err();
+  EXPECT_THAT(warning, testing::StartsWith(" WARNING  Failed to write config: refusing to overwrite the unreadable"));
+  EXPECT_THAT(warning, testing::EndsWith("; the next one may ask you to log in again)\n"));
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
 }
 
 TEST_F(CachedFlow, ARenewalThatCannotBeSentStopsTheCommand) {
@@ -185,7 +186,7 @@ TEST_F(CachedFlow, ASessionAnotherProcessRenewedIsAdoptedWithoutAnExchange) {
   oidc.AcceptRefreshToken("r0");
   std::string renewedId = oidc.IdToken();
   // The other process holds the renewal lock while it renews; this one must wait, then adopt.
-  utils::FileLockResult held = utils::LockFile(auth::RenewalLockPath(*store), std::chrono::seconds(1));
+  utils::FileLockResult held = utils::LockFile(utils::ConfigLockPath(store->Path()), std::chrono::seconds(1));
   ASSERT_FALSE(held.err) << held.err.Message();
   vandrel::Error err = vandrel::NewError("not run");
   std::thread other([&] { err = auth::Authenticator(oidc.Endpoint(), *store).Authenticate(); });

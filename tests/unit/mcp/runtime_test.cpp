@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "internal/version/version.hpp"
 #include "mcp/auth_transport.hpp"
@@ -17,6 +20,7 @@
 #include "support/capture_output.hpp"
 #include "support/fake_env.hpp"
 #include "support/fake_oidc.hpp"
+#include "support/read_only_dir.hpp"
 #include "support/temp_dir.hpp"
 #include "vandrel/json_reader.hpp"
 
@@ -83,6 +87,7 @@ class Runtime : public testing::Test {
   support::TempDir dir;
   std::string path = dir / "config.json";
   std::optional<utils::ConfigStore> store;
+  std::optional<support::ReadOnlyDir> readOnly;  // declared after the folder, so undone before it goes
 };
 
 TEST_F(Runtime, StartUpErrors) {
@@ -278,6 +283,100 @@ TEST_F(Runtime, ARenewalThatHangsGivesUpAfterItsDeadline) {
   RefuseToken("Bearer A1");
   // Had the exchange waited for the answer, the call would succeed with the new token.
   EXPECT_TRUE(Whoami(*Make()).Is(mcp::ErrSessionExpired()));
+}
+
+TEST_F(Runtime, CallsRefusedDuringAHungRenewalShareItsOutcome) {
+  oidc.SetRefreshDelay(std::chrono::seconds(40));  // far beyond the deadline; Stop() cuts it short
+  LoadSession("A1", "R1");
+  RefuseToken("Bearer A1");
+  auto runtime = Make();
+  auto started = std::chrono::steady_clock::now();
+  std::vector<vandrel::Error> errs(5);
+  std::vector<std::chrono::steady_clock::duration> answered(5);
+  std::vector<std::thread> calls;
+  for (size_t i = 0; i < errs.size(); ++i) {
+    calls.emplace_back([&, i] {
+      errs[i] = Whoami(*runtime);
+      answered[i] = std::chrono::steady_clock::now() - started;
+    });
+  }
+  for (auto& call : calls) call.join();
+  for (size_t i = 0; i < errs.size(); ++i) {
+    EXPECT_TRUE(errs[i].Is(mcp::ErrSessionExpired())) << i << ": " << errs[i].Message();
+    EXPECT_LT(answered[i], std::chrono::seconds(12)) << i;
+  }
+  auto sent = On(kTokenPath);
+  ASSERT_EQ(sent.size(), 1u) << "the refresh token whose answer never came went out again";
+  EXPECT_THAT(sent[0].body, HasSubstr("refresh_token=R1"));
+
+  // The next call reads the file again first: a session another process stored meanwhile is taken
+  // without sending anything to the provider.
+  RewriteToken("access_token", "A2");
+  RewriteToken("refresh_token", "R2");
+  EXPECT_FALSE(Whoami(*runtime));
+  EXPECT_EQ(On(kTokenPath).size(), 1u);
+  EXPECT_EQ(platform.Last().Header("Authorization"), "Bearer A2");
+}
+
+TEST_F(Runtime, ASessionThatCannotBeStoredIsRenewedInMemory) {
+  const std::string inMemory =
+      " WARNING  The session is renewed in memory only, without the lock and without writing the configuration "
+      "file: ";
+  auto readOnlyFolder = [&](bool lockFileThere) {
+    return [&, lockFileThere](const std::string& folder, const std::string& file) {
+      if (lockFileThere) {
+        support::WriteText(file + ".lock", "");
+      } else {
+        std::filesystem::remove(file + ".lock");
+      }
+      readOnly.emplace(folder);
+      return readOnly->Ok();
+    };
+  };
+  struct Case {
+    const char* name;
+    // Makes the session unstorable; false: this system cannot, and the rest is skipped.
+    std::function<bool(const std::string& dir, const std::string& file)> make;
+    std::string warning;  // the start of standard error
+    long lines;           // on standard error, for two renewals
+  } cases[] = {
+      {"file that no longer parses",
+       [](const std::string&, const std::string& file) {
+         support::WriteText(file, "{\"token\":");
+         return true;
+       },
+       inMemory + "parse " + path, 1},
+      // Last, since a system that cannot make it read-only skips the rest.
+      {"read-only folder", readOnlyFolder(false), inMemory + "open " + path + ".lock: ", 1},
+      // The lock works, the write does not: each renewal says so, and none takes the older file's
+      // session for another process's renewal.
+      {"read-only folder with the lock file in it", readOnlyFolder(true), "  ERROR   Failed to write config: ", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    readOnly.reset();
+    oidc.AcceptRefreshToken("R1");
+    LoadSession("A1", "R1");
+    auto runtime = Make();
+    if (!c.make(dir.Path(), path)) GTEST_SKIP() << "this file system cannot make a folder read-only";
+    std::string before = support::ReadText(path);
+    testing_support::CapturedOutput output;
+    for (int round = 0; round < 2; ++round) {
+      // Each round refuses the token in use, so each renews.
+      RefuseToken(round == 0 ? "Bearer A1" : "Bearer " + oidc.LastAccessToken());
+      size_t renewals = On(kTokenPath).size();
+      vandrel::Error err = Whoami(*runtime);
+      EXPECT_FALSE(err) << round << ": " << err.Message();
+      EXPECT_EQ(On(kTokenPath).size(), renewals + 1) << round;
+      EXPECT_EQ(platform.Last().Header("Authorization"), "Bearer " + oidc.LastAccessToken()) << round;
+    }
+    EXPECT_EQ(support::ReadText(path), before);
+    std::string err = output.Err();
+    EXPECT_THAT(err, StartsWith(c.warning));
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.lines) << err;
+    EXPECT_EQ(output.Out(), "");
+  }
+  readOnly.reset();
 }
 
 TEST_F(Runtime, CredentialsStayWithTheEndpointsOrigin) {

@@ -7,12 +7,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
+#include "utils/file_lock.hpp"
 
 namespace {
 
@@ -255,6 +257,46 @@ TEST(ConfigStore, WrittenLayout) {
 )");
 }
 
+TEST(ConfigStore, AWriteKeepsWhatAnotherProcessWroteMeanwhile) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, json>> run;
+    json want;
+  } cases[] = {
+      {"a key set for the run", {{"configs.b.endpoint", "B"}},
+       {{"configs", {{"a", {{"endpoint", "A"}}}, {"b", {{"endpoint", "B"}}}, {"c", {{"endpoint", "C"}}}}},
+        {"token", {{"refresh_token", "renewed"}}}}},
+      {"a configuration removed", {{"configs.a", nullptr}},
+       {{"configs", {{"c", {{"endpoint", "C"}}}}}, {"token", {{"refresh_token", "renewed"}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto store = makeStore(dir, {.file = R"({"configs":{"a":{"endpoint":"A"}},"token":{"refresh_token":"old"}})"});
+    // Another process renews and adds a configuration after this one has read the file.
+    WriteText(dir / "config.json", R"({"configs":{"a":{"endpoint":"A"},"c":{"endpoint":"C"}},
+                                       "token":{"refresh_token":"renewed"}})");
+    for (const auto& [key, value] : c.run) store->Set(key, value);
+    ASSERT_FALSE(store->Write());
+    EXPECT_EQ(json::parse(ReadText(dir / "config.json")), c.want);
+    EXPECT_EQ(store->FileString("token.refresh_token"), "renewed");
+  }
+}
+
+TEST(ConfigStore, AWriteWaitsForTheLockBesideTheFile) {
+  TempDir dir;
+  auto store = makeStore(dir, {.file = "{}"});
+  utils::FileLockResult held = utils::LockFile(utils::ConfigLockPath(dir / "config.json"), std::chrono::seconds(1));
+  ASSERT_FALSE(held.err) << held.err.Message();
+  store->Set("author", "me");
+  std::thread writer([&] { EXPECT_FALSE(store->Write()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ReadText(dir / "config.json"), "{}") << "written without the lock";
+  held.lock = utils::FileLock();
+  writer.join();
+  EXPECT_EQ(json::parse(ReadText(dir / "config.json")), json({{"author", "me"}}));
+}
+
 TEST(ConfigStore, WriteLeavesMode0600AndFollowsALink) {
   TempDir dir;
   WriteText(dir / "real.json", R"({"a":"1"})");
@@ -266,8 +308,9 @@ TEST(ConfigStore, WriteLeavesMode0600AndFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.json"));
   EXPECT_EQ(json::parse(ReadText(dir / "real.json")), json({{"a", "1"}, {"b", "2"}}));
   EXPECT_EQ(support::ModeOf(dir / "real.json"), 0600u);
-  // Nothing but the two names is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+  // Nothing but the two names and the lock beside the link is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+  EXPECT_TRUE(std::filesystem::exists(dir / "config.json.lock"));
 }
 
 TEST(ConfigStore, UnreadableFileIsNeverWritten) {
@@ -316,7 +359,7 @@ TEST(ConfigStore, FailedWriteIsReturned) {
   vandrel::Error err = store->Write();
   ASSERT_TRUE(err);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "config.json/inner"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "temporary file left behind";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "temporary file left behind";
 
   std::filesystem::remove_all(dir.Path());
   EXPECT_TRUE(store->Write()) << "folder gone";
