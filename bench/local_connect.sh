@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Throughput of each direction and round-trip latency of local-connect through the fake platform,
-# beside a direct WebSocket client of the same stream sending messages of the same size, measured
-# in one run on an optimised build.
-#   bench/local_connect.sh [--bytes MiB] [--rounds N]
+# Throughput of each direction, of an echo (both directions at once) and round-trip latency of
+# local-connect through the fake platform, beside a direct WebSocket client of the same stream
+# sending messages of the same size, measured in one run on an optimised build.
+#   bench/local_connect.sh [--bytes MiB] [--rounds N] [--runs N]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,11 +69,39 @@ ListenerResult createDeviceListener(const std::string& address, int port) {
   return {listener, {}};
 }
 
-AcceptResult Accept(const Listener& listener) {
+SpareDescriptor::SpareDescriptor() { Take(); }
+
+SpareDescriptor::~SpareDescriptor() { Give(); }
+
+void SpareDescriptor::Give() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void SpareDescriptor::Take() {
+  if (fd_ < 0) fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+AcceptResult Accept(const Listener& listener, SpareDescriptor& spare) {
   sockaddr_storage peer{};
   socklen_t size = sizeof peer;
   const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
-  if (fd < 0) return {nullptr, 0, SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
+  if (fd < 0) {
+    const bool exhausted = errno == EMFILE || errno == ENFILE;
+    AcceptResult failed{nullptr, 0, SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
+    if (!exhausted) return failed;
+    failed.outOfDescriptors = true;
+    spare.Lend([&] {
+      const int taken = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (taken < 0) return;
+      ::close(taken);
+      failed.closedOne = true;
+    });
+    return failed;
+  }
+  // What the component sends goes out to the client at once, as over the stream.
+  const int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return {std::make_shared<LocalConn>(fd), PortOf(peer), {}};
 }
 

@@ -30,10 +30,37 @@ struct AcceptResult {
   std::shared_ptr<LocalConn> conn;
   int clientPort = 0;  // the client's TCP port
   vandrel::Error err;
+  // The process had no descriptor left for the connection: it was taken with the spare one and
+  // closed at once (`closedOne`), or none could be taken at all.
+  bool outOfDescriptors = false;
+  bool closedOne = false;
 };
 
-// Waits for the next connection on `listener`.
-AcceptResult Accept(const Listener& listener);
+// One descriptor held back for the moment the process has no other, so that a connection it
+// cannot serve is still taken from the backlog and closed, rather than left waiting unanswered.
+class SpareDescriptor {
+ public:
+  SpareDescriptor();
+  ~SpareDescriptor();
+  SpareDescriptor(const SpareDescriptor&) = delete;
+  SpareDescriptor& operator=(const SpareDescriptor&) = delete;
+
+  // Gives the descriptor up while `use` runs, then takes it back.
+  template <typename Use>
+  void Lend(Use use) {
+    Give();
+    use();
+    Take();
+  }
+
+ private:
+  void Give();
+  void Take();
+  int fd_ = -1;
+};
+
+// Waits for the next connection on `listener`; `spare` serves when descriptors run out.
+AcceptResult Accept(const Listener& listener, SpareDescriptor& spare);
 
 // How many more descriptors the process may open, as far as it can tell; 0 when it cannot tell
 // (which is itself a sign that there are none).

@@ -1,10 +1,22 @@
 #include "stream/port_forward_relay.hpp"
 
 #include <thread>
+#include <vector>
 
 #include "stream/tasks.hpp"
 
 namespace stream {
+
+namespace {
+
+// The most one message to the platform may carry.
+constexpr size_t kMaxMessage = 1024;
+// What one read from the local connection may take (the messages it makes go out in one write,
+// so that a fast client costs two system calls per 64 KiB rather than per KiB), and the most that
+// one write to it gathers.
+constexpr size_t kLocalRead = 64 * 1024;
+
+}  // namespace
 
 void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()>& closeStream,
            const std::shared_ptr<LocalConn>& local, int clientPort, const std::string& component,
@@ -12,14 +24,22 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
   const DebugLog& debug = options.debug;
   std::thread remoteToLocal([conn, local, component, debug] {
     ws::ReadResult read;
+    // Messages that arrived together go to the client in one write.
+    std::string batch;
     for (;;) {
       conn->Conn->ReadMessage(read);
       if (read.err) {
         if (debug) debug(read.err.Message());
+        if (!batch.empty()) local->Write(batch);
         break;
       }
       if (debug) debug("Read " + std::to_string(read.data.size()) + " bytes from remote (" + component + ")");
-      if (vandrel::Error err = local->Write(read.data)) {
+      const bool more = conn->Conn->MessageBuffered() && batch.size() + read.data.size() < kLocalRead;
+      if (more || !batch.empty()) batch += read.data;
+      if (more) continue;
+      vandrel::Error err = local->Write(batch.empty() ? read.data : batch);
+      batch.clear();
+      if (err) {
         if (debug) debug(err.Message());
         break;
       }
@@ -29,15 +49,15 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
   auto stop = std::make_shared<StopSignal>();
   std::thread keepalive = StartKeepalive(conn, stop, options.keepalive);
 
-  char buffer[1024];
+  std::vector<char> buffer(kLocalRead);
   for (;;) {
-    LocalConn::ReadResult read = local->Read(buffer, sizeof buffer);
+    LocalConn::ReadResult read = local->Read(buffer.data(), buffer.size());
     if (read.eof || read.err) {
       if (read.err && debug) debug(read.err.Message());
       break;
     }
     if (debug) debug("Read " + std::to_string(read.n) + " bytes from local (client:" + std::to_string(clientPort) + ")");
-    if (vandrel::Error err = conn->Write(ws::BinaryMessage, std::string_view(buffer, read.n))) {
+    if (vandrel::Error err = conn->WriteInParts(ws::BinaryMessage, std::string_view(buffer.data(), read.n), kMaxMessage)) {
       if (debug) debug(err.Message());
       break;
     }

@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ws/errors.hpp"
@@ -50,6 +51,10 @@ Conn::Conn(std::unique_ptr<Transport> transport, std::string leftover)
 }
 
 vandrel::Error Conn::WriteMessageLocked(int type, std::string_view data) {
+  return WriteMessagesLocked(type, data, data.size());
+}
+
+vandrel::Error Conn::WriteMessagesLocked(int type, std::string_view data, size_t most) {
   if (closed_) return ErrClosed();
   if (close_sent_) return ErrCloseSent();
   const bool control = type >= CloseMessage;
@@ -57,36 +62,46 @@ vandrel::Error Conn::WriteMessageLocked(int type, std::string_view data) {
     return vandrel::NewError("unknown websocket message type " + std::to_string(type));
   }
   if (control && data.size() > 125) return vandrel::NewError("websocket control message too long");
-  if (nextKey_ + 4 > sizeof keys_) {
-    if (RAND_bytes(keys_, sizeof keys_) != 1) return vandrel::NewError("cannot make a websocket masking key");
-    nextKey_ = 0;
-  }
-  const unsigned char* key = keys_ + nextKey_;
-  nextKey_ += 4;
+  most = std::max<size_t>(most, 1);
+  const size_t messages = data.empty() ? 1 : (data.size() + most - 1) / most;
 
-  // The header goes right before the masked payload, so that the frame also lies in one piece.
-  const size_t n = data.size();
-  if (out_.size() < kMaxHeader + n) out_.resize(kMaxHeader + n);
-  char* payload = out_.data() + kMaxHeader;
-  unsigned char header[kMaxHeader];
-  size_t size = 0;
-  header[size++] = static_cast<unsigned char>(0x80 | type);
-  if (n < 126) {
-    header[size++] = static_cast<unsigned char>(0x80 | n);
-  } else if (n <= 0xffff) {
-    header[size++] = 0x80 | 126;
-    header[size++] = static_cast<unsigned char>(n >> 8);
-    header[size++] = static_cast<unsigned char>(n & 0xff);
-  } else {
-    header[size++] = 0x80 | 127;
-    for (int shift = 56; shift >= 0; shift -= 8) header[size++] = static_cast<unsigned char>((static_cast<uint64_t>(n) >> shift) & 0xff);
-  }
-  std::memcpy(header + size, key, 4);
-  size += 4;
-  std::memcpy(payload - size, header, size);
-  Mask(data.data(), payload, n, key);
+  // Every frame, header and masked payload, lies in one buffer that goes out in one write.
+  if (out_.size() < messages * kMaxHeader + data.size()) out_.resize(messages * kMaxHeader + data.size());
+  char* at = out_.data();
+  size_t firstHeader = 0;
+  do {
+    const std::string_view part = data.substr(0, most);
+    data.remove_prefix(part.size());
+    if (nextKey_ + 4 > sizeof keys_) {
+      if (RAND_bytes(keys_, sizeof keys_) != 1) return vandrel::NewError("cannot make a websocket masking key");
+      nextKey_ = 0;
+    }
+    const unsigned char* key = keys_ + nextKey_;
+    nextKey_ += 4;
+    const size_t n = part.size();
+    unsigned char* header = reinterpret_cast<unsigned char*>(at);
+    size_t size = 0;
+    header[size++] = static_cast<unsigned char>(0x80 | type);
+    if (n < 126) {
+      header[size++] = static_cast<unsigned char>(0x80 | n);
+    } else if (n <= 0xffff) {
+      header[size++] = 0x80 | 126;
+      header[size++] = static_cast<unsigned char>(n >> 8);
+      header[size++] = static_cast<unsigned char>(n & 0xff);
+    } else {
+      header[size++] = 0x80 | 127;
+      for (int shift = 56; shift >= 0; shift -= 8) header[size++] = static_cast<unsigned char>((static_cast<uint64_t>(n) >> shift) & 0xff);
+    }
+    std::memcpy(header + size, key, 4);
+    size += 4;
+    if (at == out_.data()) firstHeader = size;
+    Mask(part.data(), at + size, n, key);
+    at += size + n;
+  } while (!data.empty());
   if (type == CloseMessage) close_sent_ = true;
-  vandrel::Error err = transport_->Write(std::string_view(payload - size, size), std::string_view(payload, n));
+  // Told apart as a header and the rest, which follow each other: the frames go as they lie.
+  const std::string_view frames(out_.data(), static_cast<size_t>(at - out_.data()));
+  vandrel::Error err = transport_->Write(frames.substr(0, firstHeader), frames.substr(firstHeader));
   if (err && closed_) return ErrClosed();
   return err;
 }
@@ -141,6 +156,23 @@ vandrel::Error Conn::Fail(int code, const std::string& why) {
     WriteMessageLocked(CloseMessage, FormatCloseMessage(code, ""));
   }
   return vandrel::NewError(why);
+}
+
+bool Conn::MessageBuffered() const {
+  const size_t have = end_ - begin_;
+  if (read_err_ || have < 2) return false;
+  const unsigned char* head = reinterpret_cast<const unsigned char*>(in_.data() + begin_);
+  const int opcode = head[0] & 0x0f;
+  if (!(head[0] & 0x80) || (opcode != TextMessage && opcode != BinaryMessage)) return false;
+  uint64_t length = head[1] & 0x7f;
+  size_t headerSize = 2;
+  if (length >= 126) {
+    headerSize = length == 126 ? 4 : 10;
+    if (have < headerSize) return false;
+    length = 0;
+    for (size_t i = 2; i < headerSize; ++i) length = (length << 8) | head[i];
+  }
+  return length <= have - headerSize;
 }
 
 ReadResult Conn::ReadMessage() {

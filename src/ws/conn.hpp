@@ -44,9 +44,15 @@ class Conn {
   ReadResult ReadMessage();
   // The same into `into`, whose buffer a loop of reads keeps.
   void ReadMessage(ReadResult& into);
+  // Whether the next data message already lies whole in what was received, in one frame, so that
+  // ReadMessage gives it without waiting for the network. The reader's own.
+  bool MessageBuffered() const;
   // Sends `data` as one message of `type`; the caller holds WriteMutex(). After a close message
   // has been sent, or after CloseNetwork, it fails without touching the network.
   vandrel::Error WriteMessageLocked(int type, std::string_view data);
+  // Sends `data` as consecutive messages of `type` of at most `most` bytes each, all in one write
+  // to the network; the caller holds WriteMutex().
+  vandrel::Error WriteMessagesLocked(int type, std::string_view data, size_t most);
   std::mutex& WriteMutex() { return write_mu_; }
   // Drops the network connection without a closing handshake; the socket object stays, closed,
   // for as long as anyone holds this connection.
@@ -63,7 +69,7 @@ class Conn {
   size_t begin_ = 0;
   size_t end_ = 0;
   std::mutex write_mu_;
-  // Guarded by write_mu_: the frame being sent, and masking keys drawn ahead in one go.
+  // Guarded by write_mu_: the frames being sent, and masking keys drawn ahead in one go.
   std::vector<char> out_;
   unsigned char keys_[4096];
   size_t nextKey_ = sizeof keys_;

@@ -10,6 +10,11 @@ vandrel::Error SafeConn::Write(int type, std::string_view data) {
   return Conn->WriteMessageLocked(type, data);
 }
 
+vandrel::Error SafeConn::WriteInParts(int type, std::string_view data, size_t most) {
+  std::lock_guard<std::mutex> lock(mu);
+  return Conn->WriteMessagesLocked(type, data, most);
+}
+
 RoundTripResult RoundTrip(const URL& url) {
   const std::string key = NewKey();
   DialResult dialed = Dial(url, UpgradeRequest(url, key),

@@ -19,6 +19,8 @@ class SafeConn {
 
   // Sends `data` as one whole message of `type` (1 text, 2 binary, 8 close).
   vandrel::Error Write(int type, std::string_view data);
+  // Sends `data` as messages of `type` of at most `most` bytes each, in order, in one write.
+  vandrel::Error WriteInParts(int type, std::string_view data, size_t most);
 
   std::shared_ptr<ws::Conn> Conn;
   std::mutex& mu;

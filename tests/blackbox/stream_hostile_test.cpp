@@ -1,6 +1,7 @@
 // exec and local-connect against hostile peers: a stream that is never opened, a message without
 // end, connections whose set-up fails beside live ones, and too few descriptors.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -31,6 +32,12 @@ using testing::HasSubstr;
 
 constexpr const char* kExecPath = "/v1/pipeline/projects/shop/stages/qa/components/web/exec";
 constexpr const char* kForwardPath = "/v1/pipeline/projects/shop/stages/qa/components/db/port-forward";
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
 
 class HostilePeer : public testing::Test {
  protected:
@@ -152,26 +159,61 @@ TEST_F(HostilePeer, FailedSetUpEndsThatConnectionOnly) {
   }
 }
 
-TEST_F(HostilePeer, TooFewDescriptorsHoldClientsBackWithoutEndingTheCommand) {
+TEST_F(HostilePeer, TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand) {
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
-  std::vector<std::string> args = {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", VANDREL_BINARY};
-  for (const std::string& word : ForwardArgs()) args.push_back(word);
-  // bash, not sh: the endpoint's variable, whose name is no shell name, must reach the program.
-  support::ChildProcess child = Program().StartOther("/bin/bash", args);
+  support::ChildProcess child = Program().OpenFiles(64).Start(ForwardArgs());
   const unsigned short port = ListeningPort(child);
-  // More clients than the program has descriptors, all at once.
+  // More clients than the program has descriptors, all at once, each holding its connection.
+  constexpr int kClients = 150;
   std::vector<int> clients;
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < kClients; ++i) {
     clients.push_back(support::ConnectLoopback(port));
     ASSERT_GE(clients.back(), 0);
-    ASSERT_TRUE(support::SendAll(clients.back(), "x", 1));
+    // A client closed already may refuse the byte.
+    support::SendAll(clients.back(), "x", 1);
   }
-  // The first ones are served while the rest wait.
-  EXPECT_EQ(support::ReadBytes(clients[0], 1), "x");
+  // Each gets its byte back or sees its connection end, all within one bounded wait.
+  int served = 0, closed = 0;
+  std::vector<bool> settled(clients.size(), false);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (served + closed < kClients && std::chrono::steady_clock::now() < deadline) {
+    std::vector<pollfd> waiting;
+    std::vector<size_t> which;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      if (settled[i]) continue;
+      waiting.push_back({clients[i], POLLIN, 0});
+      which.push_back(i);
+    }
+    if (poll(waiting.data(), waiting.size(), 200) <= 0) continue;
+    for (size_t k = 0; k < waiting.size(); ++k) {
+      if (waiting[k].revents == 0) continue;
+      char byte = 0;
+      const ssize_t n = recv(waiting[k].fd, &byte, 1, MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      settled[which[k]] = true;
+      ++(n == 1 && byte == 'x' ? served : closed);
+    }
+  }
+  EXPECT_EQ(served + closed, kClients) << "served " << served << ", closed " << closed;
+  EXPECT_GT(served, 0);
+  EXPECT_GT(closed, 0);
+  // One error line for each run of closed connections, not one for each.
+  const std::string out = child.Out();
+  const int runs = Count(out, "too many open files");
+  EXPECT_GE(runs, 1) << out;
+  EXPECT_LE(runs, Count(out, "New connection from client") + 1) << out;
   for (int fd : clients) close(fd);
-  const int after = support::ConnectLoopback(port);
-  EXPECT_TRUE(Echoes(after, "after the crowd")) << child.Out() << child.Err();
-  close(after);
+
+  // Once the crowd is gone, a new client is served again (its descriptors come free as the
+  // relays of the others end).
+  bool echoed = false;
+  for (int attempt = 0; attempt < 50 && !echoed; ++attempt) {
+    const int after = support::ConnectLoopback(port);
+    echoed = Echoes(after, "after the crowd");
+    close(after);
+    if (!echoed) std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_TRUE(echoed) << child.Out() << child.Err();
   child.Signal(SIGTERM);
   EXPECT_EQ(child.Wait(), 1) << child.Out();
   EXPECT_THAT(child.Out(), testing::EndsWith("  ERROR   Connection closed\n"));

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& option
       dup2(in[0], 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
+    }
+    if (options.openFiles > 0) {
+      const rlimit limit{static_cast<rlim_t>(options.openFiles), static_cast<rlim_t>(options.openFiles)};
+      setrlimit(RLIMIT_NOFILE, &limit);
     }
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);

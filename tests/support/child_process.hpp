@@ -24,6 +24,7 @@ struct ChildOptions {
   bool terminal = false;  // a pseudo-terminal of cols x rows instead of pipes
   unsigned short cols = 80;
   unsigned short rows = 24;
+  int openFiles = 0;  // when set, the program's limit of open descriptors (RLIMIT_NOFILE)
 };
 
 class ChildProcess {

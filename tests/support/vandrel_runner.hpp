@@ -40,6 +40,11 @@ class Vandrel {
     env_[name] = value;
     return *this;
   }
+  // The limit of open descriptors of programs started in the background.
+  Vandrel& OpenFiles(int limit) {
+    openFiles_ = limit;
+    return *this;
+  }
   Vandrel& Timeout(std::chrono::milliseconds timeout) {
     timeout_ = timeout;
     return *this;
@@ -85,11 +90,16 @@ class Vandrel {
     if (!home_) throw std::logic_error("this run has no home of its own");
     return *home_;
   }
-  ChildOptions Child(std::vector<std::string> args) const { return {std::move(args), env_, HomeDir()}; }
+  ChildOptions Child(std::vector<std::string> args) const {
+    ChildOptions options{std::move(args), env_, HomeDir()};
+    options.openFiles = openFiles_;
+    return options;
+  }
 
   std::optional<std::string> home_;
   std::map<std::string, std::string> env_;
   std::chrono::milliseconds timeout_{30000};
+  int openFiles_ = 0;
 };
 
 }  // namespace support

@@ -34,6 +34,23 @@ namespace {
 constexpr int kDescriptorsPerSetUp = 8;
 constexpr std::chrono::milliseconds kAcceptPause{100};
 
+// The line of a run of connections closed for lack of descriptors.
+constexpr const char* kShortage = "Failed to forward port: too many open files; new connections are closed until others end";
+
+// Failures in a row say their error line once, at the first; each is a debug line.
+class FailureRun {
+ public:
+  void Failed(const vandrel::Error& err, const std::string& line) {
+    if (!failing_) message::Error(line);
+    message::Debug(err.Message());
+    failing_ = true;
+  }
+  void Over() { failing_ = false; }
+
+ private:
+  bool failing_ = false;
+};
+
 std::string portSuffix(int remotePort) { return remotePort == 0 ? "" : ":" + std::to_string(remotePort); }
 
 // The first failure that ends the command (a session that cannot be renewed); it stops the
@@ -110,26 +127,35 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   auto failure = std::make_shared<FirstFailure>(listener);
   // Connections whose set-up has not reached its relay yet: each still has descriptors to open.
   auto settingUp = std::make_shared<std::atomic<int>>(0);
-  bool acceptFailing = false;
+  stream::SpareDescriptor spare;
+  FailureRun acceptFailures, shortage;
   for (;;) {
-    // A connection accepted without the descriptors for its request and stream would only fail;
-    // its client waits in the backlog until other connections end.
-    if (stream::FreeDescriptors() < kDescriptorsPerSetUp * (1 + *settingUp)) {
-      if (vandrel::Error failed = failure->Get()) return failed;
-      std::this_thread::sleep_for(kAcceptPause);
-      continue;
-    }
-    stream::AcceptResult accepted = stream::Accept(listener);
+    stream::AcceptResult accepted = stream::Accept(listener, spare);
     if (vandrel::Error failed = failure->Get()) return failed;
+    if (accepted.outOfDescriptors) {
+      shortage.Failed(accepted.err, kShortage);
+      // Nothing could be taken: the backlog waits for a descriptor rather than a spin.
+      if (!accepted.closedOne) std::this_thread::sleep_for(kAcceptPause);
+      continue;
+    }
     if (accepted.err) {
-      // Said once, then tried again after a pause rather than in a spin.
-      if (!acceptFailing) message::Error(accepted.err);
-      message::Debug(accepted.err.Message());
-      acceptFailing = true;
+      shortage.Over();
+      acceptFailures.Failed(accepted.err, accepted.err.Message());
+      // Tried again after a pause rather than in a spin.
       std::this_thread::sleep_for(kAcceptPause);
       continue;
     }
-    acceptFailing = false;
+    acceptFailures.Over();
+    // A connection without the descriptors for its request and stream would only fail later,
+    // its client waiting meanwhile: it ends at once instead.
+    if (stream::FreeDescriptors() < kDescriptorsPerSetUp * (1 + *settingUp)) {
+      accepted.conn->Close();
+      shortage.Failed(vandrel::NewError("too few descriptors left to forward the connection from client: " +
+                                        std::to_string(accepted.clientPort)),
+                      kShortage);
+      continue;
+    }
+    shortage.Over();
     message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
     ++*settingUp;
     try {

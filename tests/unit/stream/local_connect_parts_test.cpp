@@ -147,4 +147,31 @@ TEST_F(Relay, PlatformEndingTheStreamEndsTheLocalConnection) {
   close(client);
 }
 
+TEST_F(Relay, MessagesArrivingTogetherReachTheClientWholeAndInOrder) {
+  // Many messages at once, with a ping and a fragmented message among them, then the end.
+  std::string expected;
+  std::vector<std::string> messages;
+  for (int i = 0; i < 400; ++i) {
+    messages.emplace_back(static_cast<size_t>(1 + i * 37 % 3000), static_cast<char>('a' + i % 26));
+    expected += messages.back();
+  }
+  expected += "fragmented";
+  platform_.Streams().Stream("/pf", [&](support::WsSession& s) {
+    for (size_t i = 0; i < messages.size(); ++i) {
+      s.Send(i % 3 == 0 ? 1 : 2, messages[i]);
+      if (i == 200) s.Ping("p");
+    }
+    s.SendFragments(2, {"frag", "mented"});
+    s.Close(1000, "");
+  });
+  ws::RoundTripResult dialed = Dial("/pf");
+  ASSERT_FALSE(dialed.err);
+  auto [client, local] = LocalPair();
+  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
+  EXPECT_EQ(ReadUntilEnd(client), expected);
+  shutdown(client, SHUT_WR);
+  relay.join();
+  close(client);
+}
+
 }  // namespace

@@ -84,6 +84,53 @@ TEST_F(StreamTest, ConcurrentWritersAndPingsNeverInterleave) {
   for (const auto& pong : log.pongs) EXPECT_EQ(pong[0], 'p');
 }
 
+TEST_F(StreamTest, WritesInPartsAsBoundedMessagesInOrder) {
+  struct Case {
+    size_t size, most;
+    std::vector<size_t> messages;
+  };
+  // Around the frame lengths that change the header (125, 126, 65535, 65536).
+  const std::vector<Case> cases = {
+      {0, 1024, {0}},
+      {125, 1024, {125}},
+      {1024, 1024, {1024}},
+      {3000, 1024, {1024, 1024, 952}},
+      {70000, 65536, {65536, 4464}},
+      {130, 126, {126, 4}},
+  };
+  size_t total = 0;
+  for (const Case& c : cases) total += c.messages.size();
+  platform_.Streams().Stream("/s", [total](WsSession& s) {
+    for (size_t i = 0; i < total && s.Read(); ++i) {
+    }
+    s.Close(1000, "");
+  });
+  ws::RoundTripResult dialed = Dial("/s");
+  ASSERT_TRUE(dialed.conn);
+  std::string expected;
+  for (const Case& c : cases) {
+    std::string data(c.size, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + c.size);
+    EXPECT_FALSE(dialed.conn->WriteInParts(ws::BinaryMessage, data, c.most));
+    expected += data;
+  }
+  EXPECT_TRUE(dialed.conn->Conn->ReadMessage().err.As<ws::CloseError>());
+  dialed.close();
+
+  support::WsLog log = platform_.Streams().WaitForEnd(0);
+  EXPECT_EQ(log.failure, "");
+  std::vector<size_t> sizes, want;
+  std::string got;
+  for (const auto& m : log.messages) {
+    EXPECT_EQ(m.opcode, 2);
+    sizes.push_back(m.payload.size());
+    got += m.payload;
+  }
+  for (const Case& c : cases) want.insert(want.end(), c.messages.begin(), c.messages.end());
+  EXPECT_EQ(sizes, want);
+  EXPECT_EQ(got, expected);
+}
+
 TEST_F(StreamTest, DialFailures) {
   // A port nothing listens on: take a free one and let it go.
   support::FakePlatform closed;
