@@ -5,6 +5,7 @@
 #include "vandrel/client.hpp"
 #include "vandrel/parameters.hpp"
 #include "vandrel/path_escape.hpp"
+#include "vandrel/utf8.hpp"
 
 namespace vandrel {
 
@@ -123,7 +124,14 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
   if (sent.err || !sent.response) return {std::move(sent.response), sent.err};
 
   // The transport has read the whole body into the answer, where the caller can read it again.
-  Error err = AnswerError(client, call, *sent.response);
+  // JSON text that is not UTF-8 is read as the platform's encoder would have written it, so that
+  // one stray byte in a log line does not fail the call, and every reader of the body (the
+  // decoding, the messages, the output as received) sees the same valid text.
+  HttpResponse& answer = *sent.response;
+  if (NamesJson(HeaderValue(answer.headers, "Content-Type")) && !IsValidUtf8(answer.body)) {
+    answer.body = ReplaceInvalidUtf8(answer.body, kFastReadPadding);
+  }
+  Error err = AnswerError(client, call, answer);
   return {std::move(sent.response), err};
 }
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "vandrel/utf8.hpp"
+
 namespace vandrel {
 
 namespace {
@@ -16,23 +18,6 @@ std::optional<std::string> DigitsOf(const Json& value) {
   const auto& bytes = value.get_binary();
   if (!bytes.has_subtype() || bytes.subtype() != kBigIntegerSubtype) return std::nullopt;
   return std::string(bytes.begin(), bytes.end());
-}
-
-// Length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not start one.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-  auto at = [&](std::size_t k) -> unsigned { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0; };
-  auto cont = [&](std::size_t k) { return (at(k) & 0xC0) == 0x80; };
-  unsigned b = at(i);
-  if (b >= 0xC2 && b <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    unsigned lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-    return at(i + 1) >= lo && at(i + 1) <= hi && cont(i + 2) ? 3 : 0;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    unsigned lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-    return at(i + 1) >= lo && at(i + 1) <= hi && cont(i + 2) && cont(i + 3) ? 4 : 0;
-  }
-  return 0;
 }
 
 // The bytes that stand for themselves in a JSON string: printable ASCII but the quote, the
@@ -100,7 +85,7 @@ void AppendJsonString(std::string_view s, std::string& out) {
       ++i;
       continue;
     }
-    std::size_t n = Utf8Length(s, i);
+    std::size_t n = Utf8SequenceLength(s, i);
     if (n == 0) {
       out += "\\ufffd";
       ++i;

@@ -30,6 +30,19 @@ TEST(ListBuilds, Build) {
        {"list", "builds", "-p", "p1", "-o", "json"},
        {{"/pipeline/projects/p1/builds", Ok(R"([{"name":"b2"},{"name":"b1"}])")}},
        "[{\"name\":\"b2\"},{\"name\":\"b1\"}]\n"},
+      // A Latin-1 byte, as an older build tool may leave in a name: read as U+FFFD, table and JSON.
+      {"a byte that is not UTF-8",
+       {"list", "build", "-p", "p1"},
+       {{"/pipeline/projects/p1/builds", Ok("[{\"name\":\"caf\xE9\",\"status\":\"running\"}]")}},
+       "┌───────────────────────────────────────────────────────────┐\n"
+       "| build | commit | built at                       | status  |\n"
+       "| ───────────────────────────────────────────────────────── |\n"
+       "| caf\uFFFD  |        | Mon Jan 01 00:00:00 0001 (UTC) | running |\n"
+       "└───────────────────────────────────────────────────────────┘\n"},
+      {"json of a byte that is not UTF-8",
+       {"list", "build", "-p", "p1", "-o", "json"},
+       {{"/pipeline/projects/p1/builds", Ok("[{\"name\":\"caf\xE9\"}]")}},
+       "[{\"name\":\"caf\uFFFD\"}]\n"},
       {"empty",
        {"list", "build", "-p", "p1"},
        {{"/pipeline/projects/p1/builds", Ok("[]")}},

@@ -63,6 +63,17 @@ TEST_F(Logs, PathsOfTheThreeCommands) {
   EXPECT_EQ(Calls().size(), 2u);
 }
 
+// A line the workload wrote in Latin-1: each byte that is not UTF-8 reads as U+FFFD, the rest
+// of the answer as sent.
+TEST_F(Logs, ByteThatIsNotUtf8ReadsAsAReplacementCharacter) {
+  Pages("/pipeline/projects/p1/stages/dev/components/web/logs", [](const PageRequest&) {
+    return "{\"total\":2,\"entries\":[{\"log\":\"caf\xE9 cr\xE8me\"},{\"log\":\"\xF0\x9F\x99\x82 \xED\xA0\x80\"}]}";
+  });
+  auto result = Run({"logs", "component", "web", "-p", "p1", "-s", "dev"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "caf\uFFFD cr\uFFFDme\n\U0001F642 \uFFFD\uFFFD\uFFFD\n");
+}
+
 TEST_F(Logs, LinesInTheLocalZoneCutToMicroseconds) {
   Pages(kBuildLogs, [](const PageRequest&) {
     return R"({"total":4,"entries":[

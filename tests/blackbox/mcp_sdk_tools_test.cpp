@@ -28,6 +28,8 @@ TEST(McpSdkClient, ToolsSendTheirRequestsAndReturnTheirResults) {
                         {Answer::Json(200, R"({"name":"turning","status":"running"})"),
                          Answer::Json(200, R"({"name":"turning","status":"Succeeded"})")});
   fake.Script("GET", p + "/builds/slow", Answer::Json(200, R"({"name":"slow","status":"running"})"));
+  // A Latin-1 byte in a name: the wait reads it as U+FFFD and ends at its first check.
+  fake.Script("GET", p + "/builds/latin", Answer::Json(200, "{\"name\":\"caf\xE9\",\"status\":\"Succeeded\"}"));
 
   blackbox::ServeReceivedRequests(fake);
   fake.Start();

@@ -73,6 +73,12 @@ const cases = [
   },
   {
     tool: "vandrel_wait_for_build",
+    arguments: { project: "shop", build: "latin" },
+    requests: [["GET", `${P}/builds/latin`]],
+    want: { build: { name: "caf\uFFFD", status: "Succeeded" }, status: "Succeeded", succeeded: true, timed_out: false },
+  },
+  {
+    tool: "vandrel_wait_for_build",
     arguments: { project: "shop", build: "slow", timeout_seconds: 1 },
     requests: [["GET", `${P}/builds/slow`]],
     want: { build: null, status: "", succeeded: false, timed_out: true },
