@@ -5,6 +5,17 @@
 
 namespace utils {
 
+namespace {
+
+// The identity provider and the other calls outside the catalogue keep connections of their own,
+// apart from the platform's; never destroyed, as the platform's client.
+std::shared_ptr<vandrel::HttpClient> OwnTransport() {
+  static const std::shared_ptr<vandrel::HttpClient> transport(new vandrel::CurlHttpClient(), [](vandrel::HttpClient*) {});
+  return transport;
+}
+
+}  // namespace
+
 vandrel::HttpResult CustomHttpTransport::Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const {
   vandrel::HttpRequest copy = request;
   for (const auto& [name, value] : Headers) {
@@ -22,7 +33,7 @@ HttpConfig WithTimeout(std::chrono::milliseconds timeout) {
 
 std::shared_ptr<vandrel::HttpClient> NewHttpClient(const std::vector<HttpConfig>& options) {
   auto transport = std::make_shared<CustomHttpTransport>();
-  transport->Tripper = vandrel::PlatformDefaultClient();
+  transport->Tripper = OwnTransport();
   transport->Headers = {{"User-Agent", UserAgent()}};
   for (const HttpConfig& option : options) option(*transport);
   return transport;

@@ -29,7 +29,8 @@ using HttpConfig = std::function<void(CustomHttpTransport&)>;
 
 HttpConfig WithTimeout(std::chrono::milliseconds timeout);
 
-// A client on the platform's transport with "User-Agent: Vandrel-CLI/<version>", the options
+// A client on a curl transport of its own (its connections apart from the platform's client), with
+// "User-Agent: Vandrel-CLI/<version>", the options
 // applied in order: NewHttpClient({WithTimeout(1s)}).
 std::shared_ptr<vandrel::HttpClient> NewHttpClient(const std::vector<HttpConfig>& options = {});
 

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 
-#include "vandrel/json_fast.hpp"
+#include "vandrel/answer_buffer.hpp"
+#include "vandrel/connection_pool.hpp"
+#include "vandrel/trust_store.hpp"
 
 namespace vandrel {
 
@@ -21,12 +22,8 @@ constexpr int kMaxRedirects = 10;
 // lower, so that tests of them take seconds.
 constexpr std::chrono::seconds kConnectLimit(VANDREL_CONNECT_LIMIT_SECONDS);
 constexpr std::chrono::seconds kStallLimit(VANDREL_STALL_LIMIT_SECONDS);
-constexpr size_t kMaxAnswerSize = size_t(512) << 20;
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// As a stream's message: a larger answer is a fault or a hostile peer, never a platform's list.
+constexpr size_t kMaxAnswerSize = size_t(64) << 20;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -45,7 +42,7 @@ struct Exchange {
   int code = 0;
   std::string status;
   Headers headers;
-  std::string body;
+  AnswerBuffer body{kMaxAnswerSize};
   // When the last byte came in or went out; a peer that goes silent for longer than kStallLimit
   // ends the exchange.
   std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
@@ -57,18 +54,11 @@ struct Exchange {
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
   ex->lastActivity = std::chrono::steady_clock::now();
-  if (ex->body.size() + size * n > kMaxAnswerSize) {
+  if (ex->body.Size() == 0) ex->body.Expect(std::strtoull(HeaderValue(ex->headers, "Content-Length").c_str(), nullptr, 10));
+  if (!ex->body.Append(std::string_view(data, size * n))) {
     ex->tooLarge = true;
     return 0;
   }
-  // An answer that says its length is read into room made once, rather than grown and copied
-  // as it comes, with the padding the fast JSON reading reads in place; the room is a hint only,
-  // so a length that lies changes nothing else.
-  if (ex->body.empty()) {
-    unsigned long long length = std::strtoull(HeaderValue(ex->headers, "Content-Length").c_str(), nullptr, 10);
-    if (length <= kMaxAnswerSize) ex->body.reserve(length + kFastReadPadding);
-  }
-  ex->body.append(data, size * n);
   return size * n;
 }
 
@@ -144,20 +134,20 @@ struct SList {
   void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
-// Runs the transfer on a multi handle that a cancellation wakes at once: the easy interface
-// notices one only at its next progress call, which comes a good while later on an idle connection.
-CURLcode PerformCancellable(CURL* h, const Context& ctx) {
-  std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), curl_multi_cleanup);
-  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+// Runs the transfer on the lane's multi handle, which a cancellation wakes at once: the easy
+// interface notices one only at its next progress call, which comes a good while later on an idle
+// connection. A transfer cut short closes its connection; a finished one leaves it to the lane.
+CURLcode PerformCancellable(CURL* h, CURLM* multi, const Context& ctx) {
+  if (curl_multi_add_handle(multi, h) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   CURLcode result = CURLE_FAILED_INIT;
   {
-    std::stop_callback wake(ctx.StopToken(), [m = multi.get()] { curl_multi_wakeup(m); });
+    std::stop_callback wake(ctx.StopToken(), [multi] { curl_multi_wakeup(multi); });
     for (;;) {
       int running = 0;
-      if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
       if (running == 0) {
         int left = 0;
-        CURLMsg* msg = curl_multi_info_read(multi.get(), &left);
+        CURLMsg* msg = curl_multi_info_read(multi, &left);
         result = msg && msg->msg == CURLMSG_DONE ? msg->data.result : CURLE_RECV_ERROR;
         break;
       }
@@ -165,16 +155,27 @@ CURLcode PerformCancellable(CURL* h, const Context& ctx) {
         result = CURLE_ABORTED_BY_CALLBACK;
         break;
       }
-      if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+      if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
     }
   }
-  curl_multi_remove_handle(multi.get(), h);
+  curl_multi_remove_handle(multi, h);
   return result;
 }
 
+void SetTrust(CURL* h, const TrustStore& trust) {
+  const char* file = trust.file.empty() ? nullptr : trust.file.c_str();
+  const char* folder = trust.folder.empty() ? nullptr : trust.folder.c_str();
+  curl_easy_setopt(h, CURLOPT_CAINFO, file);
+  curl_easy_setopt(h, CURLOPT_CAPATH, folder);
+  curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, file);
+  curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, folder);
+}
+
 // One request and its answer, without following a redirect.
-Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::string& location) {
+Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, Exchange& ex, std::string& location) {
   ex.ctx = &ctx;
+  std::unique_ptr<ConnectionPool::Lane> lane = pool.Borrow();
+  if (!lane) return NewError("cannot create an HTTP handle");
   CURL* h = curl_easy_init();
   if (!h) return NewError("cannot create an HTTP handle");
   std::unique_ptr<CURL, void (*)(CURL*)> handle(h, curl_easy_cleanup);
@@ -197,6 +198,8 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   if (!HasHeader(req.headers, "Content-Type")) lines.Add("Content-Type:");
 
   curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(h, CURLOPT_SHARE, pool.Share());
+  SetTrust(h, TrustedCertificates());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -236,11 +239,11 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
   char message[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
 
-  CURLcode rc = PerformCancellable(h, ctx);
+  CURLcode rc = PerformCancellable(h, lane->Multi(), ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
     if (ex.stalled) return NewError("nothing received for " + Seconds(kStallLimit));
-    if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 512 MiB");
+    if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 64 MiB");
     if (rc == CURLE_OPERATION_TIMEDOUT) {
       // curl counts whole milliseconds and may give up just before the deadline's instant; any
       // other time limit of curl's is the connection's.
@@ -259,6 +262,9 @@ Error Perform(const HttpRequest& req, const Context& ctx, Exchange& ex, std::str
 
 }  // namespace
 
+CurlHttpClient::CurlHttpClient(std::chrono::milliseconds timeLimit)
+    : limit_(timeLimit), pool_(std::make_shared<ConnectionPool>()) {}
+
 HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) const {
   Context scoped = limit_.count() > 0 ? ctx.WithTimeout(limit_) : ctx;
   auto fail = [&](const std::string& url, Error cause) {
@@ -271,16 +277,15 @@ HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) co
   }
   if (Error e = ValidateHeaders(request.headers)) return fail(request.url, e);
   if (Error e = scoped.Err()) return fail(request.url, e);
-  GlobalInit();
 
   HttpRequest current = request;
   for (int redirects = 0;; ++redirects) {
     Exchange ex;
     std::string location;
-    if (Error e = Perform(current, scoped, ex, location)) return fail(current.url, e);
+    if (Error e = Perform(*pool_, current, scoped, ex, location)) return fail(current.url, e);
     bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
     if (!redirect || location.empty()) {
-      return HttpResult{HttpResponse{ex.code, ex.status, std::move(ex.headers), std::move(ex.body), std::move(current)},
+      return HttpResult{HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)},
                         Error()};
     }
     if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));
@@ -299,7 +304,8 @@ HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) co
 }
 
 std::shared_ptr<HttpClient> PlatformDefaultClient() {
-  static const std::shared_ptr<HttpClient> client = std::make_shared<CurlHttpClient>();
+  // Never destroyed: a call still running on another thread as the process ends keeps its pool.
+  static const std::shared_ptr<HttpClient> client(new CurlHttpClient(), [](HttpClient*) {});
   return client;
 }
 

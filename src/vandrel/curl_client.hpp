@@ -1,6 +1,7 @@
 #pragma once
-// The HTTP client of the platform, on libcurl: one easy handle per exchange, redirects followed by
-// this code so that credentials never cross to another origin, proxies from the environment.
+// The HTTP client of the platform, on libcurl: one easy handle per exchange on the connections the
+// client keeps (vandrel/connection_pool.hpp), redirects followed by this code so that credentials
+// never cross to another origin, proxies from the environment, trust as vandrel/trust_store.hpp.
 
 #include <chrono>
 #include <memory>
@@ -9,17 +10,21 @@
 
 namespace vandrel {
 
+class ConnectionPool;
+
 class CurlHttpClient : public HttpClient {
  public:
   // `timeLimit` covers the whole exchange, redirects and reading the body included; zero: none.
-  explicit CurlHttpClient(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0)) : limit_(timeLimit) {}
+  explicit CurlHttpClient(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
   HttpResult Do(const HttpRequest& request, const Context& ctx) const override;
 
  private:
   std::chrono::milliseconds limit_;
+  std::shared_ptr<ConnectionPool> pool_;
 };
 
-// The shared default instance: no overall time limit.
+// The platform's client, one per process, so that every exchange with the platform shares its
+// connections: no overall time limit.
 std::shared_ptr<HttpClient> PlatformDefaultClient();
 
 }  // namespace vandrel

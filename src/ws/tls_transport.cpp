@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "vandrel/trust_store.hpp"
 #include "ws/errors.hpp"
 
 namespace ws {
@@ -145,7 +146,10 @@ TlsResult StartTls(int fd, const URL& url, Deadline deadline) {
     ::close(fd);
     return {nullptr, vandrel::NewError("cannot start TLS")};
   }
-  if (SSL_CTX_set_default_verify_paths(ctx) != 1) {
+  const vandrel::TrustStore trust = vandrel::TrustedCertificates();
+  if ((!trust.file.empty() || !trust.folder.empty()) &&
+      SSL_CTX_load_verify_locations(ctx, trust.file.empty() ? nullptr : trust.file.c_str(),
+                                    trust.folder.empty() ? nullptr : trust.folder.c_str()) != 1) {
     SSL_CTX_free(ctx);
     ::close(fd);
     return {nullptr, vandrel::NewError("cannot load the trusted certificates")};

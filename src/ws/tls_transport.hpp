@@ -13,7 +13,8 @@ struct TlsResult {
 };
 
 // Runs the TLS handshake on the connected, non-blocking `fd` (taken over, closed on failure) and
-// checks that the server proves to be `url`'s host, against the default trusted certificates.
+// checks that the server proves to be `url`'s host, against the trusted certificates
+// (vandrel/trust_store.hpp).
 TlsResult StartTls(int fd, const URL& url, Deadline deadline);
 
 }  // namespace ws

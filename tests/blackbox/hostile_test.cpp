@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -99,13 +101,39 @@ TEST_F(Hostile, AStalledServerEndsTheExchangeAtTheLimit) {
   }
 }
 
-TEST_F(Hostile, AnAnswerPastTheSizeBoundIsRefused) {
-  for (HostileServer::Mode mode : {HostileServer::Mode::DeclaredHuge, HostileServer::Mode::EndlessBody}) {
-    HostileServer server(mode);
+// The program's run with its peak resident memory in KiB, which the wrapper writes last on stderr.
+support::RunResult RunMeasured(const support::Vandrel& program, std::vector<std::string> args, long& peakKiB) {
+  args.insert(args.begin(), {"-c",
+                             "import resource, subprocess, sys\n"
+                             "code = subprocess.call(sys.argv[1:])\n"
+                             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=sys.stderr)\n"
+                             "sys.exit(code)",
+                             VANDREL_BINARY});
+  support::RunResult result = program.RunOther("/usr/bin/python3", args);
+  size_t last = result.err.find_last_of('\n', result.err.size() - 2);
+  peakKiB = std::atol(result.err.c_str() + (last == std::string::npos ? 0 : last + 1));
+  return result;
+}
+
+TEST_F(Hostile, AnAnswerPastTheSizeBoundIsRefusedWithinTheBound) {
+  platform.Script("GET", "/v1/x", Answer::Json(200, "{}"));
+  long base = 0;
+  auto small = RunMeasured(Program(), {"rest", "--access-key", "k:s", "--method", "GET", "--uri", "/x"}, base);
+  ASSERT_EQ(small.exitCode, 0) << small.out << small.err;
+  struct Case {
+    const char* name;
+    HostileServer::Mode mode;
+  } cases[] = {{"declaring 1 GiB", HostileServer::Mode::DeclaredHuge}, {"endless", HostileServer::Mode::EndlessBody}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostileServer server(c.mode);
     auto program = support::Vandrel(home).Endpoint(server.Address() + "/v1").Timeout(std::chrono::seconds(120));
-    auto result = program.Run({"rest", "--access-key", "k:s", "--method", "GET", "--uri", "/x"});
+    long peak = 0;
+    auto result = RunMeasured(program, {"rest", "--access-key", "k:s", "--method", "GET", "--uri", "/x"}, peak);
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
-    EXPECT_THAT(result.out, HasSubstr("the answer is larger than 512 MiB"));
+    EXPECT_THAT(result.out, HasSubstr("the answer is larger than 64 MiB"));
+    std::printf("peak memory, answer %s: %.1f MiB (a small answer: %.1f MiB)\n", c.name, peak / 1024.0, base / 1024.0);
+    EXPECT_LE(peak - base, (64 + 12) * 1024) << peak << " KiB against " << base;
   }
 }
 

@@ -15,7 +15,9 @@ FakePlatform::FakePlatform() : server_([this](const RecordedRequest& r) { return
   });
 }
 
-std::string FakePlatform::Address() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+std::string FakePlatform::Address() const {
+  return std::string(server_.Tls() ? "https" : "http") + "://127.0.0.1:" + std::to_string(Port());
+}
 
 void FakePlatform::Script(const std::string& method, const std::string& path, Answer answer) {
   Handle(method, path, [answer](const RecordedRequest&) { return answer; });

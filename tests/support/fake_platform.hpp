@@ -22,8 +22,11 @@ class FakePlatform {
   void Start(unsigned short port = 0) { server_.Start(port); }
   void Stop() { server_.Stop(); }
   unsigned short Port() const { return server_.Port(); }
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>", or https when the server speaks TLS.
   std::string Address() const;
+  // The server underneath, for TLS, connections it ends and its counts (http_server.hpp).
+  HttpServer& Server() { return server_; }
+  const HttpServer& Server() const { return server_; }
 
   // The same answer every time.
   void Script(const std::string& method, const std::string& path, Answer answer);

@@ -22,7 +22,7 @@ class HostileServer {
   enum class Mode {
     Silent,          // reads and never answers (nor completes a TLS handshake)
     HeadThenSilent,  // sends a 200 head promising a body, then nothing
-    DeclaredHuge,    // sends a 200 head declaring a body of 1 TiB, then nothing
+    DeclaredHuge,    // sends a 200 head declaring a body of 1 GiB, then nothing
     EndlessBody,     // sends a 200 head without a length and body bytes until the client goes
   };
 
@@ -81,7 +81,7 @@ class HostileServer {
       got.append(buf, static_cast<size_t>(n));
     }
     std::string length = mode_ == Mode::EndlessBody    ? "Connection: close"
-                         : mode_ == Mode::DeclaredHuge ? "Content-Length: 1099511627776"
+                         : mode_ == Mode::DeclaredHuge ? "Content-Length: 1073741824"
                                                        : "Content-Length: 100";
     if (!WriteAll(c, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + length + "\r\n\r\n")) return;
     if (mode_ != Mode::EndlessBody) return Hold(c);

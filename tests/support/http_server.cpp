@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include "tls_cert.hpp"
 #include "upgrade.hpp"
 
 namespace support {
@@ -20,11 +22,19 @@ using tcp = asio::ip::tcp;
 struct HttpServer::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
+  std::unique_ptr<asio::ssl::context> tls;
 };
 
 HttpServer::HttpServer(Respond respond) : respond_(std::move(respond)), impl_(std::make_unique<Impl>()) {}
 
 HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::UseTls(const std::string& pemPath) {
+  impl_->tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  SelfSigned(*impl_->tls, "IP:127.0.0.1", pemPath);
+}
+
+bool HttpServer::Tls() const { return impl_->tls != nullptr; }
 
 void HttpServer::Start(unsigned short port) {
   tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
@@ -41,6 +51,7 @@ void HttpServer::Start(unsigned short port) {
       if (ec || stopping_) break;
       int fd = socket.release(ec);
       if (ec) continue;
+      ++connections_;
       std::lock_guard<std::mutex> lock(mu_);
       open_.push_back(fd);
       threads_.emplace_back([this, fd] { Serve(fd); });
@@ -81,13 +92,34 @@ void HttpServer::Serve(int fd) {
   }
   asio::io_context io;
   tcp::socket socket(io, tcp::v4(), fd);
+  if (impl_->tls) {
+    asio::ssl::stream<tcp::socket&> stream(socket, *impl_->tls);
+    boost::system::error_code ec;
+    stream.handshake(asio::ssl::stream_base::server, ec);
+    if (!ec) {
+      ++handshakes_;
+      if (SSL_session_reused(stream.native_handle())) ++resumed_;
+      ServeRequests(stream, socket);
+    }
+  } else {
+    ServeRequests(socket, socket);
+  }
+  boost::system::error_code ec;
+  socket.shutdown(tcp::socket::shutdown_both, ec);
+  std::lock_guard<std::mutex> lock(mu_);
+  open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
+  socket.close(ec);
+}
+
+template <class Stream, class Socket>
+void HttpServer::ServeRequests(Stream& stream, Socket& socket) {
   beast::flat_buffer buffer;
-  for (;;) {
+  for (bool answered = false;; answered = true) {
     http::request_parser<http::string_body> parser;
     parser.body_limit(64 << 20);
     boost::system::error_code ec;
-    http::read(socket, buffer, parser, ec);
-    if (ec) break;
+    http::read(stream, buffer, parser, ec);
+    if (ec || (answered && closing_ == Closing::AtNextRequest)) break;
     http::request<http::string_body> req = parser.release();
     RecordedRequest recorded;
     recorded.method = std::string(req.method_string());
@@ -97,9 +129,11 @@ void HttpServer::Serve(int fd) {
       recorded.headers.push_back({std::string(field.name_string()), std::string(field.value())});
     }
     recorded.body = req.body();
-    if (upgrade_ && beast::websocket::is_upgrade(req)) {
-      Upgrade taken{socket, req};
-      if (upgrade_(recorded, taken)) break;
+    if constexpr (std::is_same_v<Stream, Socket>) {
+      if (upgrade_ && beast::websocket::is_upgrade(req)) {
+        Upgrade taken{socket, req};
+        if (upgrade_(recorded, taken)) break;
+      }
     }
     Answer answer = respond_(recorded);
     if (answer.delay.count() > 0 && WaitOrStop(answer.delay)) break;
@@ -112,14 +146,9 @@ void HttpServer::Serve(int fd) {
     res.body() = answer.body;
     res.keep_alive(req.keep_alive());
     res.prepare_payload();
-    http::write(socket, res, ec);
-    if (ec || !req.keep_alive()) break;
+    http::write(stream, res, ec);
+    if (ec || !req.keep_alive() || closing_ == Closing::AfterAnswer) break;
   }
-  boost::system::error_code ec;
-  socket.shutdown(tcp::socket::shutdown_both, ec);
-  std::lock_guard<std::mutex> lock(mu_);
-  open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
-  socket.close(ec);
 }
 
 }  // namespace support

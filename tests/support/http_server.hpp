@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: one thread per connection, every wait bounded by
-// Stop(), which closes every socket and joins every thread.
+// Stop(), which closes every socket and joins every thread. It may speak TLS, and counts the
+// connections and handshakes it served, so that tests see how a client keeps its connections.
 
 #include <atomic>
 #include <chrono>
@@ -53,15 +54,31 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
+  // Before Start: speaks TLS with a self-signed certificate for 127.0.0.1, written as PEM to
+  // `pemPath` for clients to trust (no WebSocket upgrades then).
+  void UseTls(const std::string& pemPath);
+  bool Tls() const;
+  // How the server ends a connection that the client would keep, without a word in the answers:
+  // right after each answer, or when the next request comes on it (read, never answered).
+  enum class Closing { Never, AfterAnswer, AtNextRequest };
+  // Before Start.
+  void CloseConnections(Closing closing) { closing_ = closing; }
   // Listens on 127.0.0.1:`port` (0: a free port).
   void Start(unsigned short port = 0);
   void Stop();
   unsigned short Port() const { return port_; }
   void OnUpgrade(UpgradeHandler handler) { upgrade_ = std::move(handler); }
 
+  int Connections() const { return connections_; }
+  int TlsHandshakes() const { return handshakes_; }
+  int ResumedHandshakes() const { return resumed_; }
+
  private:
   struct Impl;
   void Serve(int fd);
+  // The requests of one connection, on its plain or TLS stream (defined beside Serve).
+  template <class Stream, class Socket>
+  void ServeRequests(Stream& stream, Socket& socket);
   // Waits `delay` unless the server stops first; true when it stopped.
   bool WaitOrStop(std::chrono::milliseconds delay);
 
@@ -70,6 +87,8 @@ class HttpServer {
   std::unique_ptr<Impl> impl_;
   unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};
+  Closing closing_ = Closing::Never;
+  std::atomic<int> connections_{0}, handshakes_{0}, resumed_{0};
   std::mutex mu_;
   std::condition_variable stopped_;
   std::vector<int> open_;
