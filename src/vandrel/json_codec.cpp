@@ -55,9 +55,11 @@ JsonNumber NumberOf(const JsonDocument& node) {
   } else if (node.is_number_float()) {
     number.kind = JsonNumber::Kind::Float;
     number.d = node.get<double>();
+  } else if (std::optional<std::string> text = NumberText(node); text == "-0") {
+    number.i = 0;  // as the fast reading reads it
   } else {
     number.kind = JsonNumber::Kind::Big;
-    number.digits = BigIntegerDigits(node).value_or("");
+    number.digits = text.value_or("");
   }
   return number;
 }
