@@ -249,10 +249,10 @@ Error AppendRecordJson(const R& record, std::string& out, ReadNulls nulls) {
   };
   std::array<Entry, R::kFieldCount> entries{};
   std::size_t n = 0;
-  const bool giveNulls = nulls == ReadNulls::AsNull && record.ReadAsNull_.any();
+  const bool giveNulls = nulls == ReadNulls::AsNull && record.ReadAsNull_.fields.any();
   record.VisitFields([&](const FieldInfo& field, const auto& member) {
     using M = std::remove_cvref_t<decltype(member)>;
-    bool asNull = giveNulls && record.ReadAsNull_.test(n) && StillReadNull(member);
+    bool asNull = giveNulls && record.ReadAsNull_.fields.test(n) && StillReadNull(member);
     entries[n++] = Entry{
         field.key, field.required || !IsNil(member) || asNull, asNull, &member,
         [](const void* m, std::string& text, ReadNulls inner) {
@@ -387,7 +387,7 @@ Error DecodeRecord(const Node& node, R& out) {
         matched = true;
         if (byExactKey) {
           exact.set(index);
-          fresh.ReadAsNull_.set(index, KindOf(value) == JsonKind::Null);
+          fresh.ReadAsNull_.fields.set(index, KindOf(value) == JsonKind::Null);
         }
         err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
       });

@@ -95,6 +95,15 @@ std::optional<T> FieldValueOk(const std::optional<T>& value) {
   return value;
 }
 
+// The declared fields, by index, that a record was read with as null, so that a request body can
+// give them back as null (json_codec.hpp). How a record was read is not part of its value: records
+// compare equal whatever their marks.
+template <std::size_t N>
+struct ReadNullMarks {
+  std::bitset<N> fields;
+  friend bool operator==(const ReadNullMarks&, const ReadNullMarks&) { return true; }
+};
+
 template <class T>
 concept Record = requires(const T& r) {
   { T::kRecordName } -> std::convertible_to<std::string_view>;
@@ -122,8 +131,7 @@ concept Record = requires(const T& r) {
     static constexpr std::size_t kFieldCount = 0 FIELDS(VANDREL_RECORD_COUNT, VANDREL_RECORD_COUNT); \
     FIELDS(VANDREL_RECORD_MEMBER_REQ, VANDREL_RECORD_MEMBER_OPT)                              \
     ::vandrel::AnyMap AdditionalProperties;                                                   \
-    /* The fields, by index, that the record was read with as null (see ReadNulls). */       \
-    std::bitset<kFieldCount> ReadAsNull_;                                                     \
+    ::vandrel::ReadNullMarks<kFieldCount> ReadAsNull_;                                         \
                                                                                               \
     FIELDS(VANDREL_RECORD_ACCESSORS_REQ, VANDREL_RECORD_ACCESSORS_OPT)                        \
                                                                                               \
