@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   // Large blocks come from the heap rather than from mappings of their own, at the bounds glibc
   // grows to by itself after its first large free: the reader's buffers of a large answer, once
   // freed, then hold its table instead of being unmapped and their pages faulted in again.
@@ -29,5 +32,18 @@ int main(int argc, char** argv) {
   cli::Command& root = commands::AssembleRoot();
   // Threads of a command may still run (local-connect's connections): the process ends without
   // running destructors under them.
-  utils::Exit(commands::Finish(commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc))));
+  return commands::Finish(commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = 1;
+  // What could not get its memory has been freed on the way here: the error line needs little.
+  try {
+    status = run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    status = utils::ReportFailure(vandrel::NewError("out of memory"));
+  }
+  utils::Exit(status);
 }

@@ -8,7 +8,7 @@ namespace commands {
 
 vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIngresses without,
                                const std::function<Change(vandrel::IngressConfiguration&)>& change) {
-  ReadStep step{.failure = "Failed to get config-ingresses",
+  ReadStep step{.what = "config-ingresses",
                 .emptyWhenNotFound = without == WithoutIngresses::StartEmpty};
   if (without == WithoutIngresses::Report) {
     step.onNotFound = [&] {

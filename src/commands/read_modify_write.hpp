@@ -2,7 +2,9 @@
 // The one shape of the commands that change what the platform stores whole (a list of rules or
 // identities, an ingress configuration, a project's members): read it, change it in memory, write
 // it back, and end like every changing command (ReportChange). Nothing is written unless the read
-// succeeded; a read that failed ends with its error line and status 1.
+// gave a record (or a 404 from which the change starts empty): a read that failed, and a 2xx read
+// that held nothing, end with an error line and status 1, since writing back an empty value would
+// replace whatever is stored.
 
 #include <functional>
 #include <optional>
@@ -20,7 +22,7 @@ namespace commands {
 bool AnsweredNotFound(const std::optional<vandrel::HttpResponse>& response);
 
 struct ReadStep {
-  std::string failure;  // "Failed to get workload-identity"
+  std::string what;  // "workload-identity": the failure reads "Failed to get workload-identity"
   // A 404 answer starts from an empty value instead of failing.
   bool emptyWhenNotFound = false;
   // When set, a 404 answer runs this instead, and nothing is written.
@@ -37,15 +39,19 @@ struct Change {
   static Change Nothing(vandrel::Error err = {}) { return {std::nullopt, std::move(err)}; }
 };
 
-// The read's value (empty when the answer had no body), or its failure reported.
+// "Failed to get <what>: the answer held no <what>", for a 2xx read without a record.
+vandrel::Error HeldNothing(const std::string& what);
+
+// The read's value, or its failure reported.
 template <class T>
 vandrel::Error TakeRead(vandrel::ApiResult<std::optional<T>>& read, const ReadStep& step, T& value) {
   if (step.emptyWhenNotFound && AnsweredNotFound(read.response)) {
     value = T{};
     return {};
   }
-  if (vandrel::Error err = utils::PrintResponse(read.response, read.err, step.failure)) return err;
-  value = read.value ? std::move(*read.value) : T{};
+  if (vandrel::Error err = utils::PrintResponse(read.response, read.err, "Failed to get " + step.what)) return err;
+  if (!read.value) return HeldNothing(step.what);
+  value = std::move(*read.value);
   return {};
 }
 

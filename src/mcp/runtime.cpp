@@ -96,6 +96,7 @@ RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store
   cfg->DefaultHeader = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
   cfg->Debug = false;
   cfg->HTTPClient = transport;
+  cfg->RefuseEmptyReadNames = true;
   runtime->client = vandrel::NewAPIClient(cfg);
   runtime->ts = ts;
   return {runtime, {}};

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,13 +75,18 @@ template <vandrel::InputRecord In, vandrel::Record Out>
 void AddTool(Server& server, std::string_view name, std::string description, ToolHandler<In, Out> handler) {
   ToolDefinition tool = CatalogueDefinition(name, std::move(description), ObjectSchemaOf<In>());
   tool.call = [handler = std::move(handler)](const ToolCall& call, const nlohmann::json& arguments) -> Message {
-    In input;
-    if (vandrel::Error err = DecodeInputRecord(arguments, input, "")) {
-      return ErrorResult("decoding \"arguments\": " + err.Message());
+    // A call that cannot get the memory it needs fails alone; the server and the other calls go on.
+    try {
+      In input;
+      if (vandrel::Error err = DecodeInputRecord(arguments, input, "")) {
+        return ErrorResult("decoding \"arguments\": " + err.Message());
+      }
+      ToolResult<Out> result = handler(call, input);
+      if (result.err) return ErrorResult(result.err.Message());
+      return SuccessResult(result.output.ToMap(), result.text);
+    } catch (const std::bad_alloc&) {
+      return ErrorResult("out of memory");
     }
-    ToolResult<Out> result = handler(call, input);
-    if (result.err) return ErrorResult(result.err.Message());
-    return SuccessResult(result.output.ToMap(), result.text);
   };
   server.Register(std::move(tool));
 }

@@ -150,7 +150,7 @@ void registerSessionTools(Server& server, const ToolRuntime& rt) {
       "decoding must be <= 262144 bytes. Preconditions: the component must be running — call "
       "`vandrel_get_component_status` first if you are not certain.",
       [&rt](const ToolCall& call, const CopyToComponentInput& in) -> ToolResult<CopyToComponentOutput> {
-        auto [content, decodeErr] = utils::Base64Decode(in.ContentBase64);
+        auto [content, decodeErr] = utils::Base64DecodeSkippingLineBreaks(in.ContentBase64);
         if (decodeErr) return vandrel::Wrap("content_base64 is not valid base64: " + decodeErr.Message(), decodeErr);
         const std::size_t bytes = content.size();
         auto [result, err] = operations::CopyToComponent(

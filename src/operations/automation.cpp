@@ -19,19 +19,34 @@ Result<Rules> ListAutoReleases(const Ctx& ctx, const Client& client, AutoRelease
               "failed to list auto-releases");
 }
 
-Result<vandrel::BuildWebHookResponse> GetAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o) {
+namespace {
+
+// The webhook, and whether the answer was 404 (none, without an error).
+Result<vandrel::BuildWebHookResponse> ReadAutoBuild(const Ctx& ctx, const Client& client, const AutoBuildOptions& o,
+                                                    bool& notFound) {
   auto answer = client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(ctx, o.Project).Execute();
-  if (answer.response && answer.response->statusCode == 404) return {};
+  notFound = answer.response && answer.response->statusCode == 404;
+  if (notFound) return {};
   if (vandrel::Error err = CheckResponse(answer.response, answer.err, "failed to get auto-build")) {
     return {std::nullopt, err};
   }
   return {std::move(answer.value), vandrel::Error()};
 }
 
+}  // namespace
+
+Result<vandrel::BuildWebHookResponse> GetAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o) {
+  bool notFound = false;
+  return ReadAutoBuild(ctx, client, o, notFound);
+}
+
 Result<vandrel::BuildWebHookResponse> AddAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o,
                                                    bool renew) {
   if (vandrel::Error err = CheckPathNames("POST", {{"project", o.Project}})) return {std::nullopt, err};
-  auto [existing, err] = GetAutoBuild(ctx, client, o);
+  bool notFound = false;
+  auto read = ReadAutoBuild(ctx, client, o, notFound);
+  // Only a project without a webhook gets one unasked: an answer that held none would lose its secret.
+  auto [existing, err] = notFound ? std::move(read) : Held(std::move(read), "failed to get auto-build", "auto-build");
   if (err) return {std::nullopt, err};
   if (existing && !renew) {
     return {std::nullopt, vandrel::NewError("an auto-build configuration already exists for this project; set "
@@ -57,9 +72,7 @@ Result<Rules> ReadRules(const Ctx& ctx, const Client& client, const AutoReleaseO
   if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}, {"stage", o.Stage}})) {
     return {std::nullopt, err};
   }
-  auto [rules, err] = ListAutoReleases(ctx, client, {o.Project, o.Stage});
-  if (err) return {std::nullopt, err};
-  return {rules.value_or(Rules{}), vandrel::Error()};
+  return Held(ListAutoReleases(ctx, client, {o.Project, o.Stage}), "failed to list auto-releases", "auto-releases");
 }
 
 }  // namespace

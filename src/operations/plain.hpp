@@ -40,4 +40,14 @@ auto Call(const Request& request, std::string_view contextText) {
   }
 }
 
+// The read a change starts from: a 2xx answer without a value fails it with
+// "<contextText>: the answer held no <what>", since writing back an empty value would replace
+// whatever is stored.
+template <class T>
+Result<T> Held(Result<T> read, std::string_view contextText, std::string_view what) {
+  if (read.err || read.value) return read;
+  return {std::nullopt,
+          vandrel::NewError(std::string(contextText) + ": the answer held no " + std::string(what))};
+}
+
 }  // namespace operations

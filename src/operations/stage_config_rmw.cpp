@@ -21,9 +21,8 @@ vandrel::Error CheckConfigNames(const std::string& project, const std::string& s
 
 Result<Identities> ReadIdentities(const Ctx& ctx, const Client& client, const ConfigIdentityOptions& o) {
   if (vandrel::Error err = CheckConfigNames(o.Project, o.Stage, o.Config)) return {std::nullopt, err};
-  auto [listed, err] = ListConfigIdentities(ctx, client, {o.Project, o.Stage, o.Config});
-  if (err) return {std::nullopt, err};
-  return {listed.value_or(Identities{}), vandrel::Error()};
+  return Held(ListConfigIdentities(ctx, client, {o.Project, o.Stage, o.Config}), "failed to list config identities",
+              "config identities");
 }
 
 Result<ResponseStatus> PutIdentities(const Ctx& ctx, const Client& client, const ConfigIdentityOptions& o,
@@ -103,10 +102,10 @@ Result<ResponseStatus> SetConfigIngresses(const Ctx& ctx, const Client& client, 
 Result<ResponseStatus> RemoveConfigIngress(const Ctx& ctx, const Client& client, RemoveConfigIngressOptions o) {
   if (o.Component.empty()) return {std::nullopt, vandrel::NewError("a component name is required")};
   if (vandrel::Error err = CheckConfigNames(o.Project, o.Stage, o.Config)) return {std::nullopt, err};
-  auto [ingresses, err] = GetConfigIngresses(ctx, client, {o.Project, o.Stage, o.Config});
+  auto [ingresses, err] = Held(GetConfigIngresses(ctx, client, {o.Project, o.Stage, o.Config}),
+                               "failed to get config ingresses", "config ingresses");
   if (err) return {std::nullopt, err};
-  // An answer without a body holds no component, so nothing can be removed from it.
-  vandrel::IngressConfiguration configuration = ingresses.value_or(vandrel::IngressConfiguration{});
+  vandrel::IngressConfiguration configuration = std::move(*ingresses);
   std::size_t dropped = 0;
   if (configuration.Components_) {
     dropped = std::erase_if(*configuration.Components_,

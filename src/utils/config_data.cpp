@@ -1,12 +1,9 @@
 #include "utils/config_data.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "utils/base64.hpp"
+#include "utils/config_file.hpp"
 
 namespace utils {
 
@@ -19,12 +16,8 @@ vandrel::Error GetConfigDataFromEnv(const std::string& text, vandrel::Configurat
 }
 
 vandrel::Error GetConfigDataFromFile(const std::string& path, vandrel::ConfigurationData& entry) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return vandrel::NewError("read " + path + ": is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return vandrel::NewError("open " + path + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return vandrel::NewError("read " + path + ": " + std::strerror(errno));
+  std::string bytes;
+  if (vandrel::Error err = ReadRegularFile(path, kMaxConfigDataFile, bytes)) return err;
   entry.SetKey(std::filesystem::path(path).filename().string());
   entry.SetValue(utils::Base64Encode(bytes));
   return {};

@@ -101,7 +101,7 @@ vandrel::Error Emit(YAML::Emitter& out, const Tree& value) {
     case Tree::value_t::number_float: out << NumberText(value.get<double>()); break;
     case Tree::value_t::null: out << YAML::Null; break;
     case Tree::value_t::binary:
-      if (auto digits = vandrel::BigIntegerDigits(value)) {
+      if (auto digits = vandrel::NumberText(value)) {
         out << *digits;
         break;
       }

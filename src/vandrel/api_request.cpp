@@ -18,13 +18,13 @@ struct PathResult {
   Error err;
 };
 
-PathResult FillPath(std::string path, std::string_view method, std::span<const std::string> values) {
+PathResult FillPath(std::string path, std::string_view method, std::span<const std::string> values, bool emptyReads) {
   std::vector<std::string> names;
   for (size_t open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
     names.push_back(path.substr(open + 1, path.find('}', open) - open - 1));
   }
   for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
-    if (Error err = CheckPathValue(names[i], values[i], method)) return {"", err};
+    if (Error err = CheckPathValue(names[i], values[i], method, emptyReads)) return {"", err};
     std::string placeholder = "{" + names[i] + "}";
     std::string escaped = PathEscape(values[i]);
     for (size_t at = path.find(placeholder); at != std::string::npos;
@@ -61,11 +61,11 @@ Error AnswerError(const APIClient& client, const OperationCall& call, const Http
 // A segment "." or ".." would move the request to another resource once the address is
 // normalised on the way, and an empty one turns a change of one thing into a change of its
 // collection; neither may reach the platform.
-Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method) {
+Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method, bool emptyReads) {
   if (value == "." || value == "..") {
     return NewError("path parameter " + std::string(name) + " must not be \"" + value + "\"");
   }
-  if (value.empty() && ChangesData(method))
+  if (value.empty() && (ChangesData(method) || !emptyReads))
     return NewError("path parameter " + std::string(name) + " must not be empty");
   return Error();
 }
@@ -93,7 +93,8 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
   URLResult base = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
   if (base.err) return {std::nullopt, MakeError<GenericOpenAPIError>("", base.err.Message())};
 
-  PathResult path = FillPath(base.url + std::string(spec.path), spec.method, call.pathValues);
+  PathResult path =
+      FillPath(base.url + std::string(spec.path), spec.method, call.pathValues, !client.GetConfig()->RefuseEmptyReadNames);
   if (path.err) return {std::nullopt, path.err};
 
   std::map<std::string, std::string> headers;

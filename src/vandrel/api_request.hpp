@@ -96,8 +96,9 @@ struct OperationCall {
 };
 
 // The rule for a value that fills the placeholder `name` of a `method` request: "." and ".."
-// never, and an empty value only for reads.
-Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method);
+// never, and an empty value only for reads, and not even for them when `emptyReads` is false.
+Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method,
+                     bool emptyReads = true);
 
 // The steps every operation runs: base address, path, required body, query, headers, sending,
 // and reading the answer into the result or into a GenericOpenAPIError.
@@ -155,7 +156,8 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
         std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {}, {}};
     (TakeBody<Inputs<ApiRequest>>(call), ...);
     call.addQuery = [this](QueryValues& query) { (AddQueryOf<Inputs<ApiRequest>>(query), ...); };
-    if constexpr (!std::is_void_v<R>) {
+    constexpr bool kEnvelope = std::is_same_v<R, std::optional<ApiResponse>>;
+    if constexpr (!std::is_void_v<R> && !kEnvelope) {
       // The body's spare capacity is the fast reading's padding (see the transport's reserve).
       call.decode = [&out](const std::string& text) {
         return FromJsonText(text, out.value, text.capacity() - text.size());
@@ -165,6 +167,14 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
     if constexpr (std::is_void_v<R>) {
       return sent;
     } else {
+      // The envelope only carries messages: a 2xx answer is the call's success whatever its body
+      // holds, and a body that is not the envelope reads as none.
+      if constexpr (kEnvelope) {
+        if (!sent.err && sent.response && sent.response->statusCode < 300) {
+          ApiResponse envelope;
+          if (!FromJsonText(sent.response->body, envelope)) out.value = std::move(envelope);
+        }
+      }
       out.response = std::move(sent.response);
       out.err = std::move(sent.err);
       return out;
@@ -179,7 +189,8 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
       if (const auto& body = static_cast<const Piece&>(*this).BodyValue()) {
         using T = typename Piece::BodyType;
         call.body = PostBody::Encodable(Record<T> ? PostBody::Kind::Record : PostBody::Kind::List, [&body] {
-          JsonText text = ToJsonText(*body);
+          // What the platform sent as null goes back as null.
+          JsonText text = ToJsonText(*body, ReadNulls::AsNull);
           return TextResult{std::move(text.text), std::move(text.err)};
         });
       }

@@ -67,6 +67,9 @@ struct Configuration {
   ServerConfigurations Servers;
   std::map<std::string, ServerConfigurations> OperationServers;
   std::shared_ptr<HttpClient> HTTPClient;  // absent: NewAPIClient puts in the platform default
+  // An empty path value refused for reads too, as for changes: for clients that pass names on
+  // unchecked (the MCP tools), where a read of one thing would otherwise read its collection.
+  bool RefuseEmptyReadNames = false;
 
   // Sets DefaultHeader[key], replacing an earlier value.
   void AddDefaultHeader(const std::string& key, const std::string& value) { DefaultHeader[key] = value; }

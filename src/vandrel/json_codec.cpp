@@ -55,9 +55,14 @@ JsonNumber NumberOf(const JsonDocument& node) {
   } else if (node.is_number_float()) {
     number.kind = JsonNumber::Kind::Float;
     number.d = node.get<double>();
-  } else {
+  } else if (std::optional<std::string> text = BigIntegerDigits(node)) {
     number.kind = JsonNumber::Kind::Big;
-    number.digits = BigIntegerDigits(node).value_or("");
+    number.digits = std::move(*text);
+  } else if (text = NumberText(node); text == "-0") {
+    number.i = 0;  // as the fast reading reads them
+  } else {
+    number.kind = JsonNumber::Kind::Float;
+    number.d = std::strtod(text.value_or("").c_str(), nullptr);
   }
   return number;
 }

@@ -13,7 +13,8 @@
 //      and every record element of a list decode even null through the record's own rules;
 //   3. the members whose key is not a declared key, spelled exactly, become the extra keys.
 // FromJsonText reads fast and leaves to the document tree what the fast reading refuses.
-// Decoding works on a fresh value: on failure the target keeps its earlier content.
+// Decoding works on a fresh value: on failure the target keeps its earlier content. A field met
+// under its exact key as null is noted in ReadAsNull_, so that a request body can give it back.
 
 #include <algorithm>
 #include <array>
@@ -198,8 +199,13 @@ Result EncodeRecord(const R& record) {
 // ---- Encoding straight to JSON text: the same bytes as encoding into a value and writing it,
 // without building the value.
 
+// How a declared field that the record was read with as null, and that still holds what null
+// decoded to, is written: by the field's rules (left out, or the zero value of a required field),
+// as output is; or as null, as a request body gives back to the platform what it sent.
+enum class ReadNulls { ByFieldRules, AsNull };
+
 template <class T>
-Error AppendJsonOf(const T& value, std::string& out);
+Error AppendJsonOf(const T& value, std::string& out, ReadNulls nulls = ReadNulls::ByFieldRules);
 
 // A record's declared keys in ascending byte order, as indices into its field table.
 template <Record R>
@@ -216,23 +222,42 @@ const std::array<std::size_t, R::kFieldCount>& SortedFieldOrder() {
   return order;
 }
 
+// Whether a field read as null still holds what null decoded to: absent, or the untouched zero of
+// a required scalar. A record held whole and an AnyValue are written by their own rules.
+template <class M>
+bool StillReadNull(const M& member) {
+  if constexpr (requires { member.has_value(); }) {
+    return !member.has_value();
+  } else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, bool> || std::is_same_v<M, std::int32_t> ||
+                       std::is_same_v<M, float> || std::is_same_v<M, Timestamp>) {
+    return member == M{};
+  } else {
+    return false;
+  }
+}
+
 template <Record R>
-Error AppendRecordJson(const R& record, std::string& out) {
+Error AppendRecordJson(const R& record, std::string& out, ReadNulls nulls) {
   struct Entry {
     std::string_view key;
     bool present = false;
+    bool asNull = false;
     const void* member = nullptr;
-    Error (*append)(const void* member, std::string& out) = nullptr;
+    Error (*append)(const void* member, std::string& out, ReadNulls nulls) = nullptr;
     // The encoding errors alone, for a field whose key an extra key replaces.
     Error (*check)(const void* member) = nullptr;
   };
   std::array<Entry, R::kFieldCount> entries{};
   std::size_t n = 0;
+  const bool giveNulls = nulls == ReadNulls::AsNull && record.ReadAsNull_.fields.any();
   record.VisitFields([&](const FieldInfo& field, const auto& member) {
     using M = std::remove_cvref_t<decltype(member)>;
+    bool asNull = giveNulls && record.ReadAsNull_.fields.test(n) && StillReadNull(member);
     entries[n++] = Entry{
-        field.key, field.required || !IsNil(member), &member,
-        [](const void* m, std::string& text) { return AppendJsonOf(*static_cast<const M*>(m), text); },
+        field.key, field.required || !IsNil(member) || asNull, asNull, &member,
+        [](const void* m, std::string& text, ReadNulls inner) {
+          return AppendJsonOf(*static_cast<const M*>(m), text, inner);
+        },
         [](const void* m) {
           nlohmann::json scratch;
           return EncodeInto(*static_cast<const M*>(m), scratch);
@@ -260,7 +285,11 @@ Error AppendRecordJson(const R& record, std::string& out) {
       continue;
     }
     key(entry.key);
-    if (Error err = entry.append(entry.member, out)) return err;
+    if (entry.asNull) {
+      out += "null";
+      continue;
+    }
+    if (Error err = entry.append(entry.member, out, nulls)) return err;
   }
   for (; extra != extraEnd; ++extra) {
     key(extra->first);
@@ -271,9 +300,9 @@ Error AppendRecordJson(const R& record, std::string& out) {
 }
 
 template <class T>
-Error AppendJsonOf(const T& value, std::string& out) {
+Error AppendJsonOf(const T& value, std::string& out, ReadNulls nulls) {
   if constexpr (Record<T>) {
-    return AppendRecordJson(value, out);
+    return AppendRecordJson(value, out, nulls);
   } else if constexpr (std::is_same_v<T, std::string>) {
     AppendJsonString(value, out);
   } else if constexpr (std::is_same_v<T, bool>) {
@@ -296,11 +325,11 @@ Error AppendJsonOf(const T& value, std::string& out) {
       if (!first) out += ',';
       first = false;
       if constexpr (kList) {
-        if (Error err = AppendJsonOf(element, out)) return err;
+        if (Error err = AppendJsonOf(element, out, nulls)) return err;
       } else {
         AppendJsonString(element.first, out);
         out += ':';
-        if (Error err = AppendJsonOf(element.second, out)) return err;
+        if (Error err = AppendJsonOf(element.second, out, nulls)) return err;
       }
     }
     out += kList ? ']' : '}';
@@ -309,7 +338,7 @@ Error AppendJsonOf(const T& value, std::string& out) {
       out += "null";
       return Error();
     }
-    return AppendJsonOf(*value, out);
+    return AppendJsonOf(*value, out, nulls);
   } else {
     return AppendJson(nlohmann::json(value), out);
   }
@@ -356,7 +385,10 @@ Error DecodeRecord(const Node& node, R& out) {
         std::size_t index = at++;
         if (matched || !same(field.key)) return;
         matched = true;
-        if (byExactKey) exact.set(index);
+        if (byExactKey) {
+          exact.set(index);
+          fresh.ReadAsNull_.fields.set(index, KindOf(value) == JsonKind::Null);
+        }
         err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
       });
     };
@@ -430,9 +462,9 @@ Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
 // ---- Whole documents: a record, a list or map of records, an optional record, any JSON value.
 
 template <class T>
-JsonText ToJsonText(const T& value) {
+JsonText ToJsonText(const T& value, ReadNulls nulls = ReadNulls::ByFieldRules) {
   std::string text;
-  if (!AppendJsonOf(value, text)) return {std::move(text), Error()};
+  if (!AppendJsonOf(value, text, nulls)) return {std::move(text), Error()};
   // Written straight, a failure is met in key order; through a value, the encoding failures come
   // first, in field order. The value's way decides which failure is reported.
   nlohmann::json out;
@@ -453,10 +485,10 @@ Error DecodeDocument(const Node& root, T& out) {
   }
 }
 
-// Through the document tree.
+// Through the document tree; what the records pass through keeps the text of its numbers.
 template <class T>
 Error FromJsonTree(std::string_view text, T& out) {
-  JsonDocumentResult parsed = ParseJsonDocument(text);
+  JsonDocumentResult parsed = ParseJsonDocument(text, NumberReading::AsWritten);
   if (parsed.err) return parsed.err;
   return DecodeDocument(parsed.document, out);
 }
@@ -467,7 +499,13 @@ template <class T>
 std::optional<Error> FromJsonFast(std::string_view text, T& out, std::size_t spare = 0) {
   FastDocument document = ParseFast(text, spare);
   if (!document.Parsed()) return std::nullopt;
-  return DecodeDocument(document.Root(), out);
+  Error err = DecodeDocument(document.Root(), out);
+  if (!err && !FastReadKeptNumbers(text)) {
+    // Read again where the numbers keep their text; should that fail, the fast reading stands.
+    T exact{};
+    if (!FromJsonTree(text, exact)) out = std::move(exact);
+  }
+  return err;
 }
 
 template <class T>

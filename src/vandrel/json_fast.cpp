@@ -1,5 +1,6 @@
 #include "vandrel/json_fast.hpp"
 
+#include <cctype>
 #include <cstring>
 #include <type_traits>
 
@@ -31,6 +32,11 @@ namespace {
 
 dom::element ElementOf(const FastNode& node) { return FastNodeAccess::Element(node); }
 
+// What ToAny met since the last ParseFast on this thread: a decimal, whose text is lost for sure,
+// and a zero, which may have been written "-0".
+thread_local bool decimalInAny = false;
+thread_local bool zeroInAny = false;
+
 AnyValue ToAny(const dom::element& element) {
   switch (element.type()) {
     case dom::element_type::OBJECT: {
@@ -47,10 +53,11 @@ AnyValue ToAny(const dom::element& element) {
     case dom::element_type::INT64: {
       // The document tree holds a whole number of at least zero as unsigned.
       std::int64_t value = std::int64_t(element);
+      zeroInAny |= value == 0;
       return value >= 0 ? AnyValue(static_cast<std::uint64_t>(value)) : AnyValue(value);
     }
     case dom::element_type::UINT64: return AnyValue(std::uint64_t(element));
-    case dom::element_type::DOUBLE: return AnyValue(double(element));
+    case dom::element_type::DOUBLE: decimalInAny = true; return AnyValue(double(element));
     case dom::element_type::STRING: return AnyValue(std::string(std::string_view(element)));
     case dom::element_type::BOOL: return AnyValue(bool(element));
     case dom::element_type::NULL_VALUE: break;
@@ -139,7 +146,19 @@ FastDocument& FastDocument::operator=(FastDocument&&) noexcept = default;
 
 static_assert(kFastReadPadding >= simdjson::SIMDJSON_PADDING);
 
+bool FastReadKeptNumbers(std::string_view text) {
+  if (decimalInAny) return false;
+  if (!zeroInAny) return true;
+  // A "-0" that no digit, point or exponent follows, strings included: at worst a needless reread.
+  for (std::size_t at = text.find("-0"); at != std::string_view::npos; at = text.find("-0", at + 2)) {
+    char next = at + 2 < text.size() ? text[at + 2] : ' ';
+    if (!std::isdigit(static_cast<unsigned char>(next)) && next != '.' && next != 'e' && next != 'E') return false;
+  }
+  return true;
+}
+
 FastDocument ParseFast(std::string_view text, std::size_t spare) {
+  decimalInAny = zeroInAny = false;
   FastDocument document;
   document.parser_ = std::make_unique<FastDocument::Parser>();
   dom::parser& parser = document.parser_->parser;

@@ -24,7 +24,8 @@ inline constexpr std::size_t kFastReadPadding = 64;
 
 enum class JsonKind { Null, Bool, Number, String, Array, Object };
 
-// A number as either reader holds it; `digits` only for a whole number beyond 64 bits.
+// A number as either reader holds it; `digits` only for a whole number beyond 64 bits or a
+// number kept as written (json_reader.hpp).
 struct JsonNumber {
   enum class Kind { Unsigned, Signed, Float, Big } kind = Kind::Signed;
   std::uint64_t u = 0;
@@ -38,6 +39,11 @@ class FastDocument;
 // `spare`: how many bytes past the text's end are allocated and may be read (their values do not
 // matter).
 FastDocument ParseFast(std::string_view text, std::size_t spare = 0);
+
+// Whether every number that went into an AnyValue (ToAnyValue) since this thread's last ParseFast
+// of `text` kept its text: a decimal ("1.10") and a negative zero do not, since the tape holds
+// their values alone, and the document tree, which keeps them, then reads the text again.
+bool FastReadKeptNumbers(std::string_view text);
 
 // One value on a FastDocument's tape; valid while the document lives.
 class FastNode {

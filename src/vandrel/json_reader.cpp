@@ -1,5 +1,8 @@
 #include "vandrel/json_reader.hpp"
 
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "vandrel/json_writer.hpp"
@@ -8,20 +11,73 @@ namespace vandrel {
 
 namespace {
 
+// What stands, in a text given to the parser, for a number it cannot read (beyond a double's
+// range): "0e0", padded to the number's length. A "0e0" of the text itself is taken as such a
+// number too, so that each one stands for the next of `replaced` in document order.
+constexpr std::string_view kUnreadableNumber = "0e0";
+
+struct NumberStandIns {
+  std::string text;                   // the text with each unreadable number replaced
+  std::vector<std::string> replaced;  // what each stand-in replaced, in order
+};
+
+// The extent of the number token that starts at `at` (a "-" or a digit outside strings).
+std::size_t NumberEnd(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                               text[end] == '+' || text[end] == '.' || text[end] == 'e' || text[end] == 'E')) {
+    ++end;
+  }
+  return end;
+}
+
+NumberStandIns StandInsFor(std::string_view text) {
+  NumberStandIns out{std::string(text), {}};
+  for (std::size_t i = 0; i < text.size();) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) i += text[i] == '\\';
+      ++i;
+      continue;
+    }
+    if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) {
+      ++i;
+      continue;
+    }
+    std::size_t end = NumberEnd(text, i);
+    std::string number(text.substr(i, end - i));
+    if (number == kUnreadableNumber || !std::isfinite(std::strtod(number.c_str(), nullptr))) {
+      out.text.replace(i, number.size(), std::string(kUnreadableNumber) + std::string(number.size() - 3, ' '));
+      out.replaced.push_back(std::move(number));
+    }
+    i = end;
+  }
+  return out;
+}
+
 // Builds a JsonDocument from the parser's events without recursion.
 class DocumentBuilder {
  public:
   using Json = JsonDocument;
 
-  explicit DocumentBuilder(Json& root) : root_(root) {}
+  DocumentBuilder(Json& root, NumberReading numbers, const std::vector<std::string>* standIns = nullptr)
+      : root_(root), asWritten_(numbers == NumberReading::AsWritten), standIns_(standIns) {}
 
   bool null() { return Add(nullptr); }
   bool boolean(bool value) { return Add(value); }
-  bool number_integer(Json::number_integer_t value) { return Add(value); }
+  // Only a number written with a minus comes here, so 0 was written "-0".
+  bool number_integer(Json::number_integer_t value) {
+    if (asWritten_ && value == 0) return Add(NumberAsWritten("-0"));
+    return Add(value);
+  }
   bool number_unsigned(Json::number_unsigned_t value) { return Add(value); }
   bool number_float(Json::number_float_t value, const Json::string_t& text) {
     // The parser falls back to a float for whole numbers that do not fit 64 bits.
     if (text.find_first_of(".eE") == std::string::npos) return Add(BigInteger(text));
+    if (standIns_ && text == kUnreadableNumber && next_ < standIns_->size()) {
+      return Add(NumberAsWritten((*standIns_)[next_++]));
+    }
+    if (asWritten_ && FormatFloat(value) != text) return Add(NumberAsWritten(text));
     return Add(value);
   }
   bool string(Json::string_t& value) { return Add(std::move(value)); }
@@ -35,6 +91,7 @@ class DocumentBuilder {
   bool start_array(std::size_t) { return Open(Json::array()); }
   bool end_array() { return Close(); }
   bool parse_error(std::size_t, const std::string&, const Json::exception& ex) {
+    overflowed_ = ex.id == 406;  // a number beyond a double's range
     error_ = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (auto pos = error_.find("] "); error_.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
@@ -44,6 +101,7 @@ class DocumentBuilder {
   }
 
   const std::string& error() const { return error_; }
+  bool overflowed() const { return overflowed_; }
 
  private:
   // Puts `value` in place and returns where it now lives.
@@ -80,9 +138,13 @@ class DocumentBuilder {
   }
 
   Json& root_;
+  const bool asWritten_;
+  const std::vector<std::string>* standIns_;
+  std::size_t next_ = 0;
   std::vector<Json*> stack_;
   std::string key_;
   std::string error_;
+  bool overflowed_ = false;
 };
 
 template <class To, class From>
@@ -112,12 +174,19 @@ To Convert(const From& value) {
 
 }  // namespace
 
-JsonDocumentResult ParseJsonDocument(std::string_view text) {
+JsonDocumentResult ParseJsonDocument(std::string_view text, NumberReading numbers) {
   JsonDocumentResult result;
-  DocumentBuilder builder(result.document);
-  bool ok = JsonDocument::sax_parse(text.begin(), text.end(), &builder);
-  if (!ok) return {JsonDocument(), NewError("json: " + builder.error())};
-  return result;
+  DocumentBuilder builder(result.document, numbers);
+  if (JsonDocument::sax_parse(text.begin(), text.end(), &builder)) return result;
+  if (numbers == NumberReading::AsWritten && builder.overflowed()) {
+    // Read again with stand-ins the parser can read, each given back as the number it replaced.
+    NumberStandIns standIns = StandInsFor(text);
+    JsonDocumentResult again;
+    DocumentBuilder retry(again.document, numbers, &standIns.replaced);
+    if (JsonDocument::sax_parse(standIns.text.begin(), standIns.text.end(), &retry)) return again;
+    return {JsonDocument(), NewError("json: " + retry.error())};
+  }
+  return {JsonDocument(), NewError("json: " + builder.error())};
 }
 
 JsonValueResult ParseJson(std::string_view text) {

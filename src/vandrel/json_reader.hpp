@@ -30,8 +30,14 @@ struct JsonValueResult {
   Error err;
 };
 
+// How numbers are read: as nlohmann holds them, or, for the values that records pass through
+// (their extra keys), a number whose text the writer would not give back ("1.10", "-0", "1E2",
+// "1e400") as written (NumberAsWritten in json_writer.hpp), a number beyond a double's range
+// included, which plain reading refuses.
+enum class NumberReading { Plain, AsWritten };
+
 // Fails for text that is not one JSON value, and for nesting deeper than 1000 levels.
-JsonDocumentResult ParseJsonDocument(std::string_view text);
+JsonDocumentResult ParseJsonDocument(std::string_view text, NumberReading numbers = NumberReading::Plain);
 // The same as a plain value: of two equal keys the later wins.
 JsonValueResult ParseJson(std::string_view text);
 

@@ -10,13 +10,17 @@ namespace vandrel {
 
 namespace {
 
-constexpr std::uint64_t kBigIntegerSubtype = 0x4249;  // "BI"
+constexpr std::uint64_t kBigIntegerSubtype = 0x4249;      // "BI"
+constexpr std::uint64_t kNumberAsWrittenSubtype = 0x4e57;  // "NW"
 
 template <class Json>
-std::optional<std::string> DigitsOf(const Json& value) {
+std::optional<std::string> DigitsOf(const Json& value, bool asWritten) {
   if (!value.is_binary()) return std::nullopt;
   const auto& bytes = value.get_binary();
-  if (!bytes.has_subtype() || bytes.subtype() != kBigIntegerSubtype) return std::nullopt;
+  if (!bytes.has_subtype()) return std::nullopt;
+  if (bytes.subtype() != kBigIntegerSubtype && (!asWritten || bytes.subtype() != kNumberAsWrittenSubtype)) {
+    return std::nullopt;
+  }
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -148,7 +152,7 @@ Error WriteValue(const Json& v, std::string& out) {
       return Error();
     }
     case Type::binary:
-      if (auto digits = BigIntegerDigits(v)) {
+      if (auto digits = NumberText(v)) {
         out += *digits;
         return Error();
       }
@@ -178,9 +182,17 @@ nlohmann::json BigInteger(const std::string& digits) {
   return nlohmann::json::binary(std::vector<std::uint8_t>(digits.begin(), digits.end()), kBigIntegerSubtype);
 }
 
-std::optional<std::string> BigIntegerDigits(const nlohmann::json& value) { return DigitsOf(value); }
+std::optional<std::string> BigIntegerDigits(const nlohmann::json& value) { return DigitsOf(value, false); }
 
-std::optional<std::string> BigIntegerDigits(const nlohmann::ordered_json& value) { return DigitsOf(value); }
+std::optional<std::string> BigIntegerDigits(const nlohmann::ordered_json& value) { return DigitsOf(value, false); }
+
+nlohmann::json NumberAsWritten(const std::string& text) {
+  return nlohmann::json::binary(std::vector<std::uint8_t>(text.begin(), text.end()), kNumberAsWrittenSubtype);
+}
+
+std::optional<std::string> NumberText(const nlohmann::json& value) { return DigitsOf(value, true); }
+
+std::optional<std::string> NumberText(const nlohmann::ordered_json& value) { return DigitsOf(value, true); }
 
 std::string FormatFloat(double value) {
   if (std::isnan(value)) return "NaN";

@@ -42,6 +42,13 @@ nlohmann::json BigInteger(const std::string& digits);
 std::optional<std::string> BigIntegerDigits(const nlohmann::json& value);
 std::optional<std::string> BigIntegerDigits(const nlohmann::ordered_json& value);
 
+// A number that a record passes through as it was written, where a double would change its text
+// ("1.10", "-0", "1e400"): held the same way, as a binary value of a subtype of its own.
+nlohmann::json NumberAsWritten(const std::string& text);
+// The text of a big integer or of a number as written, as the writer writes it.
+std::optional<std::string> NumberText(const nlohmann::json& value);
+std::optional<std::string> NumberText(const nlohmann::ordered_json& value);
+
 // The shortest text that reads back as `value` at 64-bit precision, plain between 1e-6 and 1e21,
 // otherwise with an exponent ("1e-7", "1e+21").
 std::string FormatFloat(double value);

@@ -18,12 +18,14 @@
 //   Get<F>Ok()    std::optional<T>: the value when present;
 //   Set<F>(T)     stores the value (an optional field becomes present);
 //   Has<F>()      optional fields only: whether the field is present;
-// plus AdditionalProperties (the object's keys outside the table), ToMap, MarshalJSON,
+// plus AdditionalProperties (the object's keys outside the table), ReadAsNull_ (the fields read
+// as null, which a request body gives back as null), ToMap, MarshalJSON,
 // UnmarshalJSON, DecodeFrom (one node of the document tree or of the fast reading), ToFieldTree (for printers that walk
 // fields in declared order) and VisitFields. The rules themselves live once, in json_codec.hpp.
 // Members carry a "_" suffix because a field may share its name with a record type (a `Build`
 // field of type `Build`), which a member of the bare name would hide.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -93,6 +95,15 @@ std::optional<T> FieldValueOk(const std::optional<T>& value) {
   return value;
 }
 
+// The declared fields, by index, that a record was read with as null, so that a request body can
+// give them back as null (json_codec.hpp). How a record was read is not part of its value: records
+// compare equal whatever their marks.
+template <std::size_t N>
+struct ReadNullMarks {
+  std::bitset<N> fields;
+  friend bool operator==(const ReadNullMarks&, const ReadNullMarks&) { return true; }
+};
+
 template <class T>
 concept Record = requires(const T& r) {
   { T::kRecordName } -> std::convertible_to<std::string_view>;
@@ -120,6 +131,7 @@ concept Record = requires(const T& r) {
     static constexpr std::size_t kFieldCount = 0 FIELDS(VANDREL_RECORD_COUNT, VANDREL_RECORD_COUNT); \
     FIELDS(VANDREL_RECORD_MEMBER_REQ, VANDREL_RECORD_MEMBER_OPT)                              \
     ::vandrel::AnyMap AdditionalProperties;                                                   \
+    ::vandrel::ReadNullMarks<kFieldCount> ReadAsNull_;                                         \
                                                                                               \
     FIELDS(VANDREL_RECORD_ACCESSORS_REQ, VANDREL_RECORD_ACCESSORS_OPT)                        \
                                                                                               \

@@ -200,6 +200,7 @@ TEST_F(Hostile, RestJoinsTheQueryOfTheUriAndRefusesAFragment) {
       {"/x?a=1", {"k=v"}, "/v1/x?a=1&k=v"},
       {"/x?a=1", {}, "/v1/x?a=1"},
       {"/x", {"k=v"}, "/v1/x?k=v"},
+      {"/x", {}, "/v1/x"},
   };
   platform.Script("GET", "/v1/x", Answer::Json(200, "{}"));
   for (const Case& c : cases) {

@@ -95,6 +95,14 @@ TEST_F(UpdateCommands, StageOfAMissingProjectSendsNothingMore) {
   EXPECT_EQ(Calls(), std::vector<std::string>{"GET /v1/pipeline/projects/px"});
 }
 
+TEST_F(UpdateCommands, StageOfAProjectWhoseLookupFailedEndsWithTheLookupsError) {
+  Reply("GET", "/pipeline/projects/px", support::Answer{500, {}, "", {}, ""});
+  auto result = Run({"update", "stage", "s1", "-p", "px"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "  ERROR   Failed to get project: 500 Internal Server Error\n");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"GET /v1/pipeline/projects/px"});
+}
+
 TEST_F(UpdateCommands, FailedReadWritesNothing) {
   struct Case {
     std::vector<std::string> args;

@@ -151,6 +151,16 @@ const cases = [
     requests: [exec(readScript(`${dir}/missing`, 262144)), stream(7)],
     error: "read failed: ERROR: not a regular file or does not exist",
   },
+  {
+    // Base64 wrapped in lines, as base64(1) writes it, decodes as the configuration tools take it.
+    tool: "vandrel_copy_to_component",
+    arguments: { ...component, path: file, content_base64: bytes.toString("base64").replace(/(.{4})/g, "$1\r\n") },
+    requests: [
+      exec(`set -e; mkdir -p "$(dirname ${q(file)})"; printf '%s' '${bytes.toString("base64")}' | base64 -d > ${q(file)}`),
+      stream(8),
+    ],
+    want: { result: { stdout: "", stderr: "" }, path: file, bytes: 7 },
+  },
 ];
 
 for (const c of cases) {

@@ -39,7 +39,9 @@ vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
     if (vandrel::Error err = utils::PrintResponse(existing.response, existing.err, "Failed to get auto-build")) {
       return err;
     }
-    if (existing.value && !options.renewSecret) {
+    // An answer without the webhook says nothing about it: making one would replace its secret.
+    if (!existing.value) return HeldNothing("auto-build");
+    if (!options.renewSecret) {
       message::Error("There is already an auto-build configuration for project '" + options.project + "'");
       message::Info("Use the --renew-secret flag to generate a new secret");
       return {};

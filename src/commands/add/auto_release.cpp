@@ -43,7 +43,7 @@ vandrel::Error runAddAutoRelease(Env& env, const AutoReleaseOptions& options) {
   if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
   if (vandrel::Error err = CheckPathNames({{"--project", options.project}, {"--stage", options.stage}})) return err;
   return ReadModifyWrite(
-      env, {.failure = "Failed to get auto-releases"},
+      env, {.what = "auto-releases"},
       [&] { return ReadAutoReleases(env, options.project, options.stage); },
       [&](Rules& rules) { return setRule(rules, options); },
       [&](Rules&& rules) { return WriteAutoReleases(env, options.project, options.stage, std::move(rules)); });

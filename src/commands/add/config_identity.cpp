@@ -96,7 +96,7 @@ vandrel::Error runAddConfigIdentity(Env& env, const ConfigIdentityOptions& optio
     return {};
   }
   return ReadModifyWrite(
-      env, {.failure = "Failed to get current workload-identities"},
+      env, {.what = "current workload-identities"},
       [&] { return ReadIdentities(env, options.project, options.stage, options.config); },
       [&](Identities& list) { return setIdentity(list, options); },
       [&](Identities&& list) {

@@ -56,7 +56,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
   roles.SetRoles(options.role == "owner" ? vandrel::List<std::string>{"admin", "owner"}
                                          : vandrel::List<std::string>{"admin"});
   return ReadModifyWrite(
-      env, {.failure = "Failed to get project members"}, [&] { return ReadMembers(env, options.project); },
+      env, {.what = "project members"}, [&] { return ReadMembers(env, options.project); },
       [&](Members& members) {
         // Existing members keep their roles: this command only adds.
         if (IsMember(members, user)) {

@@ -37,7 +37,8 @@ vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
   } else if (vandrel::Error err = utils::PrintResponse(existing.response, existing.err, "Failed to get auto-build")) {
     return err;
   }
-  if (none || !existing.value) {
+  if (!none && !existing.value) return HeldNothing("auto-build");
+  if (none) {
     message::Warning("There is no auto-build configuration for project '" + options.project + "'");
     return {};
   }

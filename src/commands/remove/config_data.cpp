@@ -64,7 +64,7 @@ Change removal(Entries& entries, const ConfigDataOptions& o) {
 vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   return ReadModifyWrite(
-      env, {.failure = "Failed to get config-data"},
+      env, {.what = "config-data"},
       [&] {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI

@@ -49,7 +49,7 @@ Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
 vandrel::Error runRemoveConfigIdentity(Env& env, const ConfigIdentityOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}})) return err;
   return ReadModifyWrite(
-      env, {.failure = "Failed to get workload-identity"},
+      env, {.what = "workload-identity"},
       [&] { return ReadIdentities(env, options.project, options.stage, options.config); },
       [&](Identities& list) { return dropIdentity(list, options); },
       [&](Identities&& list) {

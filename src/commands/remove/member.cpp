@@ -49,7 +49,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
   Env plain = env;
   plain.output = "table";
   return ReadModifyWrite(
-      plain, {.failure = "Failed to get members"}, [&] { return ReadMembers(env, options.project); },
+      plain, {.what = "members"}, [&] { return ReadMembers(env, options.project); },
       [&](Members& members) {
         if (!IsMember(members, user)) {
           return Change::Nothing(WarnAndFail("User '" + user.GetName() + "' is not a member of the project '" +

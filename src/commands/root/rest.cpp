@@ -53,10 +53,10 @@ BodyResult bodyOf(const std::string& flag) {
   return body;
 }
 
-// The query flags join a query the uri already holds.
+// The query flags join a query the uri already holds; without them the uri goes as given.
 std::string urlOf(const std::string& endpoint, const std::string& uri, const std::string& query) {
-  if (uri.find('?') == std::string::npos) return endpoint + uri + "?" + query;
-  return endpoint + uri + (query.empty() ? "" : "&" + query);
+  if (query.empty()) return endpoint + uri;
+  return endpoint + uri + (uri.find('?') == std::string::npos ? "?" : "&") + query;
 }
 
 // The answer as a free-form value: every number a double, as scripts reading the raw output of

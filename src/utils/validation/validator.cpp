@@ -5,6 +5,7 @@
 #include "api/session.hpp"
 #include "utils/check.hpp"
 #include "utils/response.hpp"
+#include "vandrel/response_outcome.hpp"
 
 namespace validation {
 
@@ -12,7 +13,21 @@ namespace {
 
 const vandrel::PipelineAPIService& pipeline() { return api::API()->PipelineAPI; }
 
-vandrel::Error fail(const std::string& text) { return vandrel::MakeError<utils::Err>(text); }
+vandrel::Error fail(const std::string& text) { return vandrel::MakeError<Missing>(text); }
+
+// A failed lookup: a 404 answer is the resource missing (`missing`), anything else the lookup's
+// own failure, in the words the command line gives it: the platform's first message or the call's
+// error after `what`. Nothing for a lookup that succeeded.
+template <class Result>
+vandrel::Error lookupFailure(const Result& result, const std::string& what, const std::string& missing) {
+  if (!result.err) return {};
+  if (result.response && result.response->statusCode == 404) return fail(missing);
+  vandrel::ResponseOutcome outcome = vandrel::ReadResponse(result.response, result.err);
+  if (!outcome.messages.empty()) {
+    return vandrel::Wrap(what + ": " + outcome.messages.front().GetMessage(), result.err);
+  }
+  return vandrel::WrapPrefix(what, result.err);
+}
 
 // The call's result, with the request line of its answer logged.
 template <class Result>
@@ -73,53 +88,49 @@ vandrel::Error Validator::Validate() const {
 vandrel::Error Validator::checkProject() const {
   vandrel::Context ctx;
   if (!archived_) {
-    if (logged(pipeline().PipelineProjectsProjectGet(ctx, project_).Execute()).err) {
-      return fail("Project '" + project_ + "' does not exist");
-    }
-    return {};
+    return lookupFailure(logged(pipeline().PipelineProjectsProjectGet(ctx, project_).Execute()),
+                         "Failed to get project", "Project '" + project_ + "' does not exist");
   }
   auto listed = logged(pipeline().PipelineProjectsGet(ctx).Archived(true).Execute());
-  if (listed.err) return fail("Failed to get archived projects");
-  if (!lists(listed.value, project_)) return fail("Project '" + project_ + "' is not archived or does not exist");
+  std::string missing = "Project '" + project_ + "' is not archived or does not exist";
+  if (vandrel::Error err = lookupFailure(listed, "Failed to get archived projects", missing)) return err;
+  if (!lists(listed.value, project_)) return fail(missing);
   return {};
 }
 
 vandrel::Error Validator::checkBuild() const {
-  if (logged(pipeline().PipelineProjectsProjectBuildsBuildGet(vandrel::Context(), project_, build_).Execute()).err) {
-    return fail("Build '" + build_ + " (" + project_ + ")' does not exist");
-  }
-  return {};
+  return lookupFailure(logged(pipeline().PipelineProjectsProjectBuildsBuildGet(vandrel::Context(), project_, build_).Execute()),
+                       "Failed to get build", "Build '" + build_ + " (" + project_ + ")' does not exist");
 }
 
 vandrel::Error Validator::checkStage() const {
   vandrel::Context ctx;
   if (!archived_) {
-    if (logged(pipeline().PipelineProjectsProjectStagesStageGet(ctx, project_, stage_).Execute()).err) {
-      return fail("Stage '" + stage_ + "' in project '" + project_ + "' does not exist");
-    }
-    return {};
+    return lookupFailure(logged(pipeline().PipelineProjectsProjectStagesStageGet(ctx, project_, stage_).Execute()),
+                         "Failed to get stage", "Stage '" + stage_ + "' in project '" + project_ + "' does not exist");
   }
   auto listed = logged(pipeline().PipelineProjectsProjectStagesGet(ctx, project_).Archived(true).Execute());
-  if (listed.err) return fail("Failed to get archived stages");
-  if (!lists(listed.value, stage_)) return fail("Stage '" + stage_ + "' is not archived or does not exist");
+  std::string missing = "Stage '" + stage_ + "' is not archived or does not exist";
+  if (vandrel::Error err = lookupFailure(listed, "Failed to get archived stages", missing)) return err;
+  if (!lists(listed.value, stage_)) return fail(missing);
   return {};
 }
 
 vandrel::Error Validator::checkConfig() const {
   auto listed =
       logged(pipeline().PipelineProjectsProjectStagesStageConfigsGet(vandrel::Context(), project_, stage_).Execute());
-  if (listed.err || !lists(listed.value, config_)) {
-    return fail("Config '" + config_ + " (" + project_ + "/" + stage_ + ")' does not exist");
-  }
+  std::string missing = "Config '" + config_ + " (" + project_ + "/" + stage_ + ")' does not exist";
+  if (vandrel::Error err = lookupFailure(listed, "Failed to get configs", missing)) return err;
+  if (!lists(listed.value, config_)) return fail(missing);
   return {};
 }
 
 vandrel::Error Validator::checkComponent() const {
   auto listed =
       logged(pipeline().PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), project_, stage_).Execute());
-  if (listed.err || !lists(listed.value, component_)) {
-    return fail("Component '" + component_ + " (" + project_ + "/" + stage_ + ")' does not exist");
-  }
+  std::string missing = "Component '" + component_ + " (" + project_ + "/" + stage_ + ")' does not exist";
+  if (vandrel::Error err = lookupFailure(listed, "Failed to get components", missing)) return err;
+  if (!lists(listed.value, component_)) return fail(missing);
   return {};
 }
 

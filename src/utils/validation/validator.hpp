@@ -3,13 +3,21 @@
 // platform: a project and, within it, a build, a stage and, within the stage, a stage
 // configuration and a component; optionally that the project or stage is an archived one. The
 // first failure comes back as an error whose text is ready for the user; nothing is printed
-// except debug lines, and the process never ends here.
+// except debug lines, and the process never ends here. Only the platform's 404, or a listing
+// without the name, makes a resource missing; any other failed lookup is that lookup's failure.
 
 #include <string>
 
+#include "utils/check.hpp"
 #include "vandrel/error.hpp"
 
 namespace validation {
+
+// A resource that the platform says is not there; the caller chooses how to report it.
+class Missing : public utils::Err {
+ public:
+  using utils::Err::Err;
+};
 
 class Validator {
  public:
@@ -23,8 +31,8 @@ class Validator {
   // The project, and the stage when set, must be among the archived ones.
   Validator& Archived();
 
-  // Nothing is checked without a project. Any failed call counts as a missing resource, except
-  // for the archived listings, which report the failed listing.
+  // Nothing is checked without a project. A missing resource comes back as a Missing error, a
+  // failed lookup as "Failed to get <what>: <cause>".
   vandrel::Error Validate() const;
 
  private:

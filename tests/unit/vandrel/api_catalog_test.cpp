@@ -679,9 +679,37 @@ TEST_F(Catalogue, DotSegmentsAndEmptyChangesAreRefusedBeforeSending) {
   }
   EXPECT_TRUE(fake.Requests().empty());
 
-  // A read of an empty name goes out with the empty segment.
+  // A read of an empty name goes out with the empty segment, unless the client refuses it too.
   pipe().PipelineProjectsProjectStagesStageComponentsGet(ctx, "p", "").Execute();
   EXPECT_EQ(fake.Last().target, "/v1/pipeline/projects/p/stages//components");
+  fake.Reset();
+  cfg->RefuseEmptyReadNames = true;
+  EXPECT_EQ(Call(pipe().PipelineProjectsProjectStagesStageComponentsGet(ctx, "p", "")).err.Message(),
+            "path parameter stage must not be empty");
+  EXPECT_TRUE(fake.Requests().empty());
+}
+
+TEST_F(Catalogue, AWriteAnsweredWithoutTheEnvelopeSucceeds) {
+  const std::string path = "/v1/pipeline/projects/p/stages/s/components/c/restart";
+  struct Case {
+    Answer answer;
+    std::string result;
+  } cases[] = {
+      {Answer::Json(200, "{}"), "null"},
+      {Answer::Json(202, R"({"done":true})"), "null"},
+      {Answer{200, {{"Content-Type", "text/html"}}, "<p>ok</p>", {}, ""}, "null"},
+      {Answer::Json(200, kOk), kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer.body);
+    fake.Script("POST", path, c.answer);
+    Outcome out = Call(pipe().PipelineProjectsProjectStagesStageComponentsComponentRestartPost(ctx, "p", "s", "c"));
+    EXPECT_FALSE(out.err) << out.err.Message();
+    EXPECT_EQ(out.result, c.result);
+  }
+  // An error answer still fails, whatever its body.
+  fake.Script("POST", path, Answer::Json(500, "{}"));
+  EXPECT_TRUE(Call(pipe().PipelineProjectsProjectStagesStageComponentsComponentRestartPost(ctx, "p", "s", "c")).err);
 }
 
 }  // namespace

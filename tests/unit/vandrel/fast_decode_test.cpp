@@ -50,9 +50,9 @@ std::string Unmarshal(std::string_view value, std::string_view field, std::strin
 TEST(FastDecode, AgreesWithTheDocumentTree) {
   const std::string key = R"({"key":"k","secret":"s","active":true,"created":"2026-01-02T03:04:05Z")";
   const std::vector<FastCase> cases = {
-      // Unknown keys at any depth, in order, numbers as the tree holds them.
+      // Unknown keys at any depth, in order, numbers as written (the tree reads them again).
       {R"({"uid":"u","name":"n","z":{"b":[1,-2,2.50,1E2,true,null,"\u00e9\ud83d\ude00"],"a":{}},"y":-0,"x":-0.0})", true,
-       R"({"name":"n","uid":"u","x":-0,"y":0,"z":{"a":{},"b":[1,-2,2.5,100,true,null,"é😀"]}})", kUser},
+       R"({"name":"n","uid":"u","x":-0.0,"y":-0,"z":{"a":{},"b":[1,-2,2.50,1E2,true,null,"é😀"]}})", kUser},
       {R"({"uid":"u","name":"n","x":1,"x":{"later":"wins"}})", true, R"({"name":"n","uid":"u","x":{"later":"wins"}})",
        kUser},
       // Letter case: a key matching only ignoring case fills the field and stays an extra key.

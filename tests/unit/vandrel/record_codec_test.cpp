@@ -82,10 +82,10 @@ TEST(RecordCodec, User) {
                {R"({"uid":"a","UID":"b","name":"N"})", R"({"UID":"b","name":"N","uid":"b"})"},
                {R"({"uid":"u","name":"N","x":{"b":[{"z":1,"a":null}],"a":"<&>"},"y":[]})",
                 R"({"name":"N","uid":"u","x":{"a":"\u003c\u0026\u003e","b":[{"a":null,"z":1}]},"y":[]})"},
-               // Whole numbers of extra keys come back digit for digit; fractions take the float form.
+               // Numbers of extra keys come back digit for digit, fractions and exponents too.
                {R"({"uid":"u","name":"N","big":12345678901234567890123,"u64":18446744073709551615,)"
                 R"("neg":-98765432109876543210,"f":1.50,"e":1E2,"n":10})",
-                R"({"big":12345678901234567890123,"e":100,"f":1.5,"n":10,"name":"N",)"
+                R"({"big":12345678901234567890123,"e":1E2,"f":1.50,"n":10,"name":"N",)"
                 R"("neg":-98765432109876543210,"u64":18446744073709551615,"uid":"u"})"},
                {R"({"uid":7,"name":"N"})", "error: json: cannot unmarshal number into field User.uid of type string"},
            });
@@ -313,7 +313,7 @@ TEST(RecordCodec, ListsOptionalsAndPlainValues) {
   EXPECT_EQ(maybe->GetUid(), "u");
 
   EXPECT_EQ(Reencode<AnyValue>(R"({"b":[1,2.50,{"d":null,"c":"<"}],"a":123456789012345678901})"),
-            R"({"a":123456789012345678901,"b":[1,2.5,{"c":"\u003c","d":null}]})");
+            R"({"a":123456789012345678901,"b":[1,2.50,{"c":"\u003c","d":null}]})");
 }
 
 TEST(RecordCodec, Accessors) {
