@@ -1,6 +1,9 @@
 // The program's start: configuration, command tree, then the one command of the command line.
 
+#include <fcntl.h>
 #include <malloc.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -11,7 +14,23 @@
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
 
+namespace {
+
+// A standard descriptor closed at start would be taken by the next descriptor the program opens
+// (a pipe, a socket, the configuration file), which would then be read as input or written with
+// output: each one closed is held by /dev/null instead, before anything else opens one.
+void HoldClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so this one is the lowest free.
+    ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   // Large blocks come from the heap rather than from mappings of their own, at the bounds glibc
   // grows to by itself after its first large free: the reader's buffers of a large answer, once
   // freed, then hold its table instead of being unmapped and their pages faulted in again.

@@ -24,6 +24,7 @@ struct ChildOptions {
   bool terminal = false;  // a pseudo-terminal of cols x rows instead of pipes
   unsigned short cols = 80;
   unsigned short rows = 24;
+  bool readOutput = true;  // false: standard output (a pipe) is never read, as by a stalled client
 };
 
 class ChildProcess {
@@ -59,6 +60,7 @@ class ChildProcess {
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int unread_ = -1;  // standard output when it is not read
   int master_ = -1;
   int slave_ = -1;
   bool waited_ = false;
