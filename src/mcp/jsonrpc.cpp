@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -113,6 +114,8 @@ LineReader::Result LineReader::WaitForHangUp(std::chrono::milliseconds timeout) 
   return {Event::Line, "", vandrel::Error()};
 }
 
+constexpr auto kStalledOutput = std::chrono::milliseconds(100);
+
 struct Writer::State {
   State(int out, std::function<void()> failure) : fd(out), onFailure(std::move(failure)) {
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
@@ -212,7 +215,13 @@ std::size_t Writer::Unsent() {
 void Writer::Close(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock lock(state_->mu);
   state_->closed = true;
-  state_->changed.wait_until(lock, deadline, [&] { return state_->queue.empty() || state_->exited; });
+  // A client that takes nothing for a while is not waited for until the deadline.
+  for (std::size_t before = SIZE_MAX; state_->unsent != before;) {
+    before = state_->unsent;
+    auto until = std::min(deadline, std::chrono::steady_clock::now() + kStalledOutput);
+    if (state_->changed.wait_until(lock, until, [&] { return state_->queue.empty() || state_->exited; })) break;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
   state_->stopped = true;
   state_->changed.notify_all();
   if (state_->wake[1] >= 0) {
