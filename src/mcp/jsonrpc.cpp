@@ -148,12 +148,12 @@ struct Writer::State {
   }
 
   bool Fail(const char* what) {
-    {
-      std::lock_guard lock(mu);
-      failed = vandrel::NewError(std::string(what) + ": " + std::strerror(errno));
-      changed.notify_all();
-    }
-    if (onFailure) onFailure();
+    vandrel::Error err = vandrel::NewError(std::string(what) + ": " + std::strerror(errno));
+    std::lock_guard lock(mu);
+    failed = err;
+    changed.notify_all();
+    // Under the lock: once Close has stopped the thread, whoever gave the callback may be gone.
+    if (onFailure && !stopped) onFailure();
     return false;
   }
 
