@@ -231,10 +231,10 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
   };
   Answer held = Answer::Json(200, kUser);
   held.delay = 30s;
-  Answer large = Answer::Json(200, R"({"uid":"u1","name":")" + std::string(100000, 'n') + R"(","email":"e@x","team":"t"})");
+  Answer large = Answer::Json(200, R"({"uid":"u1","name":")" + std::string(40000, 'n') + R"(","email":"e@x","team":"t"})");
   // Each answer holds the name twice (the text and the structured content): 64 MiB of them
-  // is some 330 answers, and 64 more calls may be under way.
-  const Case cases[] = {{"held", held, 64}, {"large", large, 450}};
+  // is some 830 answers, and 64 more calls may be under way.
+  const Case cases[] = {{"held", held, 64}, {"large", large, 900}};
   for (const Case& c : cases) {
     for (bool interrupt : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interrupt ? " interrupt" : " end of input"));
