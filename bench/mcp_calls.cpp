@@ -1,8 +1,8 @@
 // Latency of MCP tool calls on one session, with the fake platform answering every request after
-// a fixed delay: one call alone (several times, the median taken), then N calls sent back to
-// back. Prints p50/p99 of the concurrent calls and their total time beside one call; and, as the
-// baseline that the server's own time is measured against, the same REST request sent directly
-// from this process, alone and N at once on threads.
+// a fixed delay: one call alone (several times, the median taken), then 64 calls (as many as the
+// server runs at once) and N calls sent back to back. Prints p50/p99 of each burst and its total
+// time beside one call; and, as the baseline that the server's own time is measured against, the
+// same REST request sent directly from this process, alone and N at once on threads.
 //   bench_mcp_calls [--calls N] [--delay-ms N]
 
 #include <fcntl.h>
@@ -172,26 +172,36 @@ int main(int argc, char** argv) {
   }
   double single = Percentile(alone, 0.5);
 
-  std::map<long, Clock::time_point> sentAt;
-  auto start = Clock::now();
-  for (long id = 100; id < 100 + calls; ++id) {
-    sentAt[id] = Clock::now();
-    server.Send(WhoamiCall(id));
-  }
-  std::vector<double> latencies;
-  for (int i = 0; i < calls; ++i) {
-    long id = server.NextId();
-    latencies.push_back(Millis(Clock::now() - sentAt.at(id)));
-  }
-  double total = Millis(Clock::now() - start);
+  struct Burst {
+    int calls;
+    double p50, p99, total;
+  };
+  long nextId = 100;
+  auto burst = [&](int n) {
+    std::map<long, Clock::time_point> sentAt;
+    auto start = Clock::now();
+    for (int i = 0; i < n; ++i, ++nextId) {
+      sentAt[nextId] = Clock::now();
+      server.Send(WhoamiCall(nextId));
+    }
+    std::vector<double> latencies;
+    for (int i = 0; i < n; ++i) {
+      long id = server.NextId();
+      latencies.push_back(Millis(Clock::now() - sentAt.at(id)));
+    }
+    return Burst{n, Percentile(latencies, 0.5), Percentile(latencies, 0.99), Millis(Clock::now() - start)};
+  };
+  std::vector<Burst> bursts;
+  for (int n : {64, calls}) bursts.push_back(burst(n));
 
   auto [directSingle, directTotal] = Direct(fake.Address() + "/v1", calls);
 
   std::printf("platform delay            %6d ms\n", delayMs);
   std::printf("direct REST request       %9.2f ms alone, %.2f ms for %d at once\n", directSingle, directTotal, calls);
   std::printf("one call alone (median)   %9.2f ms   server's own time %.2f ms\n", single, single - directSingle);
-  std::printf("%d concurrent calls       p50 %.2f ms   p99 %.2f ms\n", calls, Percentile(latencies, 0.5),
-              Percentile(latencies, 0.99));
-  std::printf("total for %d calls        %9.2f ms   = %.2f x one call\n", calls, total, total / single);
+  for (const Burst& b : bursts) {
+    std::printf("%3d calls at once         p50 %.2f ms   p99 %.2f ms   total %.2f ms = %.2f x one call\n", b.calls, b.p50,
+                b.p99, b.total, b.total / single);
+  }
   return 0;
 }

@@ -1,7 +1,9 @@
 // The program's start: configuration, command tree, then the one command of the command line.
 
+#include <fcntl.h>
 #include <malloc.h>
 
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +16,17 @@
 
 namespace {
 
+// A standard descriptor closed at start would be taken by the next descriptor the program opens
+// (a pipe, a socket, the configuration file), which would then be read as input or written with
+// output: each one closed is held by /dev/null instead, before anything else opens one.
+void HoldClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open, so this one is the lowest free.
+    ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+  }
+}
+
 int run(int argc, char** argv) {
   // Large blocks come from the heap rather than from mappings of their own, at the bounds glibc
   // grows to by itself after its first large free: the reader's buffers of a large answer, once
@@ -24,7 +37,7 @@ int run(int argc, char** argv) {
   // them, so a run that sends nothing pays for neither.
   if (vandrel::Error err = middleware::initConfiguration(commands::StartupDebugLog())) {
     const auto* setup = err.As<middleware::ConfigSetupError>();
-    utils::Exit(utils::ReportFailure(vandrel::WrapPrefix(setup->Context(), setup->Cause())));
+    return utils::ReportFailure(vandrel::WrapPrefix(setup->Context(), setup->Cause()));
   }
   // The groups read the loaded configuration (the project flags' defaults) before the root
   // registers the configuration defaults.
@@ -38,6 +51,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   int status = 1;
   // What could not get its memory has been freed on the way here: the error line needs little.
   try {

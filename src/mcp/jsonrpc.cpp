@@ -4,8 +4,15 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
@@ -97,34 +104,247 @@ LineReader::Result LineReader::Next() {
   }
 }
 
+LineReader::Result LineReader::WaitForHangUp(std::chrono::milliseconds timeout) {
+  // With no events asked for, poll still reports the hang-up (and a socket's half-close), and
+  // the input's pending bytes stay unread.
+  pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd_, POLLRDHUP, 0}};
+  int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
+  if (ready > 0 && fds[0].revents != 0) return {Event::Woken, "", vandrel::Error()};
+  if (ready > 0 && fds[1].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return {Event::End, "", vandrel::Error()};
+  return {Event::Line, "", vandrel::Error()};
+}
+
+constexpr auto kStalledOutput = std::chrono::milliseconds(100);
+
+struct Writer::State {
+  State(int out, std::function<void()> failure) : fd(out), onFailure(std::move(failure)) {
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
+  }
+  ~State() {
+    for (int end : wake) {
+      if (end >= 0) ::close(end);
+    }
+  }
+
+  // Writes one message, a pipe buffer at a time once the descriptor is ready for it (a write that
+  // small to a ready pipe or socket does not block); false when stopped or failed.
+  bool WriteOut(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, POLLOUT, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return Fail("poll");
+      }
+      if (fds[0].revents != 0) return false;
+      ssize_t n = ::write(fd, text.data() + done, std::min<std::size_t>(text.size() - done, PIPE_BUF));
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        return Fail("write");
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool Fail(const char* what) {
+    vandrel::Error err = vandrel::NewError(std::string(what) + ": " + std::strerror(errno));
+    std::lock_guard lock(mu);
+    failed = err;
+    changed.notify_all();
+    // Under the lock: once Close has stopped the thread, whoever gave the callback may be gone.
+    if (onFailure && !stopped) onFailure();
+    return false;
+  }
+
+  void Run() {
+    for (;;) {
+      std::unique_lock lock(mu);
+      changed.wait(lock, [&] { return stopped || !queue.empty(); });
+      if (stopped) break;
+      const std::string& text = queue.front();  // only this thread removes from the queue
+      lock.unlock();
+      bool written = WriteOut(text);
+      lock.lock();
+      unsent -= queue.front().size();
+      queue.pop_front();
+      changed.notify_all();
+      if (!written) break;
+    }
+    std::lock_guard lock(mu);
+    exited = true;
+    changed.notify_all();
+  }
+
+  int fd;
+  int wake[2] = {-1, -1};
+  std::function<void()> onFailure;
+  std::mutex mu;
+  std::condition_variable changed;
+  std::deque<std::string> queue;
+  std::size_t unsent = 0;
+  vandrel::Error failed;
+  bool closed = false;
+  bool stopped = false;
+  bool exited = false;
+};
+
+Writer::Writer(int fd, std::function<void()> onFailure)
+    : state_(std::make_shared<State>(fd, std::move(onFailure))), thread_([state = state_] { state->Run(); }) {}
+
+Writer::~Writer() { Close(std::chrono::steady_clock::now()); }
+
 vandrel::Error Writer::Write(const Message& message) {
   vandrel::JsonText text = vandrel::WriteJson(message);
   if (text.err) return text.err;
   text.text += '\n';
-  std::lock_guard lock(mu_);
-  if (failed_) return failed_;
-  if (closed_) return vandrel::NewError("write: the session has ended");
-  std::size_t done = 0;
-  while (done < text.text.size()) {
-    ssize_t n = ::write(fd_, text.text.data() + done, text.text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failed_ = vandrel::NewError(std::string("write: ") + std::strerror(errno));
-      return failed_;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  std::lock_guard lock(state_->mu);
+  if (state_->failed) return state_->failed;
+  if (state_->closed) return vandrel::NewError("write: the session has ended");
+  state_->unsent += text.text.size();
+  state_->queue.push_back(std::move(text.text));
+  state_->changed.notify_all();
   return vandrel::Error();
 }
 
-void Writer::Close() {
-  std::lock_guard lock(mu_);
-  closed_ = true;
+std::size_t Writer::Unsent() {
+  std::lock_guard lock(state_->mu);
+  return state_->unsent;
+}
+
+void Writer::Close(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(state_->mu);
+  state_->closed = true;
+  // A client that takes nothing for a while is not waited for until the deadline.
+  for (std::size_t before = SIZE_MAX; state_->unsent != before;) {
+    before = state_->unsent;
+    auto until = std::min(deadline, std::chrono::steady_clock::now() + kStalledOutput);
+    if (state_->changed.wait_until(lock, until, [&] { return state_->queue.empty() || state_->exited; })) break;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  state_->stopped = true;
+  state_->changed.notify_all();
+  if (state_->wake[1] >= 0) {
+    char byte = 1;
+    [[maybe_unused]] auto written = ::write(state_->wake[1], &byte, 1);
+  }
+  // The thread ends at once unless a write the descriptor had room for still blocks (another
+  // writer on the same pipe took the room): it is then left to end with the process, and keeps
+  // its state alive meanwhile.
+  bool exited = state_->changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return state_->exited; });
+  lock.unlock();
+  if (!thread_.joinable()) return;
+  if (exited) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
 }
 
 vandrel::Error Writer::Failure() {
-  std::lock_guard lock(mu_);
-  return failed_;
+  std::lock_guard lock(state_->mu);
+  return state_->failed;
+}
+
+namespace {
+
+std::size_t SkipSpace(std::string_view text, std::size_t i) {
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  return i;
+}
+
+// Past the string that starts at `i`; npos when it does not end.
+std::size_t SkipString(std::string_view text, std::size_t i) {
+  for (++i; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// Past the value that starts at `i`; npos when it does not end.
+std::size_t SkipValue(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return std::string_view::npos;
+  if (text[i] == '"') return SkipString(text, i);
+  if (text[i] != '{' && text[i] != '[') {
+    while (i < text.size() && std::string_view(",}] \t\r\n").find(text[i]) == std::string_view::npos) ++i;
+    return i;
+  }
+  std::size_t depth = 0;
+  while (i < text.size()) {
+    char c = text[i];
+    if (c == '"') {
+      i = SkipString(text, i);
+      if (i == std::string_view::npos) return i;
+      continue;
+    }
+    if (c == '{' || c == '[') ++depth;
+    if ((c == '}' || c == ']') && --depth == 0) return i + 1;
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<IdSpan> FindIdSpan(std::string_view line) {
+  std::size_t i = SkipSpace(line, 0);
+  if (i >= line.size() || line[i] != '{') return std::nullopt;
+  std::optional<IdSpan> found;
+  for (i = SkipSpace(line, i + 1); i < line.size() && line[i] != '}';) {
+    if (line[i] != '"') return std::nullopt;
+    std::size_t keyEnd = SkipString(line, i);
+    if (keyEnd == std::string_view::npos) return std::nullopt;
+    std::string_view key = line.substr(i, keyEnd - i);
+    // A key written with escapes is read as the parser reads it.
+    bool isId = key == "\"id\"" ||
+                (key.find('\\') != std::string_view::npos && vandrel::ParseJson(key).value == "id");
+    i = SkipSpace(line, keyEnd);
+    if (i >= line.size() || line[i] != ':') return std::nullopt;
+    i = SkipSpace(line, i + 1);
+    std::size_t valueEnd = SkipValue(line, i);
+    if (valueEnd == std::string_view::npos) return std::nullopt;
+    if (isId) found = IdSpan{i, valueEnd - i};  // the last of two equal keys wins, as in the parsed value
+    i = SkipSpace(line, valueEnd);
+    if (i < line.size() && line[i] == ',') i = SkipSpace(line, i + 1);
+  }
+  return found;
+}
+
+std::optional<nlohmann::json> NumberId(std::string_view text) {
+  // JSON's number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  std::size_t i = 0;
+  auto digits = [&] {
+    std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return std::nullopt;
+  }
+  bool whole = true;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    whole = false;
+    if (!digits()) return std::nullopt;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    whole = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  // A whole number as parsed (beyond 64 bits the parsed value keeps its digits); any other with
+  // its text, which the writer writes as it stands.
+  if (whole) return vandrel::ParseJson(text).value;
+  return vandrel::BigInteger(std::string(text));
 }
 
 Message Reply(const nlohmann::json& id, Message result) {

@@ -1,11 +1,17 @@
 #pragma once
 // JSON-RPC 2.0 as newline-delimited messages on two file descriptors: a reader that splits the
 // input into lines without ever holding more than one bounded line, and can be woken from another
-// thread; and the one writer through which every outgoing message passes, whole, one at a time.
+// thread; and the one writer through which every outgoing message passes, whole, one at a time,
+// from a queue of its own, so that no sender ever waits for a client that does not read.
 
+#include <chrono>
 #include <cstddef>
-#include <mutex>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +50,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   Result Next();
+  // Waits, reading nothing, until the client closes its end of the input (End), Wake (Woken) or
+  // `timeout` (Line, with no text): a paused reader still sees the client go.
+  Result WaitForHangUp(std::chrono::milliseconds timeout);
   // Safe from any thread and from a signal's handler thread.
   void Wake();
 
@@ -58,22 +67,44 @@ class LineReader {
   bool ended_ = false;
 };
 
+// Messages are queued whole and written by a thread of the writer's own, which waits for the
+// descriptor to take more (or for Close) before each write of at most one pipe buffer, so that it
+// holds no lock while the client does not read, and Close never waits for the client.
 class Writer {
  public:
-  explicit Writer(int fd) : fd_(fd) {}
-  // Writes the message and a newline; after the first failure (or Close) writes nothing more and
-  // returns that failure.
+  // `onFailure` runs once, on the writer's thread, when a write fails.
+  Writer(int fd, std::function<void()> onFailure);
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Queues the message and a newline. Fails, queueing nothing, for a message that JSON cannot hold,
+  // and after the first failed write (with that failure) or Close.
   vandrel::Error Write(const Message& message);
-  void Close();
+  // Bytes queued and not yet written.
+  std::size_t Unsent();
+  // Writes what is queued until `deadline`, then stops; what is left is abandoned.
+  void Close(std::chrono::steady_clock::time_point deadline);
   // The first failure, or none.
   vandrel::Error Failure();
 
  private:
-  std::mutex mu_;
-  int fd_;
-  vandrel::Error failed_;
-  bool closed_ = false;
+  struct State;
+  std::shared_ptr<State> state_;
+  std::thread thread_;
 };
+
+// Where the value of the top-level member "id" stands in a line that holds one JSON object (the
+// last one, when the key is given twice); none when there is no such member.
+struct IdSpan {
+  std::size_t offset;
+  std::size_t length;
+};
+std::optional<IdSpan> FindIdSpan(std::string_view line);
+// A number id as it goes back to the client: an integer as parsed, any other number (1.0, 1e2,
+// 1e400) with the text the client wrote, which the parsed value would not keep. None for a text
+// that is not a JSON number.
+std::optional<nlohmann::json> NumberId(std::string_view text);
 
 // {"jsonrpc":"2.0","id":id,"result":result}
 Message Reply(const nlohmann::json& id, Message result);

@@ -83,15 +83,18 @@ void AddWaitTool(Server& server, const ToolRuntime& rt, std::string_view name, s
 
 // The descriptions and conversions of the inputs every wait tool has.
 inline constexpr const char* kPollIntervalDescription = "polling cadence in seconds, clamped to [5, 60]; defaults to 10";
+// The default budget stays below the 60 s after which common MCP clients give up on a call; a
+// longer budget needs a client that restarts its timeout on progress.
+inline constexpr int kDefaultWaitSeconds = 50;
 inline constexpr const char* kTimeoutDescription =
-    "overall wait budget in seconds, clamped to [1, 1800]; defaults to 110 to stay below common MCP client call "
-    "timeouts";
+    "overall wait budget in seconds, clamped to [1, 1800]; defaults to 50 to stay below common MCP client call "
+    "timeouts (60 s); a longer budget needs a client that resets its timeout on progress";
 template <class Options, class In>
 Options WaitOptionsOf(const In& in) {
   Options o;
   o.Project = in.Project;
   o.PollInterval = clampSecondsDuration(in.PollIntervalSeconds, 5, 60);
-  o.Timeout = defaultedSecondsDuration(in.TimeoutSeconds, 110, 1, 1800);
+  o.Timeout = defaultedSecondsDuration(in.TimeoutSeconds, kDefaultWaitSeconds, 1, 1800);
   return o;
 }
 

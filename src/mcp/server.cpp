@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <system_error>
 #include <thread>
@@ -22,61 +24,173 @@ namespace {
 
 constexpr auto kDrainLimit = std::chrono::milliseconds(500);
 
+// Tool calls run on at most this many threads at once; more wait their turn in order, within both
+// bounds, and one beyond them is refused at once.
+constexpr std::size_t kWorkers = 64;
+constexpr std::size_t kMaxWaiting = 1000;
+constexpr std::size_t kMaxWaitingBytes = std::size_t{64} << 20;
+// Beyond this much output that the client has not taken, neither the reader nor the workers take
+// more requests.
+constexpr std::size_t kMaxUnsentBytes = std::size_t{64} << 20;
+constexpr auto kPauseCheck = std::chrono::milliseconds(50);
+// Once serving ends, what is queued for the client may still be written until this much later.
+constexpr auto kFlushLimit = std::chrono::milliseconds(750);
+constexpr int kServerBusy = -32000;
+
 const char* const kLogLevels[] = {"debug", "info", "notice", "warning", "error", "critical", "alert", "emergency"};
 
-// A request id as a map key: its JSON text, so that 1 and "1" stay apart.
-std::string IdKey(const nlohmann::json& id) { return vandrel::WriteJson(id).text; }
+// A request id as a map key: its JSON text, so that 1 and "1" stay apart, and a number as its value
+// writes it, so that a cancellation naming 1.0 as 1 still finds it.
+std::string IdKey(const nlohmann::json& id) {
+  if (std::optional<std::string> digits = vandrel::BigIntegerDigits(id)) {
+    vandrel::JsonValueResult number = vandrel::ParseJson(*digits);
+    if (!number.err) return vandrel::WriteJson(number.value).text;
+  }
+  return vandrel::WriteJson(id).text;
+}
 
 bool ValidId(const nlohmann::json& id) {
   return id.is_string() || id.is_number() || vandrel::BigIntegerDigits(id).has_value();
 }
 
-// One tool call in progress, as the reader sees it.
+// One tool call in progress or waiting for a worker, as the reader sees it.
 struct InFlight {
   std::function<void()> cancel;
   std::shared_ptr<std::atomic<bool>> abandoned;  // cancelled by the client: send nothing more
 };
 
-// The state the reader shares with the request tasks; a task keeps it alive while it runs.
+// The state the reader shares with the workers; a worker keeps it alive while it runs.
 struct Session {
-  Session(int in, int out) : reader(in), writer(out) {}
+  Session(int in, int out) : reader(in), writer(out, [this] { reader.Wake(); }) {}
 
-  void Send(const Message& message) {
-    if (writer.Write(message)) reader.Wake();  // a broken output ends the session
-  }
+  // A message that cannot be written (a number JSON cannot hold) is dropped; a broken output
+  // wakes the reader through the writer.
+  void Send(const Message& message) { writer.Write(message); }
 
   LineReader reader;
   Writer writer;
   std::mutex mu;
-  std::condition_variable changed;
-  int running = 0;
-  std::vector<std::thread::id> finished;  // tasks whose work is done, waiting to be joined
   std::map<std::string, InFlight> calls;
 };
 
-// The request tasks' threads. A task's thread is joined once its work is done, so that none is
+// A tool call as it waits for a worker: the request's text, parsed again when it runs, so that a
+// waiting call holds no more than the bytes the bound counts.
+struct Job {
+  std::string key;
+  nlohmann::json id;
+  std::string line;
+  const ToolDefinition* tool;
+  vandrel::Context ctx;
+  std::shared_ptr<std::atomic<bool>> abandoned;
+};
+
+// The fixed set of workers and the calls waiting for them, in order. A worker's thread is started
+// when a call finds none idle, up to the bound, and joined once it has ended, so that none is
 // still tearing down (its thread-local state among it) when the session has returned.
-class Tasks {
+class Workers {
  public:
-  Tasks() = default;
-  Tasks(const Tasks&) = delete;
-  Tasks& operator=(const Tasks&) = delete;
-  void Add(std::thread thread) { threads_.push_back(std::move(thread)); }
+  // `held` tells when the workers take no new call: while the client does not read its answers.
+  Workers(std::function<void(Job&)> run, std::function<bool()> held) : state_(std::make_shared<State>()) {
+    state_->run = std::move(run);
+    state_->held = std::move(held);
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
 
-  // Joins the threads whose work is done: each is past its last use of the session.
-  void Join(const std::vector<std::thread::id>& done) {
-    for (auto& thread : threads_) {
-      if (std::find(done.begin(), done.end(), thread.get_id()) != done.end()) thread.join();
+  // False when either bound leaves no room: the call is then refused.
+  bool Submit(Job job) {
+    std::lock_guard lock(state_->mu);
+    if (state_->busy + state_->waiting.size() >= kWorkers + kMaxWaiting ||
+        state_->waitingBytes + job.line.size() > kMaxWaitingBytes) {
+      return false;
     }
-    std::erase_if(threads_, [](const std::thread& thread) { return !thread.joinable(); });
+    state_->waitingBytes += job.line.size();
+    state_->waiting.push_back(std::move(job));
+    // Workers started but not yet waiting count as idle: each takes a call as it starts.
+    state_->changed.notify_one();
+    if (state_->busy + state_->waiting.size() > threads_.size() && threads_.size() < kWorkers) {
+      try {
+        threads_.push_back(std::thread([state = state_] { state->Work(); }));
+      } catch (const std::system_error&) {
+        // Without a worker at all, the call would wait for ever: it is refused instead.
+        if (threads_.empty()) {
+          state_->waitingBytes -= state_->waiting.back().line.size();
+          state_->waiting.pop_back();
+          return false;
+        }
+      }
+    }
+    return true;
   }
 
-  // What still runs after the drain limit is let go: the session does not wait for it any longer.
-  ~Tasks() {
-    for (auto& thread : threads_) thread.detach();
+  // Takes a waiting call out of the line; a call already running is left to its cancellation.
+  void Remove(const std::string& key) {
+    std::lock_guard lock(state_->mu);
+    auto& waiting = state_->waiting;
+    auto job = std::find_if(waiting.begin(), waiting.end(), [&](const Job& j) { return j.key == key; });
+    if (job == waiting.end()) return;
+    state_->waitingBytes -= job->line.size();
+    waiting.erase(job);
   }
+
+  // Drops the waiting calls and waits at most `limit` for the running ones, which their contexts
+  // have already been told to end. A worker still running after that is let go.
+  void Stop(std::chrono::milliseconds limit) {
+    std::unique_lock lock(state_->mu);
+    state_->stopping = true;
+    state_->waiting.clear();
+    state_->changed.notify_all();
+    bool ended = state_->changed.wait_for(lock, limit, [&] { return state_->alive == 0; });
+    lock.unlock();
+    for (auto& thread : threads_) {
+      if (ended) {
+        thread.join();
+      } else {
+        thread.detach();
+      }
+    }
+    threads_.clear();
+  }
+
+  ~Workers() { Stop(std::chrono::milliseconds(0)); }
 
  private:
+  struct State {
+    void Work() {
+      std::unique_lock lock(mu);
+      ++alive;
+      for (;;) {
+        changed.wait(lock, [&] { return stopping || !waiting.empty(); });
+        if (stopping) break;
+        if (held()) {
+          changed.wait_for(lock, kPauseCheck);
+          continue;
+        }
+        Job job = std::move(waiting.front());
+        waiting.pop_front();
+        waitingBytes -= job.line.size();
+        ++busy;
+        lock.unlock();
+        run(job);
+        lock.lock();
+        --busy;
+      }
+      --alive;
+      changed.notify_all();
+    }
+
+    std::function<void(Job&)> run;
+    std::function<bool()> held;
+    std::mutex mu;
+    std::condition_variable changed;
+    std::deque<Job> waiting;
+    std::size_t waitingBytes = 0;
+    std::size_t busy = 0;  // running a call
+    std::size_t alive = 0;
+    bool stopping = false;
+  };
+
+  std::shared_ptr<State> state_;
   std::vector<std::thread> threads_;
 };
 
@@ -118,8 +232,10 @@ Message Answer(const std::string& method, const nlohmann::json& id, const nlohma
   return ErrorReply(id, kMethodNotFound, "method not found: " + method);
 }
 
-void RunToolCall(Session& session, const ToolDefinition& tool, const nlohmann::json& id, const nlohmann::json& params,
-                 const vandrel::Context& ctx, const std::shared_ptr<std::atomic<bool>>& abandoned) {
+void RunToolCall(Session& session, const Job& job) {
+  // A call cancelled, or whose session ended, while it waited has no one to run for.
+  if (*job.abandoned || job.ctx.Err()) return;
+  nlohmann::json params = vandrel::ParseJson(job.line).value["params"];
   nlohmann::json arguments = nlohmann::json::object();
   if (params.contains("arguments") && !params["arguments"].is_null()) arguments = params["arguments"];
 
@@ -127,7 +243,7 @@ void RunToolCall(Session& session, const ToolDefinition& tool, const nlohmann::j
   if (params.contains("_meta") && params["_meta"].is_object() && params["_meta"].contains("progressToken")) {
     nlohmann::json token = params["_meta"]["progressToken"];
     if (ValidId(token)) {
-      progress = [&session, token, abandoned](double done, double total, const std::string& message) {
+      progress = [&session, token, abandoned = job.abandoned](double done, double total, const std::string& message) {
         if (*abandoned) return;
         session.Send(Notification("notifications/progress", {{"progressToken", vandrel::ToJsonDocument(token)},
                                                               {"progress", done},
@@ -138,14 +254,14 @@ void RunToolCall(Session& session, const ToolDefinition& tool, const nlohmann::j
   }
 
   Message result;
-  if (vandrel::Error err = ValidateArguments(tool.inputSchema, arguments)) {
+  if (vandrel::Error err = ValidateArguments(job.tool->inputSchema, arguments)) {
     result = ErrorResult("validating \"arguments\": " + err.Message());
   } else {
-    result = tool.call(ToolCall(ctx, std::move(progress)), arguments);
+    result = job.tool->call(ToolCall(job.ctx, std::move(progress)), arguments);
   }
   // A call that failed because the session ended has no one to tell.
-  bool failedByEnd = result.value("isError", false) && ctx.Err();
-  if (!*abandoned && !failedByEnd) session.Send(Reply(id, std::move(result)));
+  bool failedByEnd = result.value("isError", false) && job.ctx.Err();
+  if (!*job.abandoned && !failedByEnd) session.Send(Reply(job.id, std::move(result)));
 }
 
 }  // namespace
@@ -173,40 +289,32 @@ void Server::Register(ToolDefinition tool) {
 vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
   auto session = std::make_shared<Session>(in, out);
   std::shared_ptr<const std::map<std::string, ToolDefinition>> tools = tools_;
-  auto toolList = std::make_shared<const Message>(ToolList(*tools));
+  const Message toolList = ToolList(*tools);
   std::stop_callback wakeOnCancel(ctx.StopToken(), [&session] { session->reader.Wake(); });
   auto [sessionCtx, cancelAll] = ctx.WithCancel();
   bool initialized = false;
 
-  Tasks tasks;
-  auto spawn = [&](const nlohmann::json& id, std::function<void()> work) {
-    std::vector<std::thread::id> done;
-    {
-      std::lock_guard lock(session->mu);
-      done.swap(session->finished);
-      ++session->running;
-    }
-    tasks.Join(done);
-    auto task = [session, work = std::move(work)] {
-      work();
-      std::lock_guard lock(session->mu);
-      --session->running;
-      session->finished.push_back(std::this_thread::get_id());
-      session->changed.notify_all();
-    };
-    try {
-      tasks.Add(std::thread(std::move(task)));
-    } catch (const std::system_error&) {
-      {
+  auto unread = [session] { return session->writer.Unsent() > kMaxUnsentBytes; };
+  Workers workers(
+      [session, tools](Job& job) {
+        RunToolCall(*session, job);
         std::lock_guard lock(session->mu);
-        --session->running;
-      }
-      session->Send(ErrorReply(id, kInternalError, "cannot start a task for the request"));
-    }
-  };
+        if (auto call = session->calls.find(job.key);
+            call != session->calls.end() && call->second.abandoned == job.abandoned) {
+          session->calls.erase(call);
+        }
+      },
+      unread);
 
-  auto handle = [&](const std::string& line) {
+  auto handle = [&](std::string& line) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+    // A number id is taken as written and stands in the parsed line as 0, so that the answer
+    // echoes its text and one the parser cannot hold (1e400) still gets its answer.
+    std::optional<nlohmann::json> numberId;
+    if (std::optional<IdSpan> span = FindIdSpan(line)) {
+      numberId = NumberId(std::string_view(line).substr(span->offset, span->length));
+      if (numberId) line.replace(span->offset, span->length, "0");
+    }
     vandrel::JsonValueResult parsed = vandrel::ParseJson(line);
     if (parsed.err) return session->Send(ErrorReply(nullptr, kParseError, "parse error: " + parsed.err.Message()));
     const nlohmann::json& message = parsed.value;
@@ -214,7 +322,7 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
     if (!message.is_object()) return session->Send(ErrorReply(nullptr, kInvalidRequest, "not a JSON-RPC message"));
 
     bool hasId = message.contains("id");
-    nlohmann::json id = hasId && ValidId(message["id"]) ? message["id"] : nlohmann::json();
+    nlohmann::json id = numberId ? *numberId : hasId && ValidId(message["id"]) ? message["id"] : nlohmann::json();
     bool hasMethod = message.contains("method") && message["method"].is_string();
     // An answer from the client: the server sends no requests, so there is nothing to match.
     if (!hasMethod && hasId && (message.contains("result") || message.contains("error"))) return;
@@ -226,11 +334,16 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
 
     if (!hasId) {
       if (method == "notifications/cancelled" && params.is_object() && params.contains("requestId")) {
-        std::lock_guard lock(session->mu);
-        if (auto call = session->calls.find(IdKey(params["requestId"])); call != session->calls.end()) {
-          *call->second.abandoned = true;
-          call->second.cancel();
+        std::string key = IdKey(params["requestId"]);
+        {
+          std::lock_guard lock(session->mu);
+          if (auto call = session->calls.find(key); call != session->calls.end()) {
+            *call->second.abandoned = true;
+            call->second.cancel();
+            session->calls.erase(call);
+          }
         }
+        workers.Remove(key);
       }
       return;  // notifications/initialized and any other notification need nothing
     }
@@ -242,9 +355,8 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
     if (!initialized && method != "ping") {
       return session->Send(ErrorReply(id, kInvalidRequest, "the session is not initialized"));
     }
-    if (method != "tools/call") {
-      return spawn(id, [session, method, id, params, toolList] { session->Send(Answer(method, id, params, *toolList)); });
-    }
+    // Everything but a tool call is answered here at once, so a ping is answered while calls wait.
+    if (method != "tools/call") return session->Send(Answer(method, id, params, toolList));
 
     const nlohmann::json* name = params.is_object() && params.contains("name") ? &params["name"] : nullptr;
     if (!name || !name->is_string()) return session->Send(ErrorReply(id, kInvalidParams, "tools/call needs a name"));
@@ -259,18 +371,22 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
       std::lock_guard lock(session->mu);
       session->calls[key] = InFlight{cancel, abandoned};
     }
-    spawn(id, [session, tools, definition = &tool->second, id, params, callCtx, abandoned, key] {
-      RunToolCall(*session, *definition, id, params, callCtx, abandoned);
-      std::lock_guard lock(session->mu);
-      if (auto call = session->calls.find(key); call != session->calls.end() && call->second.abandoned == abandoned) {
-        session->calls.erase(call);
+    if (!workers.Submit(Job{key, id, std::move(line), &tool->second, callCtx, abandoned})) {
+      {
+        std::lock_guard lock(session->mu);
+        if (auto call = session->calls.find(key); call != session->calls.end() && call->second.abandoned == abandoned) {
+          session->calls.erase(call);
+        }
       }
-    });
+      session->Send(ErrorReply(id, kServerBusy, "too many calls in flight"));
+    }
   };
 
   vandrel::Error end;
   while (!end) {
-    LineReader::Result next = session->reader.Next();
+    // A client that does not read its answers gets no more work done until it does; its going
+    // away still ends the session.
+    LineReader::Result next = unread() ? session->reader.WaitForHangUp(kPauseCheck) : session->reader.Next();
     switch (next.event) {
       case LineReader::Event::Line: handle(next.line); break;
       case LineReader::Event::TooLong:
@@ -285,14 +401,10 @@ vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
     }
   }
 
+  auto ended = std::chrono::steady_clock::now();
   cancelAll();
-  std::unique_lock lock(session->mu);
-  session->changed.wait_for(lock, kDrainLimit, [&] { return session->running == 0; });
-  std::vector<std::thread::id> done;
-  done.swap(session->finished);
-  lock.unlock();
-  tasks.Join(done);
-  session->writer.Close();
+  workers.Stop(kDrainLimit);
+  session->writer.Close(ended + kFlushLimit);
   return end;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The MCP server: JSON-RPC 2.0 over newline-delimited standard input and output. The reader
-// handles `initialize` and the notifications itself, in order; every other request runs in a task
-// of its own, so tool calls overlap and finish in any order, and every message leaves through one
-// writer. A tool call's context ends when the client cancels it (no answer is then sent) or when
-// the session ends. Nothing here prints: the session's end is returned as an error value.
+// answers every request but a tool call itself, in order; tool calls run on a fixed set of
+// workers, so they overlap and finish in any order, and wait their turn in a bounded line beyond
+// it. Every message leaves through one writer with a queue of its own. A tool call's context ends
+// when the client cancels it (no answer is then sent) or when the session ends. Nothing here
+// prints: the session's end is returned as an error value.
 
 #include <functional>
 #include <map>
@@ -64,7 +65,8 @@ class Server {
 
   // Serves on the two descriptors until the input ends (ErrEndOfInput), `ctx` is cancelled
   // (vandrel::ErrCanceled) or the transport fails (that error). Every call still running is then
-  // cancelled; the return waits for them at most half a second.
+  // cancelled, and waiting calls dropped; the return waits for the running ones at most half a
+  // second, and for the client to take what is queued for it until 750 ms after the end.
   vandrel::Error Run(const vandrel::Context& ctx, int in, int out);
 
  private:

@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -59,6 +61,15 @@ json AnswerTo(const std::vector<json>& messages, int id) {
     if (m.contains("id") && m["id"] == id) return m;
   }
   return nullptr;
+}
+
+// The process's peak resident memory in MiB (VmHWM), while it runs.
+double PeakMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return -1;
 }
 
 class McpServe : public testing::Test {
@@ -206,6 +217,86 @@ TEST_F(McpServe, TheEndOfInputOrAnInterruptEndsACallInProgressWithStatusZero) {
   idle.Signal(SIGINT);
   EXPECT_EQ(idle.Wait(5s), 0);
   EXPECT_EQ(Messages(idle.Out()).size(), 1u);
+}
+
+// A client that writes 2,000 calls and reads nothing: on a platform that holds every call, 64 run
+// and the rest wait or are refused; on one that answers at once with large answers, the calls stop
+// once 64 MiB of answers wait. Either way the end of input or an interrupt ends the server at once
+// with status 0, whatever it has not written, and its memory stays bounded.
+TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
+  struct Case {
+    const char* name;
+    Answer answer;
+    std::size_t maxRequests;
+  };
+  Answer held = Answer::Json(200, kUser);
+  held.delay = 30s;
+  Answer large = Answer::Json(200, R"({"uid":"u1","name":")" + std::string(40000, 'n') + R"(","email":"e@x","team":"t"})");
+  // Each answer holds the name twice (the text and the structured content): 64 MiB of them
+  // is some 830 answers, and 64 more calls may be under way.
+  const Case cases[] = {{"held", held, 64}, {"large", large, 900}};
+  for (const Case& c : cases) {
+    for (bool interrupt : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (interrupt ? " interrupt" : " end of input"));
+      platform.Script("GET", "/v1/users/_", c.answer);
+      std::size_t before = platform.Requests().size();
+      support::ChildProcess child = program.StartUnread({"mcp", "serve"});
+      std::string requests = Initialize();
+      for (int id = 1; id <= 2000; ++id) requests += Whoami(id);
+      ASSERT_TRUE(child.Write(requests));
+      std::this_thread::sleep_for(3s);
+      std::size_t made = platform.Requests().size() - before;
+      EXPECT_GE(made, 64u);
+      EXPECT_LE(made, c.maxRequests);
+      double peak = PeakMiB(child.Pid());
+      std::cout << "[ peak memory ] " << c.name << (interrupt ? " interrupt: " : " end of input: ") << peak
+                << " MiB, " << made << " calls made\n";
+#ifndef __SANITIZE_ADDRESS__
+      EXPECT_LT(peak, 100);
+#endif
+      auto ended = std::chrono::steady_clock::now();
+      if (interrupt) {
+        child.Signal(SIGINT);
+      } else {
+        child.CloseInput();
+      }
+      EXPECT_EQ(child.Wait(5s), 0);
+      EXPECT_LT(std::chrono::steady_clock::now() - ended, 1s);
+      EXPECT_EQ(child.Err(), "");
+    }
+  }
+}
+
+// Number ids come back with the text the client wrote, one the reader cannot hold included.
+TEST_F(McpServe, NumberIdsAreAnsweredAsWritten) {
+  platform.Script("GET", "/v1/users/_", Answer::Json(200, kUser));
+  support::ChildProcess child = Start();
+  const std::string ids[] = {"1.0", "1e2", "1e400", "-0.50", "7"};
+  std::string requests = Initialize();
+  for (const std::string& id : ids) {
+    requests += R"({"jsonrpc":"2.0","id":)" + id + R"(,"method":"ping"})" + "\n";
+    requests += R"({"jsonrpc":"2.0","id":)" + id + R"(0,"method":"tools/call","params":{"name":"vandrel_whoami","arguments":{}}})" + "\n";
+  }
+  child.Write(requests);
+  for (const std::string& id : ids) {
+    EXPECT_TRUE(child.WaitForOutput(R"({"jsonrpc":"2.0","id":)" + id + R"(,"result":{}})")) << id;
+    EXPECT_TRUE(child.WaitForOutput(R"({"jsonrpc":"2.0","id":)" + id + R"(0,"result":{"content")")) << id;
+  }
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+}
+
+// A closed standard input is /dev/null by the time the server reads it: the session ends at once.
+TEST_F(McpServe, AClosedOrEmptyStandardInputEndsTheServerAtOnce) {
+  // In the file: the shell passes no variable whose name holds a dot.
+  program.WriteConfig({{"active_config", "default"}, {"configs", {{"default", {{"endpoint", platform.Address() + "/v1"}}}}}});
+  for (const char* redirect : {"0<&-", "</dev/null", "0<&- 1>&- 2>&-"}) {
+    support::RunResult run = program.Timeout(10s).RunOther(
+        "/bin/sh", {"-c", std::string("exec \"$0\" mcp serve ") + redirect, VANDREL_BINARY});
+    EXPECT_FALSE(run.timedOut) << redirect;
+    EXPECT_EQ(run.exitCode, 0) << redirect << run.err;
+    EXPECT_EQ(run.out, "") << redirect;
+  }
 }
 
 TEST_F(McpServe, WithDebugStandardOutputCarriesOnlyProtocolMessages) {

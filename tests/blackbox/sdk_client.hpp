@@ -16,17 +16,20 @@
 
 namespace blackbox {
 
-inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake) {
+inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake,
+                                       std::vector<std::string> scriptArgs = {},
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
   using namespace std::chrono_literals;
   EXPECT_TRUE(std::filesystem::exists(MCP_CLIENT_DIR "/node_modules/@modelcontextprotocol/sdk"))
       << "the SDK is not installed: run scripts/setup (npm ci in tests/mcp-client)";
   support::RunOptions options;
   options.args = {"node", std::string(MCP_CLIENT_DIR "/") + script};
+  options.args.insert(options.args.end(), scriptArgs.begin(), scriptArgs.end());
   options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + VANDREL_BINARY + R"(","mcp","serve"])"},
                  {"VANDREL_ACCESS_KEY", "k:s"},
                  {"CONFIGS.DEFAULT.ENDPOINT", fake.Address() + "/v1"},
                  {"MCP_TEST_ENDPOINT", fake.Address() + "/v1"}};
-  options.timeout = 90s;
+  options.timeout = timeout;
   support::RunResult run = support::RunProcess("/usr/bin/env", options);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("ok - close the client"), std::string::npos) << run.out << run.err;

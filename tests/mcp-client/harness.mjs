@@ -9,11 +9,11 @@ import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js"
 
 export const endpoint = process.env.MCP_TEST_ENDPOINT;
 
-export async function connect(name) {
+export async function connect(name, limitSeconds = 60) {
   setTimeout(() => {
-    console.error("not ok - the client test took longer than 60 seconds");
+    console.error(`not ok - the client test took longer than ${limitSeconds} seconds`);
     process.exit(1);
-  }, 60000).unref();
+  }, limitSeconds * 1000).unref();
   const [command, ...args] = JSON.parse(process.env.MCP_SERVER_ARGV);
   const client = new Client({ name, version: "1.0.0" });
   await client.connect(new StdioClientTransport({ command, args, env: process.env, stderr: "inherit" }));

@@ -100,7 +100,7 @@ for (const c of cases) {
     // side. The first check's report, a second before the answer, always arrives.
     assert.ok(progress.length >= 1, name);
     assert.ok(progress[0].progress < 1, name);
-    assert.deepEqual({ ...progress[0], progress: 0 }, { progress: 0, total: 110, message: "running" }, name);
+    assert.deepEqual({ ...progress[0], progress: 0 }, { progress: 0, total: 50, message: "running" }, name);
   }
   console.log(`ok - ${name}`);
 }

@@ -68,6 +68,10 @@ ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& option
     out_ = out[0];
     err_ = err[0];
   }
+  if (!options.readOutput) {
+    unread_ = out_;
+    out_ = -1;
+  }
   reader_ = std::thread([this] { Collect(); });
 }
 
@@ -78,14 +82,14 @@ ChildProcess::~ChildProcess() {
   }
   if (master_ >= 0) close(master_);  // ends the reader's poll with a hang-up
   if (reader_.joinable()) reader_.join();
-  for (int fd : {in_, out_, err_, slave_}) {
+  for (int fd : {in_, out_, err_, slave_, unread_}) {
     if (fd >= 0) close(fd);
   }
 }
 
 void ChildProcess::Collect() {
   const int first = master_ >= 0 ? master_ : out_;
-  int open = master_ >= 0 ? 1 : 2;
+  int open = master_ >= 0 ? 1 : out_ >= 0 ? 2 : 1;
   pollfd fds[2] = {{first, POLLIN, 0}, {err_, POLLIN, 0}};
   while (open > 0) {
     // The pty's own end never reports the program's exit while the test holds the other side,

@@ -25,6 +25,7 @@ struct ChildOptions {
   unsigned short cols = 80;
   unsigned short rows = 24;
   int openFiles = 0;  // when set, the program's limit of open descriptors (RLIMIT_NOFILE)
+  bool readOutput = true;  // false: standard output (a pipe) is never read, as by a stalled client
 };
 
 class ChildProcess {
@@ -60,6 +61,7 @@ class ChildProcess {
   int in_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int unread_ = -1;  // standard output when it is not read
   int master_ = -1;
   int slave_ = -1;
   bool waited_ = false;

@@ -67,6 +67,12 @@ class Vandrel {
 
   // In the background, on pipes or on a pseudo-terminal of cols x rows; needs a home of its own.
   ChildProcess Start(std::vector<std::string> args) const { return ChildProcess(VANDREL_BINARY, Child(std::move(args))); }
+  // In the background on pipes, its standard output never read, as by a client that stalls.
+  ChildProcess StartUnread(std::vector<std::string> args) const {
+    ChildOptions options = Child(std::move(args));
+    options.readOutput = false;
+    return ChildProcess(VANDREL_BINARY, options);
+  }
   // Another program (a shell that calls this one) in the background, likewise.
   ChildProcess StartOther(const std::string& program, std::vector<std::string> args) const {
     return ChildProcess(program, Child(std::move(args)));

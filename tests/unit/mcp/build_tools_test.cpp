@@ -138,7 +138,7 @@ TEST_F(BuildToolsTest, WaitForBuildReturnsTheWaitsResultFlat) {
   EXPECT_EQ(ErrorText(Call("vandrel_wait_for_build", R"({"project":"p","build":"b"})")), "failed to get build: x");
 }
 
-// Zero, negative and absent inputs give the operation's 10 s interval and the tools' 110 s budget;
+// Zero, negative and absent inputs give the operation's 10 s interval and the tools' 50 s budget;
 // the rest are clamped to [5, 60] and [1, 1800].
 TEST_F(BuildToolsTest, WaitBudgetsAndIntervalsAreClampedSeconds) {
   fake.Script("GET", kBuildPath, Answer::Json(200, R"({"name":"b","status":"running"})"));
@@ -148,8 +148,8 @@ TEST_F(BuildToolsTest, WaitBudgetsAndIntervalsAreClampedSeconds) {
     std::chrono::nanoseconds budget;
   };
   const Case cases[] = {
-      {"", 10s, 110s},
-      {R"(,"poll_interval_seconds":-1,"timeout_seconds":0)", 10s, 110s},
+      {"", 10s, 50s},
+      {R"(,"poll_interval_seconds":-1,"timeout_seconds":0)", 10s, 50s},
       {R"(,"poll_interval_seconds":1,"timeout_seconds":1)", 5s, 1s},
       {R"(,"poll_interval_seconds":61,"timeout_seconds":5000)", 60s, 1800s},
   };
@@ -254,7 +254,7 @@ TEST_F(BuildToolsTest, WaitsReportProgressOnTheCallsToken) {
   EXPECT_EQ(reply["result"]["structuredContent"]["status"], "succeeded");
   ASSERT_EQ(progress.size(), 2u);
   EXPECT_EQ(progress[0], json::parse(R"({"jsonrpc":"2.0","method":"notifications/progress","params":)"
-                                     R"({"progressToken":"t","progress":0.0,"total":110.0,"message":"queued"}})"));
+                                     R"({"progressToken":"t","progress":0.0,"total":50.0,"message":"queued"}})"));
   EXPECT_EQ(progress[1]["params"]["progress"], 10.0);
   EXPECT_EQ(progress[1]["params"]["message"], "succeeded");
 }

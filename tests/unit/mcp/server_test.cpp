@@ -117,6 +117,9 @@ TEST_F(ServerTest, NegotiatesTheRevisionAndEchoesIdsAsSent) {
       {"0", "2025-06-18", "2025-06-18"},   {"7", "2024-11-05", "2024-11-05"},
       {"\"a-1\"", "2025-11-25", "2025-11-25"}, {"-3", "2025-03-26", "2025-03-26"},
       {"12345678901234567890123", "2026-07-28", "2026-07-28"}, {"1", "1999-01-01", "2026-07-28"},
+      // Numbers whose parsed value would be written otherwise, or not at all.
+      {"1.0", "2025-06-18", "2025-06-18"}, {"1e2", "2025-06-18", "2025-06-18"},
+      {"1e400", "2025-06-18", "2025-06-18"}, {"-2.50E-3", "2025-06-18", "2025-06-18"},
   };
   for (const auto& c : cases) {
     PipeSession session(server);
@@ -262,6 +265,41 @@ TEST_F(ServerTest, ACancelledCallEndsAtOnceAndIsNotAnswered) {
   EXPECT_EQ(session.NextLine(200ms), std::nullopt);
   // The session serves on.
   EXPECT_EQ(session.Call(CallLine(43, "vandrel_get_build", R"({"project":"p","build":"b"})"))["id"], 43);
+}
+
+// 64 calls run, 1,000 wait in order, the next is refused at once; pings are answered and a
+// waiting call can be cancelled meanwhile, and the waiting calls run once workers are free.
+TEST_F(ServerTest, CallsBeyondTheWorkersWaitAndPastTheBoundAreRefused) {
+  PipeSession session(server);
+  session.Initialize();
+  constexpr int kRunning = 64, kWaiting = 1000;
+  std::string lines;
+  for (int id = 1; id <= kRunning + kWaiting + 1; ++id) {
+    lines += CallLine(id, "vandrel_wait_for_build", R"({"project":"p","build":"a"})") + "\n";
+  }
+  std::thread writer([&] { session.Write(lines); });
+  json refused = session.Next();
+  writer.join();
+  EXPECT_EQ(refused, json::parse(R"({"jsonrpc":"2.0","id":1065,"error":{"code":-32000,"message":"too many calls in flight"}})"));
+  ASSERT_TRUE(holder.WaitFor(holder.started, kRunning));
+  EXPECT_EQ(session.Call(R"({"jsonrpc":"2.0","id":"p","method":"ping"})")["id"], "p");
+  session.Send(R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":65}})");
+  EXPECT_EQ(session.Call(R"({"jsonrpc":"2.0","id":"p2","method":"ping"})")["id"], "p2");
+  {
+    std::lock_guard lock(holder.mu);
+    EXPECT_EQ(holder.started, kRunning);
+  }
+  holder.Release();
+  std::set<int> answered;
+  for (int i = 0; i < kRunning + kWaiting - 1; ++i) {
+    json reply = session.Next();
+    if (reply.contains("id") && reply["id"].is_number()) answered.insert(reply["id"].get<int>());
+  }
+  EXPECT_EQ(answered.size(), static_cast<std::size_t>(kRunning + kWaiting - 1));
+  EXPECT_FALSE(answered.contains(65));
+  EXPECT_EQ(session.NextLine(100ms), std::nullopt);
+  std::lock_guard lock(holder.mu);
+  EXPECT_EQ(holder.started, kRunning + kWaiting - 1);
 }
 
 TEST_F(ServerTest, ProgressReachesTheClientOnlyWhenAskedFor) {
