@@ -33,7 +33,8 @@ vandrel::Error yamlBuilder::Print() const {
   if (tree.err) return tree.err;
   YamlText yaml = WriteYaml(tree.value);
   if (yaml.err) return yaml.err;
-  message::Write(message::MessageStream(), yaml.text + "\n");
+  yaml.text += '\n';
+  message::Write(message::MessageStream(), yaml.text);
   return vandrel::Error();
 }
 

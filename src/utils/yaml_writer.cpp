@@ -1,10 +1,8 @@
 #include "utils/yaml_writer.hpp"
 
 #include <re2/re2.h>
-#include <yaml-cpp/yaml.h>
 
 #include <cmath>
-#include <string_view>
 
 #include "vandrel/json_writer.hpp"
 
@@ -14,18 +12,29 @@ namespace {
 
 using Tree = nlohmann::ordered_json;
 
-// The plain scalars that YAML 1.1 or 1.2 readers take for a null, a boolean, a number or a merge
-// key rather than a text.
-const re2::RE2& NotPlainText() {
+// The plain scalars that YAML 1.1 or 1.2 readers take for a null, a boolean, a number, a date or
+// time, or a merge key rather than a text. The dates and times are those of the YAML 1.1 timestamp
+// type, with the one-digit months, days and minutes that some of its readers accept as well.
+const re2::RE2& OtherTypePattern() {
   static const re2::RE2 pattern(
       "~|null|Null|NULL|"
       "y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF|"
       "[-+]?[0-9][0-9_]*(\\.[0-9_]*)?([eE][-+]?[0-9]+)?|"
-      "[-+]?\\.[0-9][0-9_]*([eE][-+]?[0-9]+)?|"
+      "[-+]?\\.[0-9_]+([eE][-+]?[0-9]+)?|"
       "[-+]?0x[0-9a-fA-F_]+|[-+]?0o[0-7_]+|[-+]?0b[01_]+|"
       "[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+(\\.[0-9_]*)?|"
-      "[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)|<<|=");
+      "[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)|<<|=|"
+      "[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}"
+      "(([Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}(\\.[0-9]*)?([ \\t]*(Z|[-+][0-9]{1,2}(:?[0-9]{2})?))?)?");
   return pattern;
+}
+
+bool ReadsAsAnotherType(std::string_view text) {
+  // Every text the pattern takes starts with a digit, a sign or a dot, or is at most five
+  // characters long; most texts are neither, and are spared the match.
+  const char first = text.empty() ? '\0' : text[0];
+  if (text.size() > 5 && !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.') return false;
+  return re2::RE2::FullMatch(text, OtherTypePattern());
 }
 
 // Whether `text` holds a character that YAML 1.2 does not allow in a stream as it is (C0 controls
@@ -58,13 +67,121 @@ bool NeedsEscapes(std::string_view text) {
   return false;
 }
 
-void WriteText(YAML::Emitter& out, const std::string& text) {
-  if (NeedsEscapes(text)) {
-    out << YAML::DoubleQuoted << YAML::EscapeNonAscii;
-  } else if (re2::RE2::FullMatch(text, NotPlainText())) {
-    out << YAML::DoubleQuoted;
+// Whether a plain scalar in block context can hold `text` (which NeedsEscapes has passed): it
+// neither starts with an indicator, a blank or a "- ", "? " or ": ", nor ends with a blank, nor
+// holds a tab, a line break, ": " or " #", nor ends with ":". The same rule as yaml-cpp's emitter.
+bool FitsPlain(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text[0]) {
+    case ' ': case ',': case '[': case ']': case '{': case '}': case '#': case '&': case '*': case '!':
+    case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
+      return false;
+    case '-': case '?': case ':':
+      if (text.size() == 1 || text[1] == ' ' || text[1] == '\t' || text[1] == '\n') return false;
+      break;
+    default: break;
   }
-  out << text;
+  if (text.back() == ' ' || text.back() == ':') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    switch (text[i]) {
+      case '\t': case '\n': return false;
+      case ':':
+        if (text[i + 1] == ' ') return false;
+        break;
+      case '#':
+        if (i > 0 && text[i - 1] == ' ') return false;
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// The next code point of `text` from `at`, read as yaml-cpp's emitter reads it, so that quoted
+// texts keep its bytes: a stray continuation byte or a sequence cut short is U+FFFD (and a cut
+// sequence's next byte is read again), as are surrogates, non-characters and code points past
+// U+10FFFF; overlong forms are taken at their value.
+char32_t NextCodePoint(std::string_view text, std::size_t& at) {
+  constexpr char32_t kReplacement = 0xfffd;
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  if (lead < 0xc0) return kReplacement;
+  int trailing = lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : 1;
+  char32_t rune = lead & (0x3f >> trailing);
+  for (; trailing > 0; --trailing, ++at) {
+    if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80) return kReplacement;
+    rune = (rune << 6) | (static_cast<unsigned char>(text[at]) & 0x3f);
+  }
+  if (rune > 0x10ffff || (rune >= 0xd800 && rune <= 0xdfff) || (rune & 0xfffe) == 0xfffe ||
+      (rune >= 0xfdd0 && rune <= 0xfdef)) {
+    return kReplacement;
+  }
+  return rune;
+}
+
+void AppendEscape(std::string& out, char32_t rune) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  int digits = 8;
+  out += '\\';
+  if (rune < 0xff) {
+    out += 'x';
+    digits = 2;
+  } else if (rune < 0xffff) {
+    out += 'u';
+    digits = 4;
+  } else {
+    out += 'U';
+  }
+  for (; digits > 0; --digits) out += kHex[(rune >> (4 * (digits - 1))) & 0xf];
+}
+
+void AppendUtf8(std::string& out, char32_t rune) {
+  if (rune < 0x80) {
+    out += static_cast<char>(rune);
+  } else if (rune < 0x800) {
+    out += static_cast<char>(0xc0 | (rune >> 6));
+    out += static_cast<char>(0x80 | (rune & 0x3f));
+  } else if (rune < 0x10000) {
+    out += static_cast<char>(0xe0 | (rune >> 12));
+    out += static_cast<char>(0x80 | ((rune >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (rune & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (rune >> 18));
+    out += static_cast<char>(0x80 | ((rune >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((rune >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (rune & 0x3f));
+  }
+}
+
+void AppendDoubleQuoted(std::string& out, std::string_view text, bool escapeNonAscii) {
+  out += '"';
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t rune = NextCodePoint(text, at);
+    switch (rune) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (rune < 0x20 || (rune >= 0x80 && rune <= 0xa0) || rune == 0xfeff || (escapeNonAscii && rune > 0x7e)) {
+          AppendEscape(out, rune);
+        } else {
+          AppendUtf8(out, rune);
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendText(std::string& out, std::string_view text) {
+  switch (YamlStyleOf(text)) {
+    case YamlTextStyle::kPlain: out += text; break;
+    case YamlTextStyle::kQuoted: AppendDoubleQuoted(out, text, false); break;
+    case YamlTextStyle::kEscaped: AppendDoubleQuoted(out, text, true); break;
+  }
 }
 
 std::string NumberText(double value) {
@@ -73,51 +190,102 @@ std::string NumberText(double value) {
   return vandrel::FormatFloat(value);
 }
 
-vandrel::Error Emit(YAML::Emitter& out, const Tree& value) {
-  switch (value.type()) {
-    case Tree::value_t::object:
-      if (value.empty()) out << YAML::Flow;
-      out << YAML::BeginMap;
-      for (const auto& [key, member] : value.items()) {
-        out << YAML::Key;
-        WriteText(out, key);
-        out << YAML::Value;
-        if (vandrel::Error err = Emit(out, member)) return err;
-      }
-      out << YAML::EndMap;
-      break;
-    case Tree::value_t::array:
-      if (value.empty()) out << YAML::Flow;
-      out << YAML::BeginSeq;
-      for (const auto& element : value) {
-        if (vandrel::Error err = Emit(out, element)) return err;
-      }
-      out << YAML::EndSeq;
-      break;
-    case Tree::value_t::string: WriteText(out, value.get_ref<const std::string&>()); break;
-    case Tree::value_t::boolean: out << (value.get<bool>() ? "true" : "false"); break;
-    case Tree::value_t::number_integer: out << std::to_string(value.get<std::int64_t>()); break;
-    case Tree::value_t::number_unsigned: out << std::to_string(value.get<std::uint64_t>()); break;
-    case Tree::value_t::number_float: out << NumberText(value.get<double>()); break;
-    case Tree::value_t::null: out << YAML::Null; break;
-    case Tree::value_t::binary:
-      if (auto digits = vandrel::NumberText(value)) {
-        out << *digits;
-        break;
-      }
-      return vandrel::NewError("yaml: cannot write binary data");
-    case Tree::value_t::discarded: return vandrel::NewError("yaml: cannot write a discarded value");
+bool IsBlock(const Tree& value) { return (value.is_object() || value.is_array()) && !value.empty(); }
+
+// A key longer than this is written after "? ", its value after ": " on the next line.
+constexpr std::size_t kLongestSimpleKey = 1024;
+
+class Writer {
+ public:
+  std::string out;
+
+  vandrel::Error Scalar(const Tree& value) {
+    switch (value.type()) {
+      case Tree::value_t::object: out += "{}"; break;
+      case Tree::value_t::array: out += "[]"; break;
+      case Tree::value_t::string: AppendText(out, value.get_ref<const std::string&>()); break;
+      case Tree::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+      case Tree::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
+      case Tree::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
+      case Tree::value_t::number_float: out += NumberText(value.get<double>()); break;
+      case Tree::value_t::null: out += '~'; break;
+      case Tree::value_t::binary:
+        if (auto digits = vandrel::NumberText(value)) {
+          out += *digits;
+          break;
+        }
+        return vandrel::NewError("yaml: cannot write binary data");
+      case Tree::value_t::discarded: return vandrel::NewError("yaml: cannot write a discarded value");
+    }
+    return vandrel::Error();
   }
-  return vandrel::Error();
-}
+
+  // A map or list of items at column `indent`; the first item starts where the cursor is (at
+  // `indent` already, or at the start of a line when `fromLineStart`), each next one on a new line.
+  vandrel::Error Block(const Tree& value, std::size_t indent, bool fromLineStart) {
+    bool first = true;
+    auto startItem = [&] {
+      if (!first) out += '\n';
+      if (!first || fromLineStart) out.append(indent, ' ');
+      first = false;
+    };
+    if (value.is_array()) {
+      for (const auto& element : value) {
+        startItem();
+        out += '-';
+        if (vandrel::Error err = Child(element, indent, element.is_array())) return err;
+      }
+      return vandrel::Error();
+    }
+    for (const auto& [key, member] : value.items()) {
+      startItem();
+      if (key.size() > kLongestSimpleKey) {
+        out += "? ";
+        AppendText(out, key);
+        out += '\n';
+        out.append(indent, ' ');
+        out += ':';
+        if (vandrel::Error err = Child(member, indent, false)) return err;
+      } else {
+        AppendText(out, key);
+        out += ':';
+        if (vandrel::Error err = Child(member, indent, true)) return err;
+      }
+    }
+    return vandrel::Error();
+  }
+
+ private:
+  // A value after "-", "key:" or ":" at column `indent`: a scalar or a map after a space, a nested
+  // block on the next line when `blockOnNextLine`.
+  vandrel::Error Child(const Tree& value, std::size_t indent, bool blockOnNextLine) {
+    if (!IsBlock(value)) {
+      out += ' ';
+      return Scalar(value);
+    }
+    if (blockOnNextLine) {
+      out += '\n';
+      return Block(value, indent + 2, true);
+    }
+    out += ' ';
+    return Block(value, indent + 2, false);
+  }
+};
 
 }  // namespace
 
+YamlTextStyle YamlStyleOf(std::string_view text) {
+  if (NeedsEscapes(text)) return YamlTextStyle::kEscaped;
+  if (ReadsAsAnotherType(text) || !FitsPlain(text)) return YamlTextStyle::kQuoted;
+  return YamlTextStyle::kPlain;
+}
+
 YamlText WriteYaml(const Tree& tree) {
-  YAML::Emitter out;
-  if (vandrel::Error err = Emit(out, tree)) return {"", err};
-  if (!out.good()) return {"", vandrel::NewError("yaml: " + out.GetLastError())};
-  return {std::string(out.c_str(), out.size()) + "\n", vandrel::Error()};
+  Writer writer;
+  vandrel::Error err = IsBlock(tree) ? writer.Block(tree, 0, false) : writer.Scalar(tree);
+  if (err) return {"", err};
+  writer.out += '\n';
+  return {std::move(writer.out), vandrel::Error()};
 }
 
 }  // namespace utils

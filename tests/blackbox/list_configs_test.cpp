@@ -311,7 +311,7 @@ TEST(ListConfigs, Backup) {
        "- name: b2\n"
        "  additionalproperties: {}\n"
        "- name: b1\n"
-       "  backup_ts: 2025-01-01T00:00:00Z\n"
+       "  backup_ts: \"2025-01-01T00:00:00Z\"\n"
        "  additionalproperties: {}\n"
        "\n"},
       {"failure",

@@ -72,7 +72,7 @@ TEST(ListProjects, Project) {
        "  repo_url: git@a\n"
        "  status: ok\n"
        "  display_name: Alpha\n"
-       "  deletion_due: 2025-06-01T10:00:00Z\n"
+       "  deletion_due: \"2025-06-01T10:00:00Z\"\n"
        "  additionalproperties: {}\n"
        "- name: c\n"
        "  repo_url: git@c\n"

@@ -124,8 +124,33 @@ TEST_F(ListCommands, StageRawOutputKeepsReceivedOrder) {
   EXPECT_EQ(asYaml.exitCode, 0) << asYaml.err;
   EXPECT_EQ(asYaml.out,
             "- type: qa\n  name: b\n  status: running\n  additionalproperties:\n    extra: 1\n"
-            "- type: dev\n  name: A\n  status: pending\n  deletion_due: 2026-01-02T03:04:05Z\n"
+            "- type: dev\n  name: A\n  status: pending\n  deletion_due: \"2026-01-02T03:04:05Z\"\n"
             "  additionalproperties: {}\n\n");
+}
+
+// Texts that a YAML 1.1 or 1.2 reader would take for a date, a time, a number, a null or a
+// boolean are quoted, so python3-yaml reads every name back as the text it was; others stay plain.
+TEST_F(ListCommands, StageYamlReadsBackAsTheSameTexts) {
+  const std::vector<std::string> names = {"2026-01-01", "2026-01-01T10:00:00Z", "12:30:00", "1_000", "0x1F",
+                                          "0o17",       "017",                  "1:20",     ".inf",  "-.Inf",
+                                          "~",          "Null",                 "y",        "off",   "yes",
+                                          "1e5",        "stage-1"};
+  json stages = json::array();
+  for (const std::string& name : names) stages.push_back({{"name", name}, {"type", "qa"}, {"status", "running"}});
+  data.Stages("p1", stages);
+  auto listed = Run({"list", "stage", "-p", "p1", "-o", "yaml"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("- type: qa\n  name: \"2026-01-01T10:00:00Z\"\n  status: running\n"));
+  EXPECT_THAT(listed.out, HasSubstr("  name: stage-1\n"));
+
+  const std::string yamlPath = home / "stages.yaml";
+  support::WriteText(yamlPath, listed.out);
+  auto read = program.RunOther(
+      "/usr/bin/python3",
+      {"-c", "import json, sys, yaml\nprint(json.dumps([s['name'] for s in yaml.safe_load(open(sys.argv[1]))]))",
+       yamlPath});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(json::parse(read.out), json(names)) << listed.out;
 }
 
 TEST_F(ListCommands, EmptyStageListWarnsInEveryFormat) {

@@ -28,9 +28,15 @@ void FakePlatform::Handle(const std::string& method, const std::string& path, Ha
   routes_[{method, path}] = std::move(handler);
 }
 
+void FakePlatform::Otherwise(Handler handler) {
+  std::lock_guard<std::mutex> lock(mu_);
+  otherwise_ = std::move(handler);
+}
+
 void FakePlatform::Reset() {
   std::lock_guard<std::mutex> lock(mu_);
   routes_.clear();
+  otherwise_ = nullptr;
   requests_.clear();
 }
 
@@ -51,7 +57,7 @@ Answer FakePlatform::Respond(const RecordedRequest& request) {
     std::lock_guard<std::mutex> lock(mu_);
     requests_.push_back(request);
     auto it = routes_.find({request.method, request.path});
-    if (it != routes_.end()) handler = it->second;
+    handler = it != routes_.end() ? it->second : otherwise_;
   }
   if (!handler) return Answer{404, {}, "", std::chrono::milliseconds(0), ""};
   return handler(request);

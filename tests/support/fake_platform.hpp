@@ -1,6 +1,7 @@
 #pragma once
 // The fake platform for tests: records every request and answers from per-test scripts keyed by
-// method and path (without the query); anything unscripted gets 404. Safe to use from several threads.
+// method and path (without the query); anything unscripted gets 404, or what Otherwise() says. Safe
+// to use from several threads.
 
 #include <map>
 #include <mutex>
@@ -32,6 +33,8 @@ class FakePlatform {
   void Script(const std::string& method, const std::string& path, Answer answer);
   // An answer made per request.
   void Handle(const std::string& method, const std::string& path, Handler handler);
+  // The answer to every request that no script or handler matches, in place of a bare 404.
+  void Otherwise(Handler handler);
 
   // WebSocket streams on the same port; their upgrade requests are recorded with the others.
   FakeWebSocket& Streams() { return streams_; }
@@ -48,6 +51,7 @@ class FakePlatform {
 
   mutable std::mutex mu_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;
+  Handler otherwise_;
   std::vector<RecordedRequest> requests_;
   FakeWebSocket streams_;
   HttpServer server_;

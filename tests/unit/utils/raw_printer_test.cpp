@@ -124,7 +124,7 @@ TEST(RawPrinterTest, ScalarsTimesAndBigIntegers) {
   EXPECT_EQ(Json(key), R"({"active":false,"created":"2026-11-10T14:03:22.5+01:00","key":"k1","secret":"s1"})"
                        "\n");
   EXPECT_EQ(Yaml(key),
-            "key: k1\nsecret: s1\nactive: false\ncreated: 2026-11-10T14:03:22.5+01:00\nadditionalproperties: {}\n\n");
+            "key: k1\nsecret: s1\nactive: false\ncreated: \"2026-11-10T14:03:22.5+01:00\"\nadditionalproperties: {}\n\n");
 
   auto parsed = vandrel::ParseJson(
       R"({"whole": 1.0, "big": 123456789012345678901234567890, "neg": -7, "tiny": 1e-7, "huge": 1e21,)"
