@@ -344,7 +344,7 @@ std::optional<nlohmann::json> NumberId(std::string_view text) {
   // A whole number as parsed (beyond 64 bits the parsed value keeps its digits); any other with
   // its text, which the writer writes as it stands.
   if (whole) return vandrel::ParseJson(text).value;
-  return vandrel::BigInteger(std::string(text));
+  return vandrel::NumberAsWritten(std::string(text));
 }
 
 Message Reply(const nlohmann::json& id, Message result) {

@@ -42,7 +42,7 @@ const char* const kLogLevels[] = {"debug", "info", "notice", "warning", "error",
 // A request id as a map key: its JSON text, so that 1 and "1" stay apart, and a number as its value
 // writes it, so that a cancellation naming 1.0 as 1 still finds it.
 std::string IdKey(const nlohmann::json& id) {
-  if (std::optional<std::string> digits = vandrel::BigIntegerDigits(id)) {
+  if (std::optional<std::string> digits = vandrel::NumberText(id)) {
     vandrel::JsonValueResult number = vandrel::ParseJson(*digits);
     if (!number.err) return vandrel::WriteJson(number.value).text;
   }
@@ -50,7 +50,7 @@ std::string IdKey(const nlohmann::json& id) {
 }
 
 bool ValidId(const nlohmann::json& id) {
-  return id.is_string() || id.is_number() || vandrel::BigIntegerDigits(id).has_value();
+  return id.is_string() || id.is_number() || vandrel::NumberText(id).has_value();
 }
 
 // One tool call in progress or waiting for a worker, as the reader sees it.
