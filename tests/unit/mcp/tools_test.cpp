@@ -133,9 +133,9 @@ TEST_F(ToolsTest, WhoamiReportsTheConnectionAndTheUserAsReceived) {
 TEST_F(ToolsTest, InvalidUtf8FromThePlatformIsReplacedNotPassedOn) {
   fake.Script("GET", "/v1/users/_", support::Answer::Json(200, "{\"uid\":\"u1\",\"name\":\"a\xff<b>\"}"));
   json result = Call("vandrel_whoami", "");  // the session would fail to parse a line with the raw byte
-  EXPECT_EQ(result["isError"], true);
+  EXPECT_FALSE(result.value("isError", false)) << result.dump();
+  EXPECT_EQ(result["structuredContent"]["user"]["name"], "a\xef\xbf\xbd<b>") << result.dump();
   std::string text = result["content"][0]["text"];
-  EXPECT_NE(text.find("a\xef\xbf\xbd"), std::string::npos) << text;
   EXPECT_EQ(text.find('\xff'), std::string::npos);
 }
 
