@@ -40,6 +40,11 @@ class Vandrel {
     env_[name] = value;
     return *this;
   }
+  // Leaves `name` out of the environment (NO_COLOR, so that a run on a terminal has colour).
+  Vandrel& Unset(const std::string& name) {
+    unset_.push_back(name);
+    return *this;
+  }
   Vandrel& Timeout(std::chrono::milliseconds timeout) {
     timeout_ = timeout;
     return *this;
@@ -85,10 +90,11 @@ class Vandrel {
     if (!home_) throw std::logic_error("this run has no home of its own");
     return *home_;
   }
-  ChildOptions Child(std::vector<std::string> args) const { return {std::move(args), env_, HomeDir()}; }
+  ChildOptions Child(std::vector<std::string> args) const { return {std::move(args), env_, HomeDir(), unset_}; }
 
   std::optional<std::string> home_;
   std::map<std::string, std::string> env_;
+  std::vector<std::string> unset_;
   std::chrono::milliseconds timeout_{30000};
 };
 
