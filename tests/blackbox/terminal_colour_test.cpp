@@ -1,6 +1,7 @@
 // The list tables on a colour terminal: their colours reach it as colour codes drawn around the
 // text, never as text, and without the codes the screen holds the same bytes as with NO_COLOR.
-// The platform's own escape sequences still show as escapes.
+// The platform's own escape sequences still show as escapes, and -o json writes every control
+// character a terminal acts on as a \u escape.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -173,6 +174,21 @@ TEST(TerminalColour, ThePlatformsEscapeSequencesStillShowAsEscapes) {
   EXPECT_THAT(coloured, HasSubstr("\x1b[32mrunning\x1b[0m")) << coloured;
   EXPECT_THAT(coloured, Not(HasSubstr("x\x1b[31my")));
   EXPECT_EQ(WithoutColours(coloured), plain);
+}
+
+// DEL and the C1 controls (here U+009B, a one-byte CSI) would act on a terminal that shows the
+// output as C0 controls do.
+TEST(TerminalColour, JsonOutputEscapesDelAndC1Controls) {
+  support::FakePlatform platform;
+  platform.Start();
+  platform.Script("GET", "/v1" + kColourProject + "/stages",
+                  Answer::Json(200, "[{\"name\":\"a\x7f\xc2\x9b" "2Jb\",\"type\":\"dev\",\"status\":\"running\"}]"));
+  support::RunResult result =
+      support::Vandrel::Against(platform).Run({"--access-key", "k:s", "list", "stage", "-p", "p1", "-o", "json"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, R"([{"name":"a\u007f\u009b2Jb","status":"running","type":"dev"}])"
+                        "\n");
+  platform.Stop();
 }
 
 }  // namespace
