@@ -21,10 +21,10 @@ struct ChildOptions {
   std::vector<std::string> args;
   std::map<std::string, std::string> env;  // on top of the clean environment of RunProcess
   std::string home;
-  std::vector<std::string> unset;  // left out of that environment (NO_COLOR, for colour)
   bool terminal = false;  // a pseudo-terminal of cols x rows instead of pipes
   unsigned short cols = 80;
   unsigned short rows = 24;
+  std::vector<std::string> unset = {};  // left out of that environment (NO_COLOR, for colour)
 };
 
 class ChildProcess {

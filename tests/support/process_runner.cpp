@@ -42,7 +42,7 @@ std::vector<std::string> RunEnvironment(const std::string& home, const std::map<
 RunResult RunProcess(const std::string& binary, const RunOptions& options) {
   std::optional<TempDir> freshHome;
   if (!options.home) freshHome.emplace();
-  ChildProcess child(binary, {options.args, options.env, options.home ? *options.home : freshHome->Path(), {}});
+  ChildProcess child(binary, {options.args, options.env, options.home ? *options.home : freshHome->Path()});
   // A program that ends without reading its input is no failure of the run.
   if (options.input) child.Write(*options.input, options.timeout);
   child.CloseInput();

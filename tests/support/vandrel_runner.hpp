@@ -90,7 +90,11 @@ class Vandrel {
     if (!home_) throw std::logic_error("this run has no home of its own");
     return *home_;
   }
-  ChildOptions Child(std::vector<std::string> args) const { return {std::move(args), env_, HomeDir(), unset_}; }
+  ChildOptions Child(std::vector<std::string> args) const {
+    ChildOptions options{std::move(args), env_, HomeDir()};
+    options.unset = unset_;
+    return options;
+  }
 
   std::optional<std::string> home_;
   std::map<std::string, std::string> env_;
