@@ -5,7 +5,6 @@
 #include "message/output.hpp"
 #include "message/printers.hpp"
 #include "message/spinner.hpp"
-#include "message/visible.hpp"
 #include "utils/check.hpp"
 #include "utils/config_active.hpp"
 #include "utils/signals.hpp"
@@ -78,11 +77,10 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
     utils::CheckErr(started.err, "Failed to initialize device flow", false, true);
     return NewDeviceFlowError(started.err.Message());
   }
-  message::Print(
-      "To log in, please open the following URL in your browser and make sure it displays the code " +
-      message::Visible(started.response.UserCode) + ":");
+  message::PrintStyled("To log in, please open the following URL in your browser and make sure it displays the code " +
+                       started.response.UserCode + ":");
   message::Space();
-  message::Print("    " + message::Colorize(message::Visible(started.response.VerificationURIComplete), "1"));
+  message::PrintStyled("    " + message::StyledText(started.response.VerificationURIComplete, "1"));
   message::Space();
   message::Print("Then follow the instructions in your browser and come back.");
 

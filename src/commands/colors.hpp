@@ -1,19 +1,18 @@
 #pragma once
 // The text colours of status and yes/no cells: green for a healthy end state, yellow for a state
-// in between, gray for pending, archived or absent, red for failures and unknown values. Plain
-// text while colour is off.
+// in between, gray for pending, archived or absent, red for failures and unknown values. A colour
+// goes with the text beside it, never into it: plain text while colour is off.
 
 #include <string>
-#include <string_view>
 
-#include "message/printers.hpp"
+#include "message/styled_text.hpp"
 
 namespace commands {
 
-inline std::string Green(std::string_view text) { return message::Colorize(text, "32"); }
-inline std::string Yellow(std::string_view text) { return message::Colorize(text, "33"); }
-inline std::string Gray(std::string_view text) { return message::Colorize(text, "90"); }
-inline std::string Red(std::string_view text) { return message::Colorize(text, "31"); }
-inline std::string LightRed(std::string_view text) { return message::Colorize(text, "91"); }
+inline message::StyledText Green(std::string text) { return {std::move(text), "32"}; }
+inline message::StyledText Yellow(std::string text) { return {std::move(text), "33"}; }
+inline message::StyledText Gray(std::string text) { return {std::move(text), "90"}; }
+inline message::StyledText Red(std::string text) { return {std::move(text), "31"}; }
+inline message::StyledText LightRed(std::string text) { return {std::move(text), "91"}; }
 
 }  // namespace commands

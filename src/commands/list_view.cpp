@@ -15,7 +15,6 @@ void PrintTable(Row header, std::vector<Row> rows, TableLayout layout) {
   table.WithHeader(std::move(header)).WithContent(std::move(rows));
   if (layout.rowSeparator) table.WithRowSeperator();
   if (layout.rightAlignment) table.WithRightAlignment();
-  if (layout.styledCells) table.WithStyledCells();
   table.Print();
 }
 

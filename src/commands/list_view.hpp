@@ -26,13 +26,14 @@
 
 namespace commands {
 
-using Row = std::vector<std::string>;
+// A row's cells: texts, each with the colours of its parts (never colour codes in the text).
+using Row = std::vector<message::Cell>;
 
 template <class T>
 struct Column {
   std::string header;
   // The cell of one item; an absent field gives an empty text. Unset where `rows` builds the rows.
-  std::function<std::string(const T&)> cell;
+  std::function<message::Cell(const T&)> cell;
 };
 
 template <class T>
@@ -68,8 +69,6 @@ struct ListView {
 struct TableLayout {
   bool rowSeparator = false;
   bool rightAlignment = false;
-  // The cells hold colour codes; the platform's text in them has been through message::Visible.
-  bool styledCells = false;
 };
 
 // The table: the header and the rows in header order.

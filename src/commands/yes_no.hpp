@@ -1,12 +1,10 @@
 #pragma once
 // The cell of an on/off switch (enabled, active): "yes" in green, "no" in red.
 
-#include <string>
-
 #include "commands/colors.hpp"
 
 namespace commands {
 
-inline std::string YesNo(bool on) { return on ? Green("yes") : Red("no"); }
+inline message::StyledText YesNo(bool on) { return on ? Green("yes") : Red("no"); }
 
 }  // namespace commands

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "message/output.hpp"
-#include "message/printers.hpp"
+#include "message/styled_text.hpp"
 #include "message/width.hpp"
 
 namespace message {
@@ -17,21 +17,22 @@ constexpr std::size_t kMargin = 32;
 constexpr std::string_view kBandSgr = "46";
 constexpr std::string_view kTextSgr = "30;1";
 
-// Splits plain text into pieces of at most `columns` cells.
-std::vector<std::string> SplitAt(const std::string& text, int columns) {
-  std::vector<std::string> pieces(1);
+// Where `text` is cut into pieces of at most `columns` cells: the byte offset each piece starts
+// at, and last the text's end.
+std::vector<std::size_t> CutsAt(std::string_view text, int columns) {
+  std::vector<std::size_t> cuts{0};
   int width = 0;
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
     int w = RuneWidth(DecodeRune(text, i));
     if (width + w > columns && width > 0) {
-      pieces.emplace_back();
+      cuts.push_back(start);
       width = 0;
     }
-    pieces.back() += text.substr(start, i - start);
     width += w;
   }
-  return pieces;
+  cuts.push_back(text.size());
+  return cuts;
 }
 
 }  // namespace
@@ -44,25 +45,20 @@ int TerminalColumns() {
 
 void Header(const std::string& text, int columns) {
   const std::string margin(kMargin, ' ');
-  const std::string middle = margin + text + margin;
-  const std::string empty(static_cast<std::size_t>(DisplayWidth(middle)), ' ');
+  // Only the word itself is bold black; its margins stay plain band.
+  const StyledText middle = StyledText(margin, kBandSgr) +
+                            StyledText(text, std::string(kBandSgr) + ";" + std::string(kTextSgr)) +
+                            StyledText(margin, kBandSgr);
+  const StyledText empty(std::string(static_cast<std::size_t>(DisplayWidth(middle.Text())), ' '), kBandSgr);
   std::string out;
-  for (const std::string* line : {&empty, &middle, &empty}) {
-    std::vector<std::string> pieces =
-        columns > 0 && DisplayWidth(*line) > columns ? SplitAt(*line, columns) : std::vector<std::string>{*line};
-    for (const std::string& piece : pieces) {
-      std::string colored;
-      if (line == &middle && ColorEnabled()) {
-        // Only the word itself is bold black; its margins stay plain band.
-        std::size_t at = piece.find(text);
-        colored = at == std::string::npos
-                      ? Colorize(piece, kBandSgr)
-                      : Colorize(piece.substr(0, at), kBandSgr) + Colorize(text, std::string(kBandSgr) + ";" + std::string(kTextSgr)) +
-                            Colorize(piece.substr(at + text.size()), kBandSgr);
-      } else {
-        colored = Colorize(piece, kBandSgr);
-      }
-      out += colored + "\n";
+  for (const StyledText* line : {&empty, &middle, &empty}) {
+    const std::string& chars = line->Text();
+    std::vector<std::size_t> cuts = columns > 0 && DisplayWidth(chars) > columns
+                                        ? CutsAt(chars, columns)
+                                        : std::vector<std::size_t>{0, chars.size()};
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+      line->DrawTo(out, cuts[i], cuts[i + 1]);
+      out += '\n';
     }
   }
   Write(MessageStream(), out);

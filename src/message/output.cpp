@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "tty/color_output.hpp"
+#include "tty/console.hpp"
 
 namespace message {
 
@@ -90,5 +91,14 @@ bool ColorEnabled() {
 
 void SetMessagesToStderr(bool on) { messages_to_stderr = on; }
 Stream MessageStream() { return messages_to_stderr ? Stream::Err : Stream::Out; }
+
+bool MessagesOnTerminal() {
+  const Stream stream = MessageStream();
+  {
+    std::lock_guard<std::timed_mutex> lock(output_mutex);
+    if (stream == Stream::Out ? out_sink : err_sink) return false;
+  }
+  return tty::IsTerminal(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO);
+}
 
 }  // namespace message

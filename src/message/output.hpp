@@ -40,5 +40,7 @@ bool ColorEnabled();
 void SetMessagesToStderr(bool on);
 // The stream message lines, plain lines and tables go to.
 Stream MessageStream();
+// Whether that stream is a terminal (never while a sink stands in for it).
+bool MessagesOnTerminal();
 
 }  // namespace message

@@ -73,6 +73,20 @@ Level LevelOfType(std::string_view type) {
   return Level::Info;
 }
 
+void PrintStyled(const StyledText& line) { Write(MessageStream(), line.Draw() + "\n"); }
+
+void PrintReceived(std::string_view line) {
+  std::string out;
+  if (MessagesOnTerminal()) {
+    out.reserve(line.size() + 1);
+    AppendVisible(out, line, ColorEnabled() ? Colors::Keep : Colors::Drop);
+  } else {
+    out = line;
+  }
+  out += '\n';
+  Write(MessageStream(), out);
+}
+
 void Space() { Write(MessageStream(), "\n"); }
 
 }  // namespace message

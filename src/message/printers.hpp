@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "message/output.hpp"
+#include "message/styled_text.hpp"
 #include "vandrel/error.hpp"
 
 namespace message {
@@ -32,7 +33,8 @@ std::string Join(const Args&... values) {
   return out.str();
 }
 
-// `text` wrapped in the SGR code `sgr` and a reset while colour is on; else `text` unchanged.
+// `text` wrapped in the SGR code `sgr` and a reset while colour is on; else `text` unchanged. For
+// the printers' own marks (labels, separators): text of anyone else's is a StyledText.
 std::string Colorize(std::string_view text, std::string_view sgr);
 
 // The whole message line of `level`, line break included: the label box, one blank and the text;
@@ -73,6 +75,14 @@ template <class... Args>
 void Print(const Args&... values) {
   Write(MessageStream(), Join(values...) + "\n");
 }
+
+// One plain line of styled text, drawn as a table draws a cell: escaped, then coloured.
+void PrintStyled(const StyledText& line);
+
+// One plain line of text whose colours are its own, such as a workload's log line. On a terminal
+// its colour sequences pass (and are left out while colour is off) and every other control
+// character shows as an escape, as Visible shows it; anywhere else it is written as received.
+void PrintReceived(std::string_view line);
 
 // One empty line.
 void Space();

@@ -14,12 +14,20 @@ namespace {
 constexpr std::string_view kHeaderSgr = "96";
 constexpr std::string_view kSeparatorSgr = "90";
 
+// The line that `cell` starts with. A carriage return right before the line break is part of the
+// break, which the table draws itself: left in, it would send the rest of the row back over it.
+std::string_view FirstLine(std::string_view cell) {
+  std::string_view line = cell.substr(0, cell.find('\n'));
+  if (line.size() < cell.size() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 // The lines of a cell, as views into it.
 template <class F>
 void EachLine(std::string_view cell, F&& visit) {
   for (;;) {
     std::size_t nl = cell.find('\n');
-    visit(cell.substr(0, nl));
+    visit(FirstLine(cell));
     if (nl == std::string_view::npos) return;
     cell.remove_prefix(nl + 1);
   }
@@ -32,7 +40,7 @@ std::string_view LineOf(std::string_view cell, std::size_t index) {
     if (nl == std::string_view::npos) return {};
     cell.remove_prefix(nl + 1);
   }
-  return cell.substr(0, cell.find('\n'));
+  return FirstLine(cell);
 }
 
 std::size_t LineCount(std::string_view cell) {
@@ -40,29 +48,22 @@ std::size_t LineCount(std::string_view cell) {
 }
 
 // A cell of printable ASCII, as most are: one line, one column a byte, nothing to escape.
-bool IsPlain(std::string_view cell) { return PrintableAsciiPrefix(cell) == cell.size(); }
+bool IsPlain(const Cell& cell) { return PrintableAsciiPrefix(cell.Text()) == cell.Text().size(); }
 
 void Repeat(std::string& out, std::string_view piece, int times) {
   for (int i = 0; i < times; ++i) out += piece;
-}
-
-std::vector<std::string> VisibleRow(const std::vector<std::string>& row) {
-  std::vector<std::string> out;
-  out.reserve(row.size());
-  for (const std::string& cell : row) out.push_back(Visible(cell));
-  return out;
 }
 
 }  // namespace
 
 tableBuilder NewTableBuilder() { return tableBuilder(); }
 
-tableBuilder& tableBuilder::WithHeader(std::vector<std::string> header) {
+tableBuilder& tableBuilder::WithHeader(std::vector<Cell> header) {
   table_.tableHeader = std::move(header);
   return *this;
 }
 
-tableBuilder& tableBuilder::WithContent(std::vector<std::vector<std::string>> rows) {
+tableBuilder& tableBuilder::WithContent(std::vector<std::vector<Cell>> rows) {
   table_.tableContent = std::move(rows);
   return *this;
 }
@@ -77,47 +78,28 @@ tableBuilder& tableBuilder::WithRightAlignment() {
   return *this;
 }
 
-tableBuilder& tableBuilder::WithStyledCells() {
-  table_.styledCells = true;
-  return *this;
-}
-
 void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
   const std::size_t rowCount = table_.tableContent.size() + 1;
-  auto givenRow = [&](std::size_t r) -> const std::vector<std::string>& {
+  auto rowAt = [&](std::size_t r) -> const std::vector<Cell>& {
     return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
   };
-  // Which cells, in row order, are plain: the checks below are short for them, and most cells are.
-  // An escaped copy of a plain cell is the cell itself, so the marks hold for the copies too.
+  // Which cells, in row order, are plain: the work below is short for them, and most cells are.
   std::vector<char> plain;
   plain.reserve(rowCount * table_.tableHeader.size());
-  bool escape = false;
-  for (std::size_t r = 0; r < rowCount; ++r) {
-    for (const std::string& cell : givenRow(r)) {
-      plain.push_back(IsPlain(cell));
-      // Escaped copies of the cells only when some cell holds a control character: most tables have none.
-      if (!plain.back() && !table_.styledCells && !escape) escape = NeedsEscapes(cell);
-    }
-  }
-  std::vector<std::vector<std::string>> shown;
-  if (escape) {
-    shown.reserve(rowCount);
-    for (std::size_t r = 0; r < rowCount; ++r) shown.push_back(VisibleRow(givenRow(r)));
-  }
-  auto rowAt = [&](std::size_t r) -> const std::vector<std::string>& { return escape ? shown[r] : givenRow(r); };
-
   std::vector<int> widths;
-  for (std::size_t r = 0, k = 0; r < rowCount; ++r) {
+  for (std::size_t r = 0; r < rowCount; ++r) {
     const auto& row = rowAt(r);
     if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t c = 0; c < row.size(); ++c, ++k) {
-      if (plain[k]) {
-        widths[c] = std::max(widths[c], static_cast<int>(row[c].size()));
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string& text = row[c].Text();
+      plain.push_back(IsPlain(row[c]));
+      if (plain.back()) {
+        widths[c] = std::max(widths[c], static_cast<int>(text.size()));
         continue;
       }
-      EachLine(row[c], [&](std::string_view line) { widths[c] = std::max(widths[c], DisplayWidth(line)); });
+      EachLine(text, [&](std::string_view line) { widths[c] = std::max(widths[c], VisibleWidth(line)); });
     }
   }
   // Every line is as wide as the widest: each cell is padded to its column, and neither a colour
@@ -140,27 +122,33 @@ std::string tableBuilder::Render() const {
     const auto& row = rowAt(r);
     const char* plainCell = plain.data() + k;
     k += row.size();
+    const std::string_view base = r == 0 ? kHeaderSgr : std::string_view();
     std::size_t height = 1;
     for (std::size_t c = 0; c < row.size(); ++c) {
-      if (!plainCell[c]) height = std::max(height, LineCount(row[c]));
+      if (!plainCell[c]) height = std::max(height, LineCount(row[c].Text()));
     }
     for (std::size_t l = 0; l < height; ++l) {
       out += "| ";
       for (std::size_t c = 0; c < widths.size(); ++c) {
         if (c > 0) out += separator;
-        std::string_view text;
+        std::string_view line;
         int width = 0;
         if (c < row.size() && plainCell[c]) {
-          if (l == 0) text = row[c];
-          width = static_cast<int>(text.size());
+          if (l == 0) line = row[c].Text();
+          width = static_cast<int>(line.size());
         } else if (c < row.size()) {
-          text = LineOf(row[c], l);
-          width = DisplayWidth(text);
+          line = LineOf(row[c].Text(), l);
+          width = VisibleWidth(line);
         }
         int blanks = widths[c] - width;
         if (table_.rightAlignment) pad(blanks);
-        if (r == 0) out += Colorize(text, kHeaderSgr);
-        else out += text;
+        // A line is empty past its cell's end, and a plain cell in the terminal's colour is its text.
+        if (!line.empty() && plainCell[c] && base.empty() && !row[c].Styled()) {
+          out += line;
+        } else if (!line.empty()) {
+          const std::size_t begin = static_cast<std::size_t>(line.data() - row[c].Text().data());
+          row[c].DrawTo(out, begin, begin + line.size(), base);
+        }
         if (!table_.rightAlignment) pad(blanks);
       }
       out += " |\n";

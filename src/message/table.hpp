@@ -1,31 +1,30 @@
 #pragma once
 // The boxed table: a header row, content rows, optional separator lines between content rows and
-// optional right alignment. Widths count displayed cells, so colour codes and wide characters
-// keep the columns straight. Control characters in cells are shown as escapes (see Visible), unless
-// the caller styles the cells itself.
+// optional right alignment. A cell is text plus the colours of its parts (StyledText): the table
+// shows the text's control characters as escapes (see Visible) and then draws the colours, so
+// widths count what shows and wide characters keep the columns straight.
 
-#include <string>
 #include <vector>
+
+#include "message/styled_text.hpp"
 
 namespace message {
 
+using Cell = StyledText;
+
 struct table {
-  std::vector<std::string> tableHeader;
-  std::vector<std::vector<std::string>> tableContent;
+  std::vector<Cell> tableHeader;
+  std::vector<std::vector<Cell>> tableContent;
   bool rowSeperator = false;
   bool rightAlignment = false;
-  bool styledCells = false;
 };
 
 class tableBuilder {
  public:
-  tableBuilder& WithHeader(std::vector<std::string> header);
-  tableBuilder& WithContent(std::vector<std::vector<std::string>> rows);
+  tableBuilder& WithHeader(std::vector<Cell> header);
+  tableBuilder& WithContent(std::vector<std::vector<Cell>> rows);
   tableBuilder& WithRowSeperator();
   tableBuilder& WithRightAlignment();
-  // The cells hold colour codes of the caller's, which has passed the platform's text through
-  // Visible itself: they are drawn as they are.
-  tableBuilder& WithStyledCells();
   // Prints the box and a line break, in one write, on the message stream.
   void Print() const;
 

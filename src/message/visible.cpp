@@ -32,14 +32,18 @@ bool NeedsEscapes(std::string_view text) {
   return false;
 }
 
-std::string Visible(std::string_view text) {
-  if (!NeedsEscapes(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
+void AppendVisible(std::string& out, std::string_view text, Colors colors) {
+  if (!NeedsEscapes(text)) {
+    out += text;
+    return;
+  }
   char escape[8];
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);
-    if (IsC0OrDel(byte, text.substr(i + 1))) {
+    if (std::size_t sgr = colors == Colors::Escape ? 0 : SGRLength(text, i)) {
+      if (colors == Colors::Keep) out += text.substr(i, sgr);
+      i += sgr - 1;
+    } else if (IsC0OrDel(byte, text.substr(i + 1))) {
       std::snprintf(escape, sizeof escape, "\\x%02x", byte);
       out += escape;
     } else if (IsC1(text, i)) {
@@ -50,7 +54,18 @@ std::string Visible(std::string_view text) {
       out += text[i];
     }
   }
+}
+
+std::string Visible(std::string_view text, Colors colors) {
+  std::string out;
+  out.reserve(text.size());
+  AppendVisible(out, text, colors);
   return out;
+}
+
+int VisibleWidth(std::string_view text) {
+  // Escaped text holds no escape byte, so no colour sequence is left for DisplayWidth to skip.
+  return NeedsEscapes(text) ? DisplayWidth(Visible(text)) : DisplayWidth(text);
 }
 
 }  // namespace message

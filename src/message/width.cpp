@@ -7,17 +7,6 @@ namespace message {
 
 namespace {
 
-// Length of the SGR sequence starting at `pos`, or 0 when there is none.
-std::size_t SGRLength(std::string_view text, std::size_t pos) {
-  if (pos + 1 >= text.size() || text[pos] != '\x1b' || text[pos + 1] != '[') return 0;
-  for (std::size_t i = pos + 2; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == 'm') return i + 1 - pos;
-    if (!((c >= '0' && c <= '9') || c == ';')) return 0;
-  }
-  return 0;
-}
-
 // Whether all eight bytes at `at` are printable ASCII. A byte below 0x20 borrows into its high bit
 // when 0x20 is taken away; a byte above 0x7e gets its high bit set when 0x01 is added, or has it
 // already.
@@ -32,6 +21,16 @@ bool PrintableWord(const char* at) {
 }
 
 }  // namespace
+
+std::size_t SGRLength(std::string_view text, std::size_t pos) {
+  if (pos + 1 >= text.size() || text[pos] != '\x1b' || text[pos + 1] != '[') return 0;
+  for (std::size_t i = pos + 2; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == 'm') return i + 1 - pos;
+    if (!((c >= '0' && c <= '9') || c == ';')) return 0;
+  }
+  return 0;
+}
 
 char32_t DecodeRune(std::string_view text, std::size_t& pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -44,6 +44,9 @@ bool IsWideRune(char32_t r);
 // Cells taken by one character: 0 for combining marks and controls, 2 for wide ones, else 1.
 int RuneWidth(char32_t r);
 
+// Length of the SGR sequence (ESC "[" digits and ";" "m") at `pos`, or 0 when none starts there.
+std::size_t SGRLength(std::string_view text, std::size_t pos);
+
 // `text` without its SGR sequences (ESC "[" parameters "m").
 std::string StripSGR(std::string_view text);
 

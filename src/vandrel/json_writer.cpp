@@ -28,9 +28,22 @@ std::optional<std::string> DigitsOf(const Json& value, bool asWritten) {
 // backslash and the HTML-special characters. A table, since the writer asks it of every byte.
 constexpr auto kPlainByte = [] {
   std::array<bool, 256> plain{};
-  for (int b = 0x20; b < 0x80; ++b) plain[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
+  for (int b = 0x20; b < 0x7F; ++b) plain[b] = b != '"' && b != '\\' && b != '<' && b != '>' && b != '&';
   return plain;
 }();
+
+// Whether the valid two-byte sequence at `i` is a C1 control (U+0080 to U+009F): a terminal
+// that shows the output would act on it, as on DEL and the C0 controls.
+bool IsC1(std::string_view s, std::size_t i) {
+  return static_cast<unsigned char>(s[i]) == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
+// "\u00" and the code's two lower-case hexadecimal digits.
+void AppendByteEscape(unsigned char code, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char escape[] = {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 0xF]};
+  out.append(escape, sizeof escape);
+}
 
 template <class Int>
 void AppendDigits(Int value, std::string& out) {
@@ -42,7 +55,6 @@ void AppendDigits(Int value, std::string& out) {
 }  // namespace
 
 void AppendJsonString(std::string_view s, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   auto plain = [](char b) { return kPlainByte[static_cast<unsigned char>(b)]; };
   // Most strings stand for themselves whole: they go out quoted in one step.
   std::size_t run = 0;
@@ -78,10 +90,8 @@ void AppendJsonString(std::string_view s, std::string& out) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-          if (b < 0x20 || b == '<' || b == '>' || b == '&') {
-            out += "\\u00";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
+          if (b < 0x20 || b == 0x7F || b == '<' || b == '>' || b == '&') {
+            AppendByteEscape(b, out);
           } else {
             out += static_cast<char>(b);
           }
@@ -93,6 +103,10 @@ void AppendJsonString(std::string_view s, std::string& out) {
     if (n == 0) {
       out += "\\ufffd";
       ++i;
+    } else if (n == 2 && IsC1(s, i)) {
+      // U+0080 + (second byte - 0x80) is the second byte itself.
+      AppendByteEscape(static_cast<unsigned char>(s[i + 1]), out);
+      i += 2;
     } else if (n == 3 && b == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
                (static_cast<unsigned char>(s[i + 2]) == 0xA8 || static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
       out += static_cast<unsigned char>(s[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";

@@ -2,8 +2,9 @@
 // The one JSON writer of the program: every request body and every JSON output goes through it,
 // so that the platform and scripts always see the same bytes. Compact; object keys in ascending
 // byte order; "<", ">", "&", U+2028 and U+2029 escaped so that output is safe to embed in HTML
-// and script text; invalid UTF-8 replaced by \ufffd per bad byte; floats in their shortest
-// round-trip form.
+// and script text; DEL and the C1 controls (U+0080 to U+009F) escaped like the C0 ones, so that
+// output shown on a terminal cannot drive it; invalid UTF-8 replaced by \ufffd per bad byte;
+// floats in their shortest round-trip form.
 
 #include <cstdint>
 #include <optional>

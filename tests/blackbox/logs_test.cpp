@@ -189,6 +189,53 @@ TEST_F(Logs, FollowsEveryTenthOfASecondWhileLinesComeAndEndsOnAnInterrupt) {
   }
 }
 
+// A workload's log line may carry escape sequences that retitle the terminal (OSC 0), write the
+// clipboard (OSC 52) or clear the screen; only its colours reach a terminal as they are. Written to
+// a pipe, the line is the platform's bytes.
+TEST_F(Logs, OnATerminalOnlyColoursPassWhileAPipeGetsEveryByte) {
+  const std::string received = "\x1b]0;owned\x07 \x1b]52;c;aGk=\x07 \x1b[2J \x1b[31mred\x1b[0m";
+  const std::string escaped = "\\x1b]0;owned\\x07 \\x1b]52;c;aGk=\\x07 \\x1b[2J ";
+  const std::string page = R"({"total":1,"entries":[{"log":)" + nlohmann::json(received).dump() + "}]}";
+  const std::vector<std::vector<std::string>> commands = {{"logs", "build", "b1", "-p", "p1"},
+                                                          {"logs", "component", "web", "-p", "p1", "-s", "dev"},
+                                                          {"logs", "stage", "dev", "-p", "p1"}};
+  for (std::string path : {kBuildLogs, std::string("/pipeline/projects/p1/stages/dev/components/web/logs"),
+                           std::string("/pipeline/projects/p1/stages/dev/logs")}) {
+    Pages(path, [page](const PageRequest&) { return page; });
+  }
+  support::Vandrel colour = program;
+  colour.Unset("NO_COLOR").Env("TERM", "xterm-256color");
+  support::Vandrel noColour = program;
+  noColour.Env("TERM", "xterm-256color");
+  struct Reader {
+    const char* name;
+    support::ChildProcess child;
+    std::string line;  // as the reader gets it, line break included
+  };
+  for (const auto& command : commands) {
+    for (bool follow : {false, true}) {
+      std::vector<std::string> args = command;
+      args.insert(args.begin(), {"--access-key", "k:s"});
+      if (follow) args.push_back("--follow");
+      Reader readers[] = {{"pipe", program.Start(args), received + "\n"},
+                    {"terminal", colour.StartOnTerminal(args), escaped + "\x1b[31mred\x1b[0m\r\n"},
+                    {"terminal with NO_COLOR", noColour.StartOnTerminal(args), escaped + "red\r\n"}};
+      for (Reader& run : readers) {
+        const std::string what = command[1] + (follow ? " --follow on a " : " on a ") + run.name;
+        EXPECT_TRUE(run.child.WaitForOutput(run.line)) << what << "\n" << run.child.Out();
+        if (follow) {
+          run.child.Signal(SIGINT);
+          EXPECT_EQ(run.child.Wait(), 1) << what;
+          EXPECT_THAT(run.child.Out(), testing::StartsWith(run.line)) << what;
+        } else {
+          EXPECT_EQ(run.child.Wait(), 0) << what;
+          EXPECT_EQ(run.child.Out(), run.line) << what;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Logs, AFollowThatLosesThePlatformStillEndsOnAnInterrupt) {
   Pages(kBuildLogs, [](const PageRequest&) { return R"({"total":0})"; });
   auto child = Start({"logs", "stage", "dev", "-p", "p1", "--follow"});

@@ -19,7 +19,7 @@ namespace support {
 ChildProcess::ChildProcess(const std::string& binary, const ChildOptions& options) {
   std::vector<std::string> argStore = {binary};
   argStore.insert(argStore.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> envStore = RunEnvironment(options.home, options.env);
+  std::vector<std::string> envStore = RunEnvironment(options.home, options.env, options.unset);
   std::vector<char*> argv, envp;
   for (auto& a : argStore) argv.push_back(a.data());
   for (auto& e : envStore) envp.push_back(e.data());

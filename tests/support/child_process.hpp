@@ -26,6 +26,7 @@ struct ChildOptions {
   unsigned short rows = 24;
   int openFiles = 0;  // when set, the program's limit of open descriptors (RLIMIT_NOFILE)
   bool readOutput = true;  // false: standard output (a pipe) is never read, as by a stalled client
+  std::vector<std::string> unset = {};  // left out of that environment (NO_COLOR, for colour)
 };
 
 class ChildProcess {

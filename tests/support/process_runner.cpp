@@ -22,7 +22,8 @@ bool Inherited(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra) {
+std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra,
+                                        const std::vector<std::string>& unset) {
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
@@ -32,6 +33,7 @@ std::vector<std::string> RunEnvironment(const std::string& home, const std::map<
   env["HOME"] = home;
   env["NO_COLOR"] = "1";
   for (const auto& [k, v] : extra) env[k] = v;
+  for (const std::string& name : unset) env.erase(name);
   std::vector<std::string> entries;
   for (const auto& [k, v] : env) entries.push_back(k + "=" + v);
   return entries;

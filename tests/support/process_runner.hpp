@@ -31,7 +31,8 @@ struct RunResult {
 RunResult RunProcess(const std::string& binary, const RunOptions& options);
 
 // The environment a run gets: the caller's, less what must not leak, with `home` as HOME, NO_COLOR
-// set, and `extra` on top; as "NAME=value" entries.
-std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra);
+// set, `extra` on top and the names in `unset` left out; as "NAME=value" entries.
+std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra,
+                                        const std::vector<std::string>& unset = {});
 
 }  // namespace support

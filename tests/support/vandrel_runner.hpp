@@ -45,6 +45,11 @@ class Vandrel {
     openFiles_ = limit;
     return *this;
   }
+  // Leaves `name` out of the environment (NO_COLOR, so that a run on a terminal has colour).
+  Vandrel& Unset(const std::string& name) {
+    unset_.push_back(name);
+    return *this;
+  }
   Vandrel& Timeout(std::chrono::milliseconds timeout) {
     timeout_ = timeout;
     return *this;
@@ -99,11 +104,13 @@ class Vandrel {
   ChildOptions Child(std::vector<std::string> args) const {
     ChildOptions options{std::move(args), env_, HomeDir()};
     options.openFiles = openFiles_;
+    options.unset = unset_;
     return options;
   }
 
   std::optional<std::string> home_;
   std::map<std::string, std::string> env_;
+  std::vector<std::string> unset_;
   std::chrono::milliseconds timeout_{30000};
   int openFiles_ = 0;
 };

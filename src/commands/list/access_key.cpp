@@ -1,8 +1,8 @@
 #include "commands/list/access_key.hpp"
 
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/list_view.hpp"
+#include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
 #include "utils/time.hpp"
 #include "vandrel/api_default.hpp"

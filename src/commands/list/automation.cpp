@@ -4,9 +4,9 @@
 
 #include "commands/colors.hpp"
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/list_view.hpp"
 #include "commands/target_check.hpp"
+#include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
 #include "utils/config_active.hpp"
 #include "utils/response.hpp"
@@ -44,7 +44,7 @@ cli::Command autoReleaseCmd{{
 // The config cell of a rule: gray when the rule takes the stage's current config, light red when
 // the named config is gone. The stage's configs are read anew for every rule that names one.
 vandrel::Error configCell(Env& env, const AutoReleaseOptions& options,
-                          const vandrel::ContinuousDeliveryConfiguration& rule, std::string& cell) {
+                          const vandrel::ContinuousDeliveryConfiguration& rule, message::Cell& cell) {
   if (!rule.HasConfig()) {
     cell = Gray("<use current one>");
     return {};
@@ -93,7 +93,7 @@ vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
       .failure = "Failed to get auto-releases",
       .rows =
           [&](const Rule& rule, std::vector<Row>& rows) {
-            std::string config;
+            message::Cell config;
             if (vandrel::Error err = configCell(env, options, rule, config)) return err;
             rows.push_back({rule.GetBranch(), config, YesNo(rule.GetActive())});
             return vandrel::Error();

@@ -26,7 +26,7 @@ cli::Command backupCmd{{
 
 }  // namespace
 
-std::string BackupStatus(const vandrel::Backup& backup) {
+message::StyledText BackupStatus(const vandrel::Backup& backup) {
   bool ready = true;
   for (const vandrel::BackupComponent& component : backup.GetComponents()) {
     // No list at all: the platform knows nothing of this component's storages.

@@ -5,6 +5,7 @@
 
 #include "cli/command.hpp"
 #include "commands/env.hpp"
+#include "message/styled_text.hpp"
 
 namespace commands::list {
 
@@ -20,6 +21,6 @@ void AddBackup(cli::Command& group);
 // "ready" green when every storage of every component is ready (a component with an empty
 // storage list counts as ready); "not ready" yellow when one storage is not; red once a
 // component's storage list is absent or null.
-std::string BackupStatus(const vandrel::Backup& backup);
+message::StyledText BackupStatus(const vandrel::Backup& backup);
 
 }  // namespace commands::list

@@ -13,11 +13,9 @@ std::string NameWithDisplay(const std::string& name, const std::string& displayN
   return cell;
 }
 
-std::string YesNo(bool yes) { return yes ? Green("yes") : Red("no"); }
-
 std::string ShortCommit(const std::string& commit) { return commit.substr(0, 11); }
 
-std::string BuildStatus(const std::string& status) {
+message::StyledText BuildStatus(const std::string& status) {
   if (status == "succeeded") return Green(status);
   if (status == "running") return Yellow(status);
   if (status == "pending") return Gray(status);

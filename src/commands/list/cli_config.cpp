@@ -48,7 +48,7 @@ vandrel::Error runListCliConfig(Env& env, const CliConfigOptions&) {
   struct Entry {
     bool active;
     std::string name;
-    std::vector<std::string> row;
+    std::vector<message::Cell> row;
   };
   std::vector<Entry> entries;
   for (const auto& [name, entry] : configs.items()) {
@@ -62,7 +62,7 @@ vandrel::Error runListCliConfig(Env& env, const CliConfigOptions&) {
     if (a.active != b.active) return a.active;
     return a.name < b.name;
   });
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<message::Cell>> rows;
   for (Entry& entry : entries) rows.push_back(std::move(entry.row));
   message::NewTableBuilder()
       .WithHeader({"name", "endpoint", "default-project"})

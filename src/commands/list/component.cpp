@@ -23,7 +23,7 @@ vandrel::Error componentRows(Env& env, const ComponentOptions& options, const va
         .Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get component status")) return failed;
-  std::vector<std::string> health, ingress;
+  Lines health, ingress;
   if (status) {
     health = formatHealth(*status);
     ingress = formatIngress(*status);

@@ -14,11 +14,11 @@ std::string counted(int count, const std::string& one, const std::string& many) 
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::vector<std::string> scheduleLines(const vandrel::DeployedComponentStatus& status) {
+Lines scheduleLines(const vandrel::DeployedComponentStatus& status) {
   const vandrel::DeployedSchedulingStatus& schedule = status.GetScheduled();
-  std::string first = "scheduled: " + schedule.GetConfig();
+  message::Cell first = "scheduled: " + schedule.GetConfig();
   if (schedule.GetSuspended()) first += " (" + Yellow("suspended") + ")";
-  std::vector<std::string> lines{first};
+  Lines lines{first};
   if (auto lastRun = schedule.GetLastRunOk()) {
     std::string line = "last run: " + utils::FormatTimeStamp(*lastRun);
     const auto& instances = status.GetInstances();
@@ -31,14 +31,14 @@ std::vector<std::string> scheduleLines(const vandrel::DeployedComponentStatus& s
 
 }  // namespace
 
-std::string formatStatus(vandrel::DeployedComponent component) {
+message::Cell formatStatus(vandrel::DeployedComponent component) {
   const std::string& status = component.GetStatus();
   if (status == "failed") return Red(status);
   if (status == "deployed") return Green(status);
   return Yellow(status);
 }
 
-std::vector<std::string> formatHealth(vandrel::DeployedComponentStatus status) {
+Lines formatHealth(vandrel::DeployedComponentStatus status) {
   if (status.HasScheduled()) return scheduleLines(status);
   const auto& instances = status.GetInstances();
   if (instances.empty()) return {"No instances"};
@@ -47,15 +47,15 @@ std::vector<std::string> formatHealth(vandrel::DeployedComponentStatus status) {
     const std::string& s = instance.GetStatus();
     ++(s == "running" ? running : s == "pending" ? pending : other);
   }
-  std::vector<std::string> lines;
+  Lines lines;
   if (running > 0) lines.push_back(counted(running, "instance is running", "instances are running"));
   if (pending > 0) lines.push_back(counted(pending, "instance is pending", "instances are pending"));
   if (other > 0) lines.push_back(counted(other, "other instance", "other instances"));
   return lines;
 }
 
-std::vector<std::string> formatIngress(vandrel::DeployedComponentStatus status) {
-  std::vector<std::string> lines;
+Lines formatIngress(vandrel::DeployedComponentStatus status) {
+  Lines lines;
   for (const vandrel::DeployedIngress& ingress : status.GetIngresses()) {
     std::string address = ingress.GetUrl();
     if (address.empty() && !ingress.GetHost().empty()) {
@@ -69,8 +69,8 @@ std::vector<std::string> formatIngress(vandrel::DeployedComponentStatus status) 
   return lines;
 }
 
-void appendComponentBlock(std::vector<Row>& rows, const std::string& name, const std::string& status,
-                          const std::vector<std::string>& health, const std::vector<std::string>& ingress) {
+void appendComponentBlock(std::vector<Row>& rows, const std::string& name, const message::Cell& status,
+                          const Lines& health, const Lines& ingress) {
   size_t height = std::max<size_t>({2, health.size(), ingress.size()});
   for (size_t i = 0; i < height; ++i) {
     rows.push_back({i == 0 ? name : i == 1 ? status : "", i < health.size() ? health[i] : "",

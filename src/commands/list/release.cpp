@@ -37,19 +37,19 @@ vandrel::Error releasedCell(Env& env, const vandrel::Release& release, bool disp
   return {};
 }
 
-std::string configCell(const vandrel::Release& release) {
+message::Cell configCell(const vandrel::Release& release) {
   return release.HasConfig() ? release.GetConfig().GetName() : Gray("-");
 }
 
 // History: green only for the active deployed release.
-std::string historyStatus(const vandrel::Release& release) {
+message::Cell historyStatus(const vandrel::Release& release) {
   const std::string& status = release.GetStatus();
   if (status != "deployed") return Red(status);
   return release.GetActive() ? Green(status) : Gray(status);
 }
 
 // Current view: a suspended stage shows so whatever its release says.
-std::string currentStatus(const vandrel::Stage& stage, const vandrel::Release& release) {
+message::Cell currentStatus(const vandrel::Stage& stage, const vandrel::Release& release) {
   const std::string status = stage.GetStatus() == "suspended" ? "suspended" : release.GetStatus();
   if (status == "failed") return Red(status);
   if (status == "pending" || status == "suspended") return Yellow(status);

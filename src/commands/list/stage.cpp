@@ -13,7 +13,7 @@ namespace commands::list {
 
 namespace {
 
-std::string stageStatus(const std::string& status) {
+message::Cell stageStatus(const std::string& status) {
   if (status == "running") return Green(status);
   if (status == "suspended") return Yellow(status);
   if (status == "pending" || status == "archived") return Gray(status);

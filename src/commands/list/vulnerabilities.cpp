@@ -8,7 +8,6 @@
 #include "commands/list_view.hpp"
 #include "commands/target_check.hpp"
 #include "completion/completer.hpp"
-#include "message/visible.hpp"
 #include "middleware/chain.hpp"
 #include "utils/text.hpp"
 #include "utils/time.hpp"
@@ -39,23 +38,24 @@ cli::Command vulnerabilitiesCmd{{
 struct SeverityColors {
   int weight;
   const char* foreground;
+  // The background, with black text on it.
   const char* background;
 };
 
 const std::map<std::string, SeverityColors>& severities() {
   static const std::map<std::string, SeverityColors> table{
-      {"CRITICAL", {4, "31", "41"}}, {"HIGH", {3, "91", "101"}},    {"MEDIUM", {2, "33", "43"}},
-      {"LOW", {1, "94", "104"}},     {"UNKNOWN", {0, "90", "100"}},
+      {"CRITICAL", {4, "31", "41;30"}}, {"HIGH", {3, "91", "101;30"}},    {"MEDIUM", {2, "33", "43;30"}},
+      {"LOW", {1, "94", "104;30"}},     {"UNKNOWN", {0, "90", "100;30"}},
   };
   return table;
 }
 
 const char* const kSeverities[] = {"CRITICAL", "HIGH", "MEDIUM", "LOW", "UNKNOWN"};
 
-std::string colorFixedVersion(const std::string& version, bool reference) {
-  if (!version.empty()) return message::Colorize(message::Visible(version), "32");
-  if (reference) return message::Colorize("See references below for potential mitigations", "33");
-  return message::Colorize("-", "90");
+message::StyledText colorFixedVersion(const std::string& version, bool reference) {
+  if (!version.empty()) return {version, "32"};
+  if (reference) return {"See references below for potential mitigations", "33"};
+  return {"-", "90"};
 }
 
 // "Jan 2 2024", or a relative phrase for a recent or future time.
@@ -113,37 +113,34 @@ vandrel::Error componentFindings(Env& env, const VulnerabilitiesOptions& options
   });
   std::vector<Row> rows;
   for (const Vulnerability& v : findings) {
-    rows.push_back({ColorSeverity(v.GetSeverity(), true) + "\n" + message::Visible(v.GetVulnerabilityId()),
-                    message::Visible(utils::WrapString(v.GetTitle(), 30)), message::Visible(v.GetPkgName()),
-                    colorFixedVersion(v.GetFixedVersion(), false), shortDate(env, v.GetPublishedTs())});
+    rows.push_back({ColorSeverity(v.GetSeverity(), true) + "\n" + v.GetVulnerabilityId(),
+                    utils::WrapString(v.GetTitle(), 30), v.GetPkgName(), colorFixedVersion(v.GetFixedVersion(), false),
+                    shortDate(env, v.GetPublishedTs())});
   }
-  PrintTable({"severity", "title", "package", "fix available", "published"}, std::move(rows),
-             {.rowSeparator = true, .styledCells = true});
+  PrintTable({"severity", "title", "package", "fix available", "published"}, std::move(rows), {.rowSeparator = true});
   return {};
 }
 
-// The rows hold colour codes: every text of the platform in them goes through message::Visible.
 std::vector<Row> detailRows(const Env& env, const Vulnerability& v, bool allReferences) {
-  using message::Visible;
   std::vector<Row> rows{
-      {Visible(v.GetTitle())},
+      {v.GetTitle()},
       {""},
-      {"Package: " + Visible(v.GetPkgName())},
-      {"Path: " + (v.GetPkgPath().empty() ? message::Colorize("-", "90") : Visible(v.GetPkgPath()))},
-      {"Installed Version: " + Visible(v.GetInstalledVersion())},
+      {"Package: " + v.GetPkgName()},
+      {"Path: " + (v.GetPkgPath().empty() ? message::StyledText("-", "90") : v.GetPkgPath())},
+      {"Installed Version: " + v.GetInstalledVersion()},
       {"Fixed Version: " + colorFixedVersion(v.GetFixedVersion(), true)},
       {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), env.now())},
       {""},
-      {"Description: \n" + Visible(utils::WrapString(v.GetDescription(), 150))},
+      {"Description: \n" + utils::WrapString(v.GetDescription(), 150)},
       {""},
   };
   if (!allReferences) {
-    rows.push_back({"Reference: " + Visible(v.GetPrimaryUrl())});
+    rows.push_back({"Reference: " + v.GetPrimaryUrl()});
     return rows;
   }
   rows.push_back({"References:"});
-  rows.push_back({Visible(v.GetPrimaryUrl())});
-  for (const std::string& reference : v.GetReferences()) rows.push_back({Visible(reference)});
+  rows.push_back({v.GetPrimaryUrl()});
+  for (const std::string& reference : v.GetReferences()) rows.push_back({reference});
   return rows;
 }
 
@@ -169,14 +166,10 @@ vandrel::Error finding(Env& env, const VulnerabilitiesOptions& options) {
   if (utils::RawOutput raw = utils::NewRawPrinter().WithContent(*found).WithType(env.output).Print(); raw.printed) {
     return raw.err;
   }
-  std::string title = " " + message::Visible(found->GetVulnerabilityId()) + " - " + shortDate(env, found->GetPublishedTs()) + " ";
+  std::string title = " " + found->GetVulnerabilityId() + " - " + shortDate(env, found->GetPublishedTs()) + " ";
   if (auto modified = found->GetLastModifiedTsOk()) title += "(last modified: " + shortDate(env, *modified) + ")";
-  auto it = severities().find(found->GetSeverity());
-  std::string label = it == severities().end()
-                          ? ""
-                          : message::Colorize(found->GetSeverity(), std::string(it->second.background) + ";30");
-  PrintTable({label + message::Colorize(title, "1;39")}, detailRows(env, *found, options.allReferences),
-             {.styledCells = true});
+  PrintTable({ColorSeverity(found->GetSeverity(), false) + message::StyledText(title, "1;39")},
+             detailRows(env, *found, options.allReferences));
   return {};
 }
 
@@ -187,10 +180,10 @@ int SeverityWeight(const std::string& severity) {
   return it == severities().end() ? 0 : it->second.weight;
 }
 
-std::string ColorSeverity(const std::string& severity, bool foreground) {
+message::StyledText ColorSeverity(const std::string& severity, bool foreground) {
   auto it = severities().find(severity);
   if (it == severities().end()) return "";
-  return message::Colorize(severity, foreground ? it->second.foreground : it->second.background);
+  return {severity, foreground ? it->second.foreground : it->second.background};
 }
 
 vandrel::Error runListVulnerabilities(Env& env, const VulnerabilitiesOptions& options) {

@@ -7,6 +7,7 @@
 
 #include "cli/command.hpp"
 #include "commands/env.hpp"
+#include "message/styled_text.hpp"
 
 namespace commands::list {
 
@@ -25,7 +26,8 @@ void AddVulnerabilities(cli::Command& group);
 // The sort weight of a severity: "CRITICAL" 4 down to "UNKNOWN" 0; any other value 0.
 int SeverityWeight(const std::string& severity);
 
-// The severity name in its colour as text (`foreground`) or as background; "" for another value.
-std::string ColorSeverity(const std::string& severity, bool foreground);
+// The severity name in its colour as text (`foreground`) or as background (in black); "" for
+// another value.
+message::StyledText ColorSeverity(const std::string& severity, bool foreground);
 
 }  // namespace commands::list

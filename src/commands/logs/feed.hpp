@@ -33,7 +33,7 @@ vandrel::Error RunLogs(Env& env, const LogsOptions& options,
             });
           },
       .time = [](const vandrel::LogEntry& entry) { return entry.GetTimestamp(); },
-      .print = [](const vandrel::LogEntry& entry) { message::Print(LogLine(entry)); },
+      .print = [](const vandrel::LogEntry& entry) { message::PrintReceived(LogLine(entry)); },
       .showPage = {},
       .failure = "Failed to get logs",
       .emptyWarning = "Could not find any logs",

@@ -8,7 +8,16 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using commands::list::Lines;
+using message::Cell;
+using Texts = std::vector<std::string>;
+
+// The characters of the lines, without their colours.
+Texts TextsOf(const Lines& lines) {
+  Texts texts;
+  for (const Cell& line : lines) texts.push_back(line.Text());
+  return texts;
+}
 
 vandrel::DeployedComponentStatus Status(const std::string& json) {
   vandrel::DeployedComponentStatus status;
@@ -25,7 +34,7 @@ class ComponentFormat : public testing::Test {
 TEST_F(ComponentFormat, Health) {
   struct Case {
     const char* status;
-    Lines lines;
+    Texts lines;
   } cases[] = {
       {R"({"name":"c","status":"s","instances":[{"status":"running"},{"status":"running"},{"status":"pending"},{"status":"crashed"}]})",
        {"2 instances are running", "1 instance is pending", "1 other instance"}},
@@ -43,7 +52,7 @@ TEST_F(ComponentFormat, Health) {
   };
   setenv("TZ", "UTC", 1);
   tzset();
-  for (const Case& c : cases) EXPECT_EQ(commands::list::formatHealth(Status(c.status)), c.lines) << c.status;
+  for (const Case& c : cases) EXPECT_EQ(TextsOf(commands::list::formatHealth(Status(c.status))), c.lines) << c.status;
 }
 
 TEST_F(ComponentFormat, Ingress) {
@@ -54,27 +63,27 @@ TEST_F(ComponentFormat, Ingress) {
       {"host":"h2","ready":false},
       {"url":"","host":"","port":80,"ready":true},
       {"ready":true}]})");
-  EXPECT_EQ(commands::list::formatIngress(status),
-            (Lines{"https://u.example (ready)", "h:8080 (not ready)", "h (ready)", "h2 (not ready)"}));
+  EXPECT_EQ(TextsOf(commands::list::formatIngress(status)),
+            (Texts{"https://u.example (ready)", "h:8080 (not ready)", "h (ready)", "h2 (not ready)"}));
   EXPECT_TRUE(commands::list::formatIngress(Status(R"({"name":"c","status":"s","instances":[]})")).empty());
 }
 
 TEST_F(ComponentFormat, Colours) {
-  message::SetColor(true);
   vandrel::DeployedComponent component;
   struct Case {
     const char* status;
-    const char* shown;
-  } cases[] = {{"deployed", "\x1b[32mdeployed\x1b[0m"}, {"failed", "\x1b[31mfailed\x1b[0m"},
-               {"pending", "\x1b[33mpending\x1b[0m"}};
+    Cell shown;
+  } cases[] = {{"deployed", Cell("deployed", "32")}, {"failed", Cell("failed", "31")},
+               {"pending", Cell("pending", "33")}};
   for (const Case& c : cases) {
     component.SetStatus(c.status);
-    EXPECT_EQ(commands::list::formatStatus(component), c.shown);
+    EXPECT_EQ(commands::list::formatStatus(component), c.shown) << c.status;
   }
   auto status = Status(R"({"name":"c","status":"s","instances":[],"ingresses":[{"url":"u","ready":true},{"url":"v","ready":false}],
                            "scheduled":{"config":"n","suspended":true}})");
-  EXPECT_EQ(commands::list::formatIngress(status), (Lines{"u (\x1b[32mready\x1b[0m)", "v (\x1b[33mnot ready\x1b[0m)"}));
-  EXPECT_EQ(commands::list::formatHealth(status), Lines{"scheduled: n (\x1b[33msuspended\x1b[0m)"});
+  EXPECT_EQ(commands::list::formatIngress(status),
+            (Lines{"u (" + Cell("ready", "32") + ")", "v (" + Cell("not ready", "33") + ")"}));
+  EXPECT_EQ(commands::list::formatHealth(status), Lines{"scheduled: n (" + Cell("suspended", "33") + ")"});
 }
 
 TEST_F(ComponentFormat, BlockHasAtLeastTwoRows) {

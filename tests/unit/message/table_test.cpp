@@ -8,14 +8,15 @@
 
 namespace {
 
+using message::Cell;
+
 struct TableCase {
   const char* name;
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<Cell> header;
+  std::vector<std::vector<Cell>> rows;
   bool separators;
   bool right;
-  std::string expected;
-  bool styled = false;  // the caller's own colour codes in the cells
+  std::string expected;  // with colour off
 };
 
 std::string Render(const TableCase& c) {
@@ -24,7 +25,6 @@ std::string Render(const TableCase& c) {
   builder.WithHeader(c.header).WithContent(c.rows);
   if (c.separators) builder.WithRowSeperator();
   if (c.right) builder.WithRightAlignment();
-  if (c.styled) builder.WithStyledCells();
   builder.Print();
   EXPECT_EQ(output.OutWrites(), 1);
   return output.Out();
@@ -77,17 +77,40 @@ const std::vector<TableCase> kCases = {
      "| x  | z |\n"
      "| yy |   |\n"
      "└────────┘\n"},
-    {"colour codes take no room",
+    {"a colour takes no room",
      {"s"},
-     {{"\x1b[32mok\x1b[0m"}},
+     {{Cell("ok", "32")}, {"x (" + Cell("ready", "32") + ")"}},
      false,
      false,
-     "┌────┐\n"
-     "| s  |\n"
-     "| ── |\n"
-     "| \x1b[32mok\x1b[0m |\n"
-     "└────┘\n",
-     true},
+     "┌───────────┐\n"
+     "| s         |\n"
+     "| ───────── |\n"
+     "| ok        |\n"
+     "| x (ready) |\n"
+     "└───────────┘\n"},
+    {"control characters in the text show as escapes, coloured or not",
+     {"h"},
+     {{"a\x1b[31mb"}, {Cell("\x1b]0;t\x07", "32")}, {"\xc2\x9b" "2J"}},
+     false,
+     false,
+     "┌──────────────┐\n"
+     "| h            |\n"
+     "| ──────────── |\n"
+     "| a\\x1b[31mb   |\n"
+     "| \\x1b]0;t\\x07 |\n"
+     "| \\u009b2J     |\n"
+     "└──────────────┘\n"},
+    {"a carriage return before a line break is part of it; any other shows",
+     {"h"},
+     {{"ab\r\ncd\r"}},
+     false,
+     false,
+     "┌────────┐\n"
+     "| h      |\n"
+     "| ────── |\n"
+     "| ab     |\n"
+     "| cd\\x0d |\n"
+     "└────────┘\n"},
     {"wide and combining characters",
      {"name", "x"},
      {{"日本", "1"}, {"e\xcc\x81", "🚀"}},
@@ -127,6 +150,32 @@ TEST(TableTest, ColourKeepsTheLayout) {
   EXPECT_NE(colored.find("\x1b[96mstage\x1b[0m     \x1b[90m | \x1b[0m"), std::string::npos) << colored;
   EXPECT_NE(colored.find("| \x1b[90m───"), std::string::npos);
   message::SetColor(false);
+}
+
+// The colours of a cell are drawn around its escaped text, line by line, so that neither the
+// padding nor a separator takes them on; a header cell's uncoloured parts take the header's.
+TEST(TableTest, ColoursAreDrawnAroundTheEscapedText) {
+  message::SetColor(true);
+  TableCase c{"colours",
+              {Cell("HIGH", "101;30") + Cell(" id ", "1;39") + "x"},
+              {{Cell("ab\ncd", "33")}, {"a\x1b[1mb (" + Cell("re\x1b" "d", "31") + ")"}},
+              false,
+              false,
+              ""};
+  const std::string out = Render(c);
+  message::SetColor(false);
+  EXPECT_NE(out.find("| \x1b[101;30mHIGH\x1b[0m\x1b[1;39m id \x1b[0m\x1b[96mx\x1b[0m"), std::string::npos) << out;
+  EXPECT_NE(out.find("| \x1b[33mab\x1b[0m "), std::string::npos) << out;
+  EXPECT_NE(out.find("| \x1b[33mcd\x1b[0m "), std::string::npos) << out;
+  EXPECT_NE(out.find("| a\\x1b[1mb (\x1b[31mre\\x1bd\x1b[0m) |"), std::string::npos) << out;
+  EXPECT_EQ(message::StripSGR(out),
+            "┌─────────────────────┐\n"
+            "| HIGH id x           |\n"
+            "| ─────────────────── |\n"
+            "| ab                  |\n"
+            "| cd                  |\n"
+            "| a\\x1b[1mb (re\\x1bd) |\n"
+            "└─────────────────────┘\n");
 }
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "message/output.hpp"
-#include "message/table.hpp"
-#include "support/capture_output.hpp"
-
 namespace {
 
 TEST(Visible, ControlsBecomeEscapes) {
@@ -30,26 +26,26 @@ TEST(Visible, ControlsBecomeEscapes) {
   }
 }
 
-TEST(Visible, TablesEscapeCellsUnlessTheCallerStylesThem) {
-  message::SetColor(false);
-  message::SetMessagesToStderr(false);
-  auto render = [](bool styled) {
-    testing_support::CapturedOutput capture;
-    message::tableBuilder table = message::NewTableBuilder();
-    // Only the last cell needs an escape: the others are shown as they are either way.
-    table.WithHeader({"h"}).WithContent({{"ok"}, {"a\x1b[1mb"}});
-    if (styled) table.WithStyledCells();
-    table.Print();
-    return capture.Out();
+// Text whose colours are its own (a log line) keeps or drops its colour sequences; every other
+// control, other escape sequences included, shows as it does in a table.
+TEST(Visible, ColourSequencesKeptOrDropped) {
+  using message::Colors;
+  struct Case {
+    std::string text, kept, dropped;
+  } cases[] = {
+      {"\x1b[31mred\x1b[0m \x1b[1;38;5;208mbold\x1b[m", "\x1b[31mred\x1b[0m \x1b[1;38;5;208mbold\x1b[m", "red bold"},
+      {"\x1b]0;title\x07x", "\\x1b]0;title\\x07x", "\\x1b]0;title\\x07x"},
+      {"\x1b]52;c;aGk=\x07", "\\x1b]52;c;aGk=\\x07", "\\x1b]52;c;aGk=\\x07"},
+      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"\x1b[31", "\\x1b[31", "\\x1b[31"},
+      {"\xc2\x9b" "31m", "\\u009b31m", "\\u009b31m"},
+      {"\x1b[32mok\rover", "\x1b[32mok\\x0dover", "ok\\x0dover"},
   };
-  EXPECT_EQ(render(false),
-            "┌───────────┐\n"
-            "| h         |\n"
-            "| ───────── |\n"
-            "| ok        |\n"
-            "| a\\x1b[1mb |\n"
-            "└───────────┘\n");
-  EXPECT_NE(render(true).find("a\x1b[1mb"), std::string::npos);
+  for (const Case& c : cases) {
+    EXPECT_EQ(message::Visible(c.text, Colors::Keep), c.kept) << c.kept;
+    EXPECT_EQ(message::Visible(c.text, Colors::Drop), c.dropped) << c.kept;
+  }
+  EXPECT_EQ(message::Visible("plain", Colors::Keep), "plain");
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ TEST(JsonWriter, WritesTheClassicForm) {
       {json::parse(R"({"b":1,"a":{"z":[],"y":{}},"B":null})"), R"({"B":null,"a":{"y":{},"z":[]},"b":1})"},
       {json("<>&"), R"("\u003c\u003e\u0026")"},
       {json("\xe2\x80\xa8 \xe2\x80\xa9"), R"("\u2028 \u2029")"},
-      {json("\x01\x1f\x7f"), "\"\\u0001\\u001f\x7f\""},
+      // The controls a terminal acts on: C0, DEL and C1 (U+0080 to U+009F); U+00A0 is no control.
+      {json("\x01\x1f\x7f"), R"("\u0001\u001f\u007f")"},
+      {json("a\xc2\x80 \xc2\x9b" "2J \xc2\x9f \xc2\xa0"), "\"a\\u0080 \\u009b2J \\u009f \xc2\xa0\""},
       {json("\"\\\b\f\n\r\t/"), R"("\"\\\b\f\n\r\t/")"},
       {json("é€😀"), "\"é€😀\""},
       // One replacement per bad byte: a lone continuation, a cut sequence, a surrogate, an overlong form.
