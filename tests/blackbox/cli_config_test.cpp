@@ -157,15 +157,18 @@ TEST_F(CliConfig, DeleteGuardsTheActiveConfigWhateverTheCase) {
   EXPECT_EQ(support::ModeOf(program.ConfigPath()), 0600u);
 }
 
-TEST_F(CliConfig, ListShowsTheActiveFirstAndRawTheMap) {
+// Rows go in byte order of the name cell as shown: "* prod" after a hand-written "!first", before "a".
+TEST_F(CliConfig, ListSortsByTheShownNameAndRawTheMap) {
   program.WriteConfig(json::parse(R"({"active_config":"prod","configs":{
       "a":{"endpoint":"https://a/v1","default_project":""},"prod":{"endpoint":"https://x/v1","default_project":"p1"},
-      "broken":"not an object","bare":{}}})"));
+      "broken":"not an object","bare":{},"!first":{}}})"));
   auto table = Run({"list", "cli-configs"});
   EXPECT_EQ(table.exitCode, 0) << table.err;
   EXPECT_EQ(table.out,
             "┌─────────────────────────────────────────┐\n"
             "| name   | endpoint     | default-project |\n"
+            "| ─────────────────────────────────────── |\n"
+            "| !first |              | -               |\n"
             "| ─────────────────────────────────────── |\n"
             "| * prod | https://x/v1 | p1              |\n"
             "| ─────────────────────────────────────── |\n"
@@ -177,7 +180,7 @@ TEST_F(CliConfig, ListShowsTheActiveFirstAndRawTheMap) {
             "└─────────────────────────────────────────┘\n");
   auto raw = Run({"list", "cli-config", "-o", "json"});
   EXPECT_EQ(raw.out,
-            R"({"a":{"default_project":"","endpoint":"https://a/v1"},"bare":{},"broken":"not an object",)"
+            R"({"!first":{},"a":{"default_project":"","endpoint":"https://a/v1"},"bare":{},"broken":"not an object",)"
             R"("prod":{"default_project":"p1","endpoint":"https://x/v1"}})"
             "\n");
 }

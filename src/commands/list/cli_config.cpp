@@ -45,25 +45,15 @@ vandrel::Error runListCliConfig(Env& env, const CliConfigOptions&) {
     return raw.err;
   }
   const std::string active = ActiveCliConfig(env.store);
-  struct Entry {
-    bool active;
-    std::string name;
-    std::vector<message::Cell> row;
-  };
-  std::vector<Entry> entries;
+  std::vector<std::vector<message::Cell>> rows;
   for (const auto& [name, entry] : configs.items()) {
     std::string project = text(entry, utils::keys::kDefaultProject);
-    bool isActive = name == active;
-    entries.push_back({isActive, name,
-                       {isActive ? Green("* " + name) : name, text(entry, utils::keys::kEndpoint),
-                        project.empty() ? Gray("-") : project}});
+    rows.push_back({name == active ? Green("* " + name) : name, text(entry, utils::keys::kEndpoint),
+                    project.empty() ? Gray("-") : project});
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.active != b.active) return a.active;
-    return a.name < b.name;
-  });
-  std::vector<std::vector<message::Cell>> rows;
-  for (Entry& entry : entries) rows.push_back(std::move(entry.row));
+  // By the name cell as shown, in byte order: the active row's "* " sorts before names that begin
+  // with a letter or a digit.
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0].Text() < b[0].Text(); });
   message::NewTableBuilder()
       .WithHeader({"name", "endpoint", "default-project"})
       .WithContent(std::move(rows))
