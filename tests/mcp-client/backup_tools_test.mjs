@@ -4,8 +4,7 @@
 // endpoint, whose fake (mcp_sdk_backup_tools_test.cpp) answers GET /test/requests with the
 // requests it received since the previous ask.
 
-import assert from "node:assert/strict";
-import { connect, expectResult, received } from "./harness.mjs";
+import { connect, runCases } from "./harness.mjs";
 
 const client = await connect("sdk-backup-tools-test");
 
@@ -161,14 +160,7 @@ const cases = [
   },
 ];
 
-for (const c of cases) {
-  const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
-  const result = await client.callTool({ name: c.tool, arguments: c.arguments });
-  const requests = (await received()).map((r) => (r.body ? [r.method, r.target, bodyOf(r.body)] : [r.method, r.target]));
-  assert.deepEqual(requests, c.requests, name);
-  expectResult(result, c, name);
-  console.log(`ok - ${name}`);
-}
+await runCases(client, cases, bodyOf);
 
 await client.close();
 console.log("ok - close the client");

@@ -48,3 +48,16 @@ export function expectResult(result, c, name) {
   }
   return text;
 }
+
+// Calls each case's tool in turn and checks the requests the fake received (bodies read by
+// `bodyOf`) and the result (expectResult).
+export async function runCases(client, cases, bodyOf = JSON.parse) {
+  for (const c of cases) {
+    const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
+    const result = await client.callTool({ name: c.tool, arguments: c.arguments });
+    const requests = (await received()).map((r) => (r.body ? [r.method, r.target, bodyOf(r.body)] : [r.method, r.target]));
+    assert.deepEqual(requests, c.requests, name);
+    expectResult(result, c, name);
+    console.log(`ok - ${name}`);
+  }
+}

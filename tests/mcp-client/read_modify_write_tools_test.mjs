@@ -5,8 +5,7 @@
 // whose fake (mcp_sdk_read_modify_write_test.cpp) answers a read of "e" with an empty body and of
 // "n" with null, and GET /test/requests with the requests received since the previous ask.
 
-import assert from "node:assert/strict";
-import { connect, expectResult, received } from "./harness.mjs";
+import { connect, runCases } from "./harness.mjs";
 
 const client = await connect("sdk-read-modify-write-test");
 
@@ -85,14 +84,7 @@ cases.push(
   },
 );
 
-for (const c of cases) {
-  const name = `${c.tool} ${JSON.stringify(c.arguments)}`;
-  const result = await client.callTool({ name: c.tool, arguments: c.arguments });
-  const requests = (await received()).map((r) => (r.body ? [r.method, r.target, JSON.parse(r.body)] : [r.method, r.target]));
-  assert.deepEqual(requests, c.requests, name);
-  expectResult(result, c, name);
-  console.log(`ok - ${name}`);
-}
+await runCases(client, cases);
 
 await client.close();
 console.log("ok - close the client");

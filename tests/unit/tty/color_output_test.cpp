@@ -9,31 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.hpp"
+
 namespace {
-
-// Sets or removes an environment variable and puts the old state back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(ColorOutputTest, DecisionOnAPseudoTerminal) {
   int master = -1, slave = -1;
@@ -58,7 +36,7 @@ TEST(ColorOutputTest, DecisionOnAPseudoTerminal) {
       {"not a terminal", file, "xterm", std::nullopt, "1", false},
   };
   for (const Case& c : cases) {
-    ScopedEnv term("TERM", c.term), no_color("NO_COLOR", c.no_color), session("WT_SESSION", c.wt_session);
+    support::ScopedEnv term("TERM", c.term), no_color("NO_COLOR", c.no_color), session("WT_SESSION", c.wt_session);
     EXPECT_EQ(tty::AllowsColorOutput(c.fd), c.color) << c.name;
   }
   close(file);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "support/fake_platform.hpp"
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "vandrel/answer_buffer.hpp"
 #include "vandrel/curl_client.hpp"
@@ -30,30 +31,6 @@ using vandrel::Context;
 using vandrel::CurlHttpClient;
 using vandrel::HttpRequest;
 using namespace std::chrono_literals;
-
-// Sets (or clears) one variable of the environment for a test's span.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Answers every path with the path itself, and a POST with its body.
 void Echo(FakePlatform& fake, const std::vector<std::string>& paths) {
@@ -83,7 +60,7 @@ class HttpReuse : public testing::TestWithParam<bool> {
   }
 
   support::TempDir dir;
-  std::optional<ScopedVariable> trust;
+  std::optional<support::ScopedEnv> trust;
 };
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpReuse, testing::Values(false, true),
@@ -213,7 +190,7 @@ TEST(HttpTrust, TheEnvironmentNamesWhatIsTrusted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedVariable file("SSL_CERT_FILE", c.file), folder("SSL_CERT_DIR", c.folder);
+    support::ScopedEnv file("SSL_CERT_FILE", c.file), folder("SSL_CERT_DIR", c.folder);
     auto result = Get(CurlHttpClient(), fake.Address() + "/v1/users/_");
     if (c.error.empty()) {
       ASSERT_FALSE(result.err) << result.err.Message();
@@ -224,7 +201,7 @@ TEST(HttpTrust, TheEnvironmentNamesWhatIsTrusted) {
     }
   }
   // Either variable replaces the system's store: the other one is not added from the defaults.
-  ScopedVariable file("SSL_CERT_FILE", dir / "ca.pem"), folder("SSL_CERT_DIR", std::nullopt);
+  support::ScopedEnv file("SSL_CERT_FILE", dir / "ca.pem"), folder("SSL_CERT_DIR", std::nullopt);
   EXPECT_EQ(vandrel::TrustedCertificates().file, dir / "ca.pem");
   EXPECT_EQ(vandrel::TrustedCertificates().folder, "");
 }
