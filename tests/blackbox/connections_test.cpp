@@ -56,7 +56,7 @@ TEST_F(Connections, ListMemberTrustsTheBundleOfSslCertFileAndKeepsOneConnection)
 
 TEST_F(Connections, ServerCallsOneAfterAnotherAndAtOnceGetTheirOwnAnswers) {
   for (int i = 0; i < 24; ++i) {
-    for (const std::string name : {"seq" + std::to_string(i), "par" + std::to_string(i)}) {
+    for (const std::string& name : {"seq" + std::to_string(i), "par" + std::to_string(i)}) {
       // Later calls answered sooner, so that answers cross on the way back.
       support::Answer answer = support::Answer::Json(200, "{\"name\":\"" + name + "\",\"status\":\"running\"}");
       answer.delay = std::chrono::milliseconds(name[0] == 'p' ? 10 * (24 - i) : 0);

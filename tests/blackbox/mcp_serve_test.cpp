@@ -235,6 +235,9 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
   // Each answer holds the name twice (the text and the structured content): 64 MiB of them
   // is some 830 answers, and 64 more calls may be under way.
   const Case cases[] = {{"held", held, 64}, {"large", large, 900}};
+  // The sanitizers' leak check at exit walks the whole heap, hundreds of MiB here: that is not the
+  // server's time to end.
+  program.Env("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
   for (const Case& c : cases) {
     for (bool interrupt : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interrupt ? " interrupt" : " end of input"));
@@ -244,7 +247,14 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
       std::string requests = Initialize();
       for (int id = 1; id <= 2000; ++id) requests += Whoami(id);
       ASSERT_TRUE(child.Write(requests));
-      std::this_thread::sleep_for(3s);
+      // Counted soon after the first 64 arrive, before the test build's stall limit (4 s) could
+      // fail a held call and let a waiting one start.
+      if (c.maxRequests == 64) {
+        ASSERT_TRUE(WaitForRequests(before + 64));
+        std::this_thread::sleep_for(500ms);
+      } else {
+        std::this_thread::sleep_for(3s);
+      }
       std::size_t made = platform.Requests().size() - before;
       EXPECT_GE(made, 64u);
       EXPECT_LE(made, c.maxRequests);

@@ -36,7 +36,7 @@ TEST_F(Rest, SendsTheRequestBelowTheEndpoint) {
   auto result = Run({"--method", "GET", "--uri", "/users/me"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   auto request = platform.Last();
-  EXPECT_EQ(request.target, "/v1/users/me?");
+  EXPECT_EQ(request.target, "/v1/users/me");
   EXPECT_EQ(request.Header("Authorization"), "access-key k:s");
   EXPECT_EQ(request.Header("Content-Type"), "application/json");
   EXPECT_EQ(request.Header("Accept"), "application/json");

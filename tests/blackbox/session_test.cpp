@@ -270,8 +270,12 @@ void Session::ConfigurationRound(int round, bool killing) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   for (size_t i = 0; i < sets.size(); ++i) {
     std::string name = "c" + std::to_string(i);
-    if (!killing || i % 2 == 1) EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out();
-    if (status[i] == 0) EXPECT_EQ(stored["configs"][name], nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
+    if (!killing || i % 2 == 1) {
+      EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out();
+    }
+    if (status[i] == 0) {
+      EXPECT_EQ(stored["configs"][name], nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
+    }
   }
   for (int u = 0; u < kUses; ++u) EXPECT_TRUE(stored["configs"].contains("u" + std::to_string(u)));
   EXPECT_EQ(On("/v1/oidc/token").size(), renewalsBefore + 1);

@@ -16,8 +16,9 @@ const vandrel::PipelineAPIService& pipeline() { return api::API()->PipelineAPI; 
 vandrel::Error fail(const std::string& text) { return vandrel::MakeError<Missing>(text); }
 
 // A failed lookup: a 404 answer is the resource missing (`missing`), anything else the lookup's
-// own failure, in the words the command line gives it: the platform's first message or the call's
-// error after `what`. Nothing for a lookup that succeeded.
+// own failure, in the words the command line gives it: the platform's first message, the status
+// line of an answer without one, or the call's error after `what`. Nothing for a lookup that
+// succeeded.
 template <class Result>
 vandrel::Error lookupFailure(const Result& result, const std::string& what, const std::string& missing) {
   if (!result.err) return {};
@@ -25,6 +26,9 @@ vandrel::Error lookupFailure(const Result& result, const std::string& what, cons
   vandrel::ResponseOutcome outcome = vandrel::ReadResponse(result.response, result.err);
   if (!outcome.messages.empty()) {
     return vandrel::Wrap(what + ": " + outcome.messages.front().GetMessage(), result.err);
+  }
+  if (result.response && result.response->statusCode >= 300) {
+    return vandrel::Wrap(what + ": " + result.response->status, result.err);
   }
   return vandrel::WrapPrefix(what, result.err);
 }

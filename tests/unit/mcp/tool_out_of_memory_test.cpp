@@ -7,7 +7,9 @@
 #include "mcp/tool.hpp"
 #include "vandrel/json_codec.hpp"
 
-namespace {
+// The records stay out of the anonymous namespace: their codec's members are used only through
+// the adapter's templates, which an unnamed namespace would report as unused.
+namespace out_of_memory_test {
 
 #define MEMORY_INPUT_FIELDS(REQ, OPT, NUL) REQ(Project, "project", std::string, "project")
 VANDREL_INPUT_RECORD(MemoryInput, MEMORY_INPUT_FIELDS)
@@ -15,6 +17,13 @@ VANDREL_INPUT_RECORD(MemoryInput, MEMORY_INPUT_FIELDS)
 #define MEMORY_OUTPUT_FIELDS(REQ, OPT) REQ(Text, "text", std::string)
 VANDREL_RECORD(MemoryOutput, MEMORY_OUTPUT_FIELDS)
 VANDREL_RECORD_CODEC(MemoryOutput)
+
+}  // namespace out_of_memory_test
+
+namespace {
+
+using out_of_memory_test::MemoryInput;
+using out_of_memory_test::MemoryOutput;
 
 TEST(ToolAdapter, OutOfMemoryIsTheCallsErrorResult) {
   mcp::Server server("vandrel", "1.2.3");

@@ -61,7 +61,8 @@ TEST_F(Validate, ChecksInOrderAndStopsAtTheFirstFailure) {
        {shop, shop + "/stages/prod"}},
       {NewValidator().Project("shop").Stage("qa").Config("prod-config"), "Config 'prod-config (shop/qa)' does not exist",
        {shop, shop + "/stages/qa", shop + "/stages/qa/configs"}},
-      {NewValidator().Project("broken").Stage("qa").Config("c1"), "Config 'c1 (broken/qa)' does not exist",
+      // Only a 404 makes a resource missing: a listing answered with 500 is that lookup's failure.
+      {NewValidator().Project("broken").Stage("qa").Config("c1"), "Failed to get configs: 500 Internal Server Error",
        {"/v1/pipeline/projects/broken", "/v1/pipeline/projects/broken/stages/qa", "/v1/pipeline/projects/broken/stages/qa/configs"}},
       // Names compare exactly.
       {NewValidator().Project("shop").Stage("qa").Component("Web"), "Component 'Web (shop/qa)' does not exist",
@@ -95,9 +96,11 @@ TEST_F(Validate, ArchivedItemsAreLookedUpInTheArchivedListings) {
   platform->Script("GET", "/v1/pipeline/projects/attic/stages", Answer::Json(200, R"([{"name":"other","type":"dev","status":"active"}])"));
   EXPECT_EQ(Run(NewValidator().Project("attic").Stage("old").Archived()).first, "Stage 'old' is not archived or does not exist");
   platform->Script("GET", "/v1/pipeline/projects/attic/stages", Answer::Json(500, "{}"));
-  EXPECT_EQ(Run(NewValidator().Project("attic").Stage("old").Archived()).first, "Failed to get archived stages");
+  EXPECT_EQ(Run(NewValidator().Project("attic").Stage("old").Archived()).first,
+            "Failed to get archived stages: 500 Internal Server Error");
   platform->Script("GET", "/v1/pipeline/projects", Answer::Json(500, "{}"));
-  EXPECT_EQ(Run(NewValidator().Project("attic").Archived()).first, "Failed to get archived projects");
+  EXPECT_EQ(Run(NewValidator().Project("attic").Archived()).first,
+            "Failed to get archived projects: 500 Internal Server Error");
 }
 
 TEST_F(Validate, PrintsNothing) {
