@@ -238,6 +238,13 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
   // The sanitizers' leak check at exit walks the whole heap, hundreds of MiB here: that is not the
   // server's time to end.
   program.Env("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+#ifdef __SANITIZE_ADDRESS__
+  // Freeing hundreds of MiB of unwritten answers through the sanitizer's allocator, beside a whole
+  // suite running at once, takes longer than the second the optimised server needs.
+  constexpr auto kEndsWithin = 3s;
+#else
+  constexpr auto kEndsWithin = 1s;
+#endif
   for (const Case& c : cases) {
     for (bool interrupt : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interrupt ? " interrupt" : " end of input"));
@@ -271,7 +278,7 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
         child.CloseInput();
       }
       EXPECT_EQ(child.Wait(5s), 0);
-      EXPECT_LT(std::chrono::steady_clock::now() - ended, 1s);
+      EXPECT_LT(std::chrono::steady_clock::now() - ended, kEndsWithin);
       EXPECT_EQ(child.Err(), "");
     }
   }
