@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/yaml_records.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/json_codec.hpp"
 
@@ -32,14 +33,6 @@ decltype(auto) Encodable(const V& value) {
   }
 }
 
-template <class V>
-vandrel::FieldTree TreeOf(const V& value) {
-  vandrel::FieldTree tree;
-  tree.err = vandrel::EncodeInto(value, tree.value);
-  if (tree.err) tree.value = {};
-  return tree;
-}
-
 }  // namespace detail
 
 class Printable {
@@ -60,18 +53,18 @@ class Printable {
       held = std::make_shared<const V>(std::move(value));
     }
     json_ = [held] { return vandrel::ToJsonText(detail::Encodable(*held)); };
-    tree_ = [held] { return detail::TreeOf(detail::Encodable(*held)); };
+    yaml_ = [held] { return WriteYamlOf(detail::Encodable(*held)); };
   }
 
   // Compact JSON without a line break: records encode themselves, keys ascending at every depth.
   vandrel::JsonText Json() const { return json_(); }
-  // The tree YAML is written from: records field by field in declared order, absent optional
-  // fields left out, "additionalproperties" last; maps with ascending keys.
-  vandrel::FieldTree Tree() const { return tree_(); }
+  // Block-style YAML: records field by field in declared order, absent optional fields left out,
+  // "additionalproperties" last; maps with ascending keys.
+  YamlText Yaml() const { return yaml_(); }
 
  private:
   std::function<vandrel::JsonText()> json_;
-  std::function<vandrel::FieldTree()> tree_;
+  std::function<YamlText()> yaml_;
 };
 
 }  // namespace utils

@@ -1,7 +1,6 @@
 #include "utils/raw_printer.hpp"
 
 #include "message/output.hpp"
-#include "utils/yaml_writer.hpp"
 #include "vandrel/patterns.hpp"
 
 namespace utils {
@@ -29,9 +28,7 @@ vandrel::Error jsonBuilder::Print() const {
 }
 
 vandrel::Error yamlBuilder::Print() const {
-  vandrel::FieldTree tree = content_.Tree();
-  if (tree.err) return tree.err;
-  YamlText yaml = WriteYaml(tree.value);
+  YamlText yaml = content_.Yaml();
   if (yaml.err) return yaml.err;
   yaml.text += '\n';
   message::Write(message::MessageStream(), yaml.text);

@@ -13,28 +13,37 @@ namespace {
 using Tree = nlohmann::ordered_json;
 
 // The plain scalars that YAML 1.1 or 1.2 readers take for a null, a boolean, a number, a date or
-// time, or a merge key rather than a text. The dates and times are those of the YAML 1.1 timestamp
-// type, with the one-digit months, days and minutes that some of its readers accept as well.
+// time, or a merge key rather than a text: the words, and the forms that start with a digit, a
+// sign or a dot. The dates and times are those of the YAML 1.1 timestamp type, with the one-digit
+// months, days and minutes that some of its readers accept as well.
+constexpr std::string_view kOtherTypeWords[] = {
+    "~",   "null", "Null",  "NULL",  "y",     "Y",  "yes", "Yes", "YES", "n",   "N",   "no",  "No", "NO",
+    "true", "True", "TRUE", "false", "False", "FALSE", "on", "On",  "ON",  "off", "Off", "OFF", "<<", "="};
+
 const re2::RE2& OtherTypePattern() {
   static const re2::RE2 pattern(
-      "~|null|Null|NULL|"
-      "y|Y|yes|Yes|YES|n|N|no|No|NO|true|True|TRUE|false|False|FALSE|on|On|ON|off|Off|OFF|"
       "[-+]?[0-9][0-9_]*(\\.[0-9_]*)?([eE][-+]?[0-9]+)?|"
       "[-+]?\\.[0-9_]+([eE][-+]?[0-9]+)?|"
       "[-+]?0x[0-9a-fA-F_]+|[-+]?0o[0-7_]+|[-+]?0b[01_]+|"
       "[-+]?[0-9][0-9_]*(:[0-5]?[0-9])+(\\.[0-9_]*)?|"
-      "[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)|<<|=|"
+      "[-+]?\\.(inf|Inf|INF)|\\.(nan|NaN|NAN)|"
       "[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}"
       "(([Tt]|[ \\t]+)[0-9]{1,2}:[0-9]{1,2}:[0-9]{1,2}(\\.[0-9]*)?([ \\t]*(Z|[-+][0-9]{1,2}(:?[0-9]{2})?))?)?");
   return pattern;
 }
 
 bool ReadsAsAnotherType(std::string_view text) {
-  // Every text the pattern takes starts with a digit, a sign or a dot, or is at most five
-  // characters long; most texts are neither, and are spared the match.
-  const char first = text.empty() ? '\0' : text[0];
-  if (text.size() > 5 && !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.') return false;
-  return re2::RE2::FullMatch(text, OtherTypePattern());
+  // Most texts start with a letter and are none of the words: they are spared the match.
+  if (text.empty()) return false;
+  const char first = text[0];
+  if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
+    return re2::RE2::FullMatch(text, OtherTypePattern());
+  }
+  if (text.size() > 5) return false;
+  for (std::string_view word : kOtherTypeWords) {
+    if (text == word) return true;
+  }
+  return false;
 }
 
 // Whether `text` holds a character that YAML 1.2 does not allow in a stream as it is (C0 controls
@@ -176,13 +185,17 @@ void AppendDoubleQuoted(std::string& out, std::string_view text, bool escapeNonA
   out += '"';
 }
 
-void AppendText(std::string& out, std::string_view text) {
+}  // namespace
+
+void AppendYamlText(std::string& out, std::string_view text) {
   switch (YamlStyleOf(text)) {
     case YamlTextStyle::kPlain: out += text; break;
     case YamlTextStyle::kQuoted: AppendDoubleQuoted(out, text, false); break;
     case YamlTextStyle::kEscaped: AppendDoubleQuoted(out, text, true); break;
   }
 }
+
+namespace {
 
 std::string NumberText(double value) {
   if (std::isnan(value)) return ".nan";
@@ -192,86 +205,6 @@ std::string NumberText(double value) {
 
 bool IsBlock(const Tree& value) { return (value.is_object() || value.is_array()) && !value.empty(); }
 
-// A key longer than this is written after "? ", its value after ": " on the next line.
-constexpr std::size_t kLongestSimpleKey = 1024;
-
-class Writer {
- public:
-  std::string out;
-
-  vandrel::Error Scalar(const Tree& value) {
-    switch (value.type()) {
-      case Tree::value_t::object: out += "{}"; break;
-      case Tree::value_t::array: out += "[]"; break;
-      case Tree::value_t::string: AppendText(out, value.get_ref<const std::string&>()); break;
-      case Tree::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-      case Tree::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
-      case Tree::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
-      case Tree::value_t::number_float: out += NumberText(value.get<double>()); break;
-      case Tree::value_t::null: out += '~'; break;
-      case Tree::value_t::binary:
-        if (auto digits = vandrel::NumberText(value)) {
-          out += *digits;
-          break;
-        }
-        return vandrel::NewError("yaml: cannot write binary data");
-      case Tree::value_t::discarded: return vandrel::NewError("yaml: cannot write a discarded value");
-    }
-    return vandrel::Error();
-  }
-
-  // A map or list of items at column `indent`; the first item starts where the cursor is (at
-  // `indent` already, or at the start of a line when `fromLineStart`), each next one on a new line.
-  vandrel::Error Block(const Tree& value, std::size_t indent, bool fromLineStart) {
-    bool first = true;
-    auto startItem = [&] {
-      if (!first) out += '\n';
-      if (!first || fromLineStart) out.append(indent, ' ');
-      first = false;
-    };
-    if (value.is_array()) {
-      for (const auto& element : value) {
-        startItem();
-        out += '-';
-        if (vandrel::Error err = Child(element, indent, element.is_array())) return err;
-      }
-      return vandrel::Error();
-    }
-    for (const auto& [key, member] : value.items()) {
-      startItem();
-      if (key.size() > kLongestSimpleKey) {
-        out += "? ";
-        AppendText(out, key);
-        out += '\n';
-        out.append(indent, ' ');
-        out += ':';
-        if (vandrel::Error err = Child(member, indent, false)) return err;
-      } else {
-        AppendText(out, key);
-        out += ':';
-        if (vandrel::Error err = Child(member, indent, true)) return err;
-      }
-    }
-    return vandrel::Error();
-  }
-
- private:
-  // A value after "-", "key:" or ":" at column `indent`: a scalar or a map after a space, a nested
-  // block on the next line when `blockOnNextLine`.
-  vandrel::Error Child(const Tree& value, std::size_t indent, bool blockOnNextLine) {
-    if (!IsBlock(value)) {
-      out += ' ';
-      return Scalar(value);
-    }
-    if (blockOnNextLine) {
-      out += '\n';
-      return Block(value, indent + 2, true);
-    }
-    out += ' ';
-    return Block(value, indent + 2, false);
-  }
-};
-
 }  // namespace
 
 YamlTextStyle YamlStyleOf(std::string_view text) {
@@ -280,8 +213,82 @@ YamlTextStyle YamlStyleOf(std::string_view text) {
   return YamlTextStyle::kPlain;
 }
 
+// A key longer than this is written after "? ", its value after ": " on the next line.
+constexpr std::size_t kLongestSimpleKey = 1024;
+
+void YamlWriter::StartItem(bool& first, std::size_t indent, bool fromLineStart) {
+  if (!first) out += '\n';
+  if (!first || fromLineStart) out.append(indent, ' ');
+  first = false;
+}
+
+bool YamlWriter::Key(std::string_view key, std::size_t indent) {
+  if (key.size() > kLongestSimpleKey) {
+    out += "? ";
+    AppendYamlText(out, key);
+    out += '\n';
+    out.append(indent, ' ');
+    out += ':';
+    return false;
+  }
+  AppendYamlText(out, key);
+  out += ':';
+  return true;
+}
+
+vandrel::Error YamlWriter::Scalar(const Tree& value) {
+  switch (value.type()) {
+    case Tree::value_t::object: out += "{}"; break;
+    case Tree::value_t::array: out += "[]"; break;
+    case Tree::value_t::string: AppendYamlText(out, value.get_ref<const std::string&>()); break;
+    case Tree::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+    case Tree::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
+    case Tree::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
+    case Tree::value_t::number_float: out += NumberText(value.get<double>()); break;
+    case Tree::value_t::null: out += '~'; break;
+    case Tree::value_t::binary:
+      if (auto digits = vandrel::NumberText(value)) {
+        out += *digits;
+        break;
+      }
+      return vandrel::NewError("yaml: cannot write binary data");
+    case Tree::value_t::discarded: return vandrel::NewError("yaml: cannot write a discarded value");
+  }
+  return vandrel::Error();
+}
+
+vandrel::Error YamlWriter::Block(const Tree& value, std::size_t indent, bool fromLineStart) {
+  bool first = true;
+  if (value.is_array()) {
+    for (const auto& element : value) {
+      StartItem(first, indent, fromLineStart);
+      out += '-';
+      if (vandrel::Error err = Child(element, indent, element.is_array())) return err;
+    }
+    return vandrel::Error();
+  }
+  for (const auto& [key, member] : value.items()) {
+    StartItem(first, indent, fromLineStart);
+    if (vandrel::Error err = Child(member, indent, Key(key, indent))) return err;
+  }
+  return vandrel::Error();
+}
+
+vandrel::Error YamlWriter::Child(const Tree& value, std::size_t indent, bool blockOnNextLine) {
+  if (!IsBlock(value)) {
+    out += ' ';
+    return Scalar(value);
+  }
+  if (blockOnNextLine) {
+    out += '\n';
+    return Block(value, indent + 2, true);
+  }
+  out += ' ';
+  return Block(value, indent + 2, false);
+}
+
 YamlText WriteYaml(const Tree& tree) {
-  Writer writer;
+  YamlWriter writer;
   vandrel::Error err = IsBlock(tree) ? writer.Block(tree, 0, false) : writer.Scalar(tree);
   if (err) return {"", err};
   writer.out += '\n';

@@ -10,6 +10,7 @@
 #include "utils/check.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
+#include "utils/yaml_writer.hpp"
 #include "vandrel/records.hpp"
 
 namespace {
@@ -113,6 +114,48 @@ TEST(RawPrinterTest, ListsAndMapsOfRecords) {
             "z:\n  uid: u1\n  name: Ada\n  email: ada@example.com\n  additionalproperties: {}\n\n");
   EXPECT_EQ(Json(std::vector<vandrel::User>{}), "[]\n");
   EXPECT_EQ(Yaml(std::vector<vandrel::User>{}), "[]\n\n");
+}
+
+// Records are written to YAML straight, without the tree they encode to; each document of the
+// table decodes into records and must come out as the tree's bytes.
+template <class T>
+void ExpectYamlAsTheTreeWritesIt(const T& value, std::string_view what) {
+  nlohmann::ordered_json tree;
+  ASSERT_FALSE(vandrel::EncodeInto(value, tree)) << what;
+  utils::YamlText straight = utils::WriteYamlOf(value);
+  EXPECT_FALSE(straight.err) << what;
+  EXPECT_EQ(straight.text, utils::WriteYaml(tree).text) << what;
+}
+
+template <class T>
+void ExpectYamlAsTheTreeWritesIt(std::string_view json) {
+  T value;
+  ASSERT_FALSE(vandrel::FromJsonText(json, value)) << json;
+  ExpectYamlAsTheTreeWritesIt(value, json);
+}
+
+TEST(RawPrinterTest, RecordsWrittenStraightAsTheirTree) {
+  const std::string longKey(1100, 'k');
+  ExpectYamlAsTheTreeWritesIt<std::vector<vandrel::Stage>>(
+      R"([{"name":"a\"b\\c\n\td","type":"yes","status":"123","display_name":"Ünïcödé ✓ \u2028 \u0085 \u0007"},
+          {"name":"- x","type":"","status":"a: b #c","outpost_uri":"~","deletion_due":"2026-01-02T03:04:05Z"},
+          {"name":"n","type":"null","status":"0x1F","more":{"deep":[[1,[]],{},[{"k":null}]],"1.10":1.10,"e":-0}}])");
+  ExpectYamlAsTheTreeWritesIt<std::optional<std::vector<vandrel::Stage>>>("null");
+  ExpectYamlAsTheTreeWritesIt<std::vector<vandrel::Stage>>("[]");
+  ExpectYamlAsTheTreeWritesIt<vandrel::ApiResponse>(
+      R"({"type":"result","messages":[{"type":"ok","message":"<done>","context":{"b":[true,false],"a":1e400}}],
+          ")" + longKey + R"(":{"x":1}})");
+  // A required list left out is null; lists and maps of texts and numbers, empty and long-keyed.
+  vandrel::DeployedComponentStatus noInstances;
+  noInstances.SetName("web");
+  ExpectYamlAsTheTreeWritesIt(noInstances, "no instances");
+  ExpectYamlAsTheTreeWritesIt<vandrel::AuthProvider>(
+      R"({"users":{")" + longKey + R"(":"p","on":"Off"},"oauth_scopes":[],"groups":["a","[b]"],"tls_verify":false})");
+  ExpectYamlAsTheTreeWritesIt<vandrel::VulnerabilitySummary>(
+      R"({"totals":{"high":0.1,"low":3,"big":1e30},"per_component":[{}],"scanned_ts":"2026-03-04T05:06:07.5Z"})");
+  ExpectYamlAsTheTreeWritesIt<vandrel::ExecRequest>(R"({"command":[],"tty":true})");
+  ExpectYamlAsTheTreeWritesIt<std::map<std::string, vandrel::ExecRequest>>(
+      R"({"b":{"command":["sh","-c","echo: hi"]},")" + longKey + R"(":{"command":["x"]}})");
 }
 
 TEST(RawPrinterTest, ScalarsTimesAndBigIntegers) {
