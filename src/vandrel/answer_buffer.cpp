@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "vandrel/heap_room.hpp"
 #include "vandrel/json_fast.hpp"
 
 namespace vandrel {
@@ -16,7 +17,10 @@ constexpr size_t kBlockSize = size_t(1) << 20;
 
 void AnswerBuffer::Expect(unsigned long long length) {
   // A hint only: a length that lies changes nothing but the room made.
-  if (size_ == 0 && length <= bound_) head_.reserve(length + kFastReadPadding);
+  if (size_ == 0 && length <= bound_) {
+    MakeHeapRoomFor(length);
+    head_.reserve(length + kFastReadPadding);
+  }
 }
 
 bool AnswerBuffer::Append(std::string_view bytes) {
@@ -28,6 +32,7 @@ bool AnswerBuffer::Append(std::string_view bytes) {
     return true;
   }
   while (!bytes.empty()) {
+    if (blocks_.empty()) MakeHeapRoomFor(size_);
     if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
       blocks_.emplace_back().reserve(kBlockSize);
     }
