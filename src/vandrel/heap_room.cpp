@@ -14,8 +14,8 @@ namespace vandrel {
 namespace {
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
-// Smaller answers fit in what the heap holds already.
-constexpr std::size_t kLeastAnswer = kMiB;
+// Smaller answers take little beside what the heap holds already.
+constexpr std::size_t kLeastAnswer = 256 * 1024;
 // What a list of records takes beside its answer, measured: the tape and strings of the reading,
 // the records, the rows or the output text.
 constexpr std::size_t kRoomPerAnswerByte = 12;

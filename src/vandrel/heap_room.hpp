@@ -5,8 +5,8 @@
 
 namespace vandrel {
 
-// Readies the heap for an answer of `bytes` (from a size of about a megabyte; smaller answers
-// change nothing). Reading, decoding and printing a large list touch several times its size in
+// Readies the heap for an answer of `bytes` (from a size of 256 KiB; smaller answers change
+// nothing). Reading, decoding and printing a large list touch several times its size in
 // fresh memory, and where each first touch of a 4 KiB page is a fault of its own, those faults
 // were most of the time of a large list on a virtual machine. So the heap grows once by room for
 // the whole run, in huge pages where the kernel offers them on request (transparent huge pages
