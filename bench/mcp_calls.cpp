@@ -1,9 +1,12 @@
-// Latency of MCP tool calls on one session, with the fake platform answering every request after
-// a fixed delay: one call alone (several times, the median taken), then 64 calls (as many as the
-// server runs at once) and N calls sent back to back. Prints p50/p99 of each burst and its total
-// time beside one call; and, as the baseline that the server's own time is measured against, the
-// same REST request sent directly from this process, alone and N at once on threads.
-//   bench_mcp_calls [--calls N] [--delay-ms N]
+// Latency of MCP tool calls on one session, with a platform that answers every request after a
+// fixed delay (bench/delayed_answers.hpp: one thread on timers, so that the platform adds nothing
+// of its own to a burst). Each of several sessions, a new server process each, measures one call
+// alone (the median of five), then 64 calls at once (as many as the server runs at once), then N
+// at once; the medians over the sessions are reported beside one call, with the rounds that the
+// server's bound of 64 running calls implies for N (each round takes at least one call's time).
+// As the baseline, the same REST request sent straight from this process on threads started
+// beforehand: alone, 64 and N at once. Connections are counted on the platform's side.
+//   bench_mcp_calls [--calls N] [--delay-ms N] [--sessions N]
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +25,18 @@
 #include <thread>
 #include <vector>
 
-#include "support/fake_platform.hpp"
+#include "delayed_answers.hpp"
 #include "support/process_runner.hpp"
+#include "support/temp_dir.hpp"
 #include "vandrel/client.hpp"
 #include "vandrel/json_reader.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The server's bound on calls running at once.
+constexpr int kWorkers = 64;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "bench_mcp_calls: %s\n", what);
@@ -118,51 +126,27 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
-// The REST request itself, without the MCP server: alone (median of 5), then `calls` at once.
-std::pair<double, double> Direct(const std::string& endpoint, int calls) {
-  auto cfg = vandrel::NewConfiguration();
-  cfg->Servers = {{endpoint, "", {}}};
-  auto client = vandrel::NewAPIClient(cfg);
-  auto once = [&] {
-    auto [user, response, err] = client->DefaultAPI.UsersUserGet(vandrel::Context(), "_").Execute();
-    if (err) Fail("the direct request failed");
-  };
-  std::vector<double> alone;
-  for (int i = 0; i < 5; ++i) {
-    auto start = Clock::now();
-    once();
-    alone.push_back(Millis(Clock::now() - start));
-  }
-  auto start = Clock::now();
-  std::vector<std::thread> threads;
-  for (int i = 0; i < calls; ++i) threads.emplace_back(once);
-  for (auto& t : threads) t.join();
-  return {Percentile(alone, 0.5), Millis(Clock::now() - start)};
-}
+double Median(const std::vector<double>& values) { return Percentile(values, 0.5); }
 
-}  // namespace
+struct Burst {
+  double p50 = 0, p99 = 0, total = 0;
+};
 
-int main(int argc, char** argv) {
-  int calls = 100;
-  int delayMs = 200;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--calls") == 0) calls = std::atoi(argv[i + 1]);
-    else if (std::strcmp(argv[i], "--delay-ms") == 0) delayMs = std::atoi(argv[i + 1]);
-  }
-  signal(SIGPIPE, SIG_IGN);
+struct SessionTimes {
+  double single = 0;
+  Burst full, beyond;  // 64 at once, then N at once
+};
 
-  support::FakePlatform fake;
-  support::Answer user = support::Answer::Json(200, R"({"uid":"u1","name":"Bench","email":"b@x"})");
-  user.delay = std::chrono::milliseconds(delayMs);
-  fake.Script("GET", "/v1/users/_", user);
-  fake.Start();
-
+// One server process: one call alone five times, then the two bursts, each call written on its own
+// as a client's concurrent requests are.
+SessionTimes MeasureSession(const std::string& endpoint, int calls) {
   Server server({VANDREL_BINARY, "mcp", "serve"},
-                {{"VANDREL_ACCESS_KEY", "bench:secret"}, {"CONFIGS.DEFAULT.ENDPOINT", fake.Address() + "/v1"}});
+                {{"VANDREL_ACCESS_KEY", "bench:secret"}, {"CONFIGS.DEFAULT.ENDPOINT", endpoint}});
   server.Send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})");
   server.NextId();
   server.Send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
 
+  SessionTimes times;
   std::vector<double> alone;
   for (long id = 1; id <= 5; ++id) {
     auto sent = Clock::now();
@@ -170,38 +154,122 @@ int main(int argc, char** argv) {
     server.NextId();
     alone.push_back(Millis(Clock::now() - sent));
   }
-  double single = Percentile(alone, 0.5);
+  times.single = Median(alone);
 
-  struct Burst {
-    int calls;
-    double p50, p99, total;
-  };
   long nextId = 100;
   auto burst = [&](int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back(WhoamiCall(nextId + i));
     std::map<long, Clock::time_point> sentAt;
     auto start = Clock::now();
-    for (int i = 0; i < n; ++i, ++nextId) {
-      sentAt[nextId] = Clock::now();
-      server.Send(WhoamiCall(nextId));
+    for (int i = 0; i < n; ++i) {
+      sentAt[nextId + i] = Clock::now();
+      server.Send(lines[i]);
     }
+    nextId += n;
     std::vector<double> latencies;
     for (int i = 0; i < n; ++i) {
       long id = server.NextId();
       latencies.push_back(Millis(Clock::now() - sentAt.at(id)));
     }
-    return Burst{n, Percentile(latencies, 0.5), Percentile(latencies, 0.99), Millis(Clock::now() - start)};
+    return Burst{Percentile(latencies, 0.5), Percentile(latencies, 0.99), Millis(Clock::now() - start)};
   };
-  std::vector<Burst> bursts;
-  for (int n : {64, calls}) bursts.push_back(burst(n));
+  times.full = burst(kWorkers);
+  times.beyond = burst(calls);
+  return times;
+}
 
-  auto [directSingle, directTotal] = Direct(fake.Address() + "/v1", calls);
+// The REST request itself, without the MCP server, on one client: alone (median of 5), then
+// `calls` at once from threads that were started and waiting before the clock started.
+struct DirectTimes {
+  double single = 0, full = 0, beyond = 0;
+};
 
-  std::printf("platform delay            %6d ms\n", delayMs);
-  std::printf("direct REST request       %9.2f ms alone, %.2f ms for %d at once\n", directSingle, directTotal, calls);
-  std::printf("one call alone (median)   %9.2f ms   server's own time %.2f ms\n", single, single - directSingle);
-  for (const Burst& b : bursts) {
-    std::printf("%3d calls at once         p50 %.2f ms   p99 %.2f ms   total %.2f ms = %.2f x one call\n", b.calls, b.p50,
-                b.p99, b.total, b.total / single);
+DirectTimes Direct(const std::string& endpoint, int calls) {
+  auto cfg = vandrel::NewConfiguration();
+  cfg->Servers = {{endpoint, "", {}}};
+  auto client = vandrel::NewAPIClient(cfg);
+  auto once = [&] {
+    auto [user, response, err] = client->DefaultAPI.UsersUserGet(vandrel::Context(), "_").Execute();
+    if (err) Fail("the direct request failed");
+  };
+  DirectTimes times;
+  std::vector<double> alone;
+  for (int i = 0; i < 5; ++i) {
+    auto start = Clock::now();
+    once();
+    alone.push_back(Millis(Clock::now() - start));
   }
+  times.single = Median(alone);
+  auto atOnce = [&](int n) {
+    std::barrier ready(n + 1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+      threads.emplace_back([&] {
+        ready.arrive_and_wait();
+        once();
+      });
+    }
+    ready.arrive_and_wait();
+    auto start = Clock::now();
+    for (auto& t : threads) t.join();
+    return Millis(Clock::now() - start);
+  };
+  times.full = atOnce(kWorkers);
+  times.beyond = atOnce(calls);
+  return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int calls = 100;
+  int delayMs = 200;
+  int sessions = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--calls") == 0) calls = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--delay-ms") == 0) delayMs = std::atoi(argv[i + 1]);
+    else if (std::strcmp(argv[i], "--sessions") == 0) sessions = std::atoi(argv[i + 1]);
+  }
+  if (calls < 1 || delayMs < 0 || sessions < 1) Fail("usage: bench_mcp_calls [--calls N] [--delay-ms N] [--sessions N]");
+  signal(SIGPIPE, SIG_IGN);
+
+  bench::DelayedAnswers platform(R"({"uid":"u1","name":"Bench","email":"b@x"})", std::chrono::milliseconds(delayMs));
+  const std::string endpoint = platform.Address() + "/v1";
+
+  std::vector<double> single, fullTotal, fullP50, fullP99, beyondTotal, beyondP50, beyondP99;
+  for (int s = 0; s < sessions; ++s) {
+    SessionTimes t = MeasureSession(endpoint, calls);
+    single.push_back(t.single);
+    fullTotal.push_back(t.full.total);
+    fullP50.push_back(t.full.p50);
+    fullP99.push_back(t.full.p99);
+    beyondTotal.push_back(t.beyond.total);
+    beyondP50.push_back(t.beyond.p50);
+    beyondP99.push_back(t.beyond.p99);
+  }
+  const int serverConnections = platform.Connections();
+  const DirectTimes direct = Direct(endpoint, calls);
+
+  const double one = Median(single);
+  const int rounds = (calls + kWorkers - 1) / kWorkers;
+  std::printf("platform delay %d ms; %d sessions, medians; platform connections %d over the sessions\n", delayMs,
+              sessions, serverConnections);
+  std::printf("%-22s %10s %10s %10s %14s\n", "", "p50", "p99", "total", "ratio to one");
+  std::printf("%-22s %10s %10s %7.1f ms %13.2fx\n", "one call", "", "", one, 1.0);
+  std::printf("%-22s %7.1f ms %7.1f ms %7.1f ms %13.2fx   (1 round)\n", "64 calls at once", Median(fullP50),
+              Median(fullP99), Median(fullTotal), Median(fullTotal) / one);
+  char label[32];
+  std::snprintf(label, sizeof label, "%d calls at once", calls);
+  std::printf("%-22s %7.1f ms %7.1f ms %7.1f ms %13.2fx   (%d round%s: at least %.2fx; %.2fx of that)\n", label,
+              Median(beyondP50), Median(beyondP99), Median(beyondTotal), Median(beyondTotal) / one, rounds,
+              rounds == 1 ? "" : "s", static_cast<double>(rounds), Median(beyondTotal) / (rounds * one));
+  std::printf("64 at once over the sessions: %.1f-%.1f ms; %d at once: %.1f-%.1f ms\n",
+              *std::min_element(fullTotal.begin(), fullTotal.end()), *std::max_element(fullTotal.begin(), fullTotal.end()),
+              calls, *std::min_element(beyondTotal.begin(), beyondTotal.end()),
+              *std::max_element(beyondTotal.begin(), beyondTotal.end()));
+  std::printf("direct REST request: one %.1f ms; 64 at once %.1f ms (%.2fx); %d at once %.1f ms (%.2fx)\n",
+              direct.single, direct.full, direct.full / direct.single, calls, direct.beyond,
+              direct.beyond / direct.single);
   return 0;
 }

@@ -84,9 +84,12 @@ struct Job {
   std::shared_ptr<std::atomic<bool>> abandoned;
 };
 
-// The fixed set of workers and the calls waiting for them, in order. A worker's thread is started
-// when a call finds none idle, up to the bound, and joined once it has ended, so that none is
-// still tearing down (its thread-local state among it) when the session has returned.
+// The fixed set of workers and the calls waiting for them, in order. The first call starts one
+// worker at once and a thread that starts the rest, so that a burst of calls finds them all ready:
+// starting a thread costs up to a millisecond on some machines, and a reader that started them as
+// calls came would hold each call of a burst behind the threads of the calls before it. Every
+// worker is joined once it has ended, so that none is still tearing down (its thread-local state
+// among it) when the session has returned.
 class Workers {
  public:
   // `held` tells when the workers take no new call: while the client does not read its answers.
@@ -97,28 +100,33 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
-  // False when either bound leaves no room: the call is then refused.
+  // False when either bound leaves no room, or no worker can be started: the call is then refused.
   bool Submit(Job job) {
-    std::lock_guard lock(state_->mu);
-    if (state_->busy + state_->waiting.size() >= kWorkers + kMaxWaiting ||
-        state_->waitingBytes + job.line.size() > kMaxWaitingBytes) {
+    {
+      std::lock_guard lock(state_->mu);
+      if (state_->busy + state_->waiting.size() >= kWorkers + kMaxWaiting ||
+          state_->waitingBytes + job.line.size() > kMaxWaitingBytes) {
+        return false;
+      }
+      state_->waitingBytes += job.line.size();
+      state_->waiting.push_back(std::move(job));
+      state_->changed.notify_one();
+      if (state_->started > 0) return true;
+    }
+    if (!State::AddWorker(state_)) {
+      // Without a worker at all the call would wait for ever; no one else has taken it.
+      std::lock_guard lock(state_->mu);
+      state_->waitingBytes -= state_->waiting.back().line.size();
+      state_->waiting.pop_back();
       return false;
     }
-    state_->waitingBytes += job.line.size();
-    state_->waiting.push_back(std::move(job));
-    // Workers started but not yet waiting count as idle: each takes a call as it starts.
-    state_->changed.notify_one();
-    if (state_->busy + state_->waiting.size() > threads_.size() && threads_.size() < kWorkers) {
-      try {
-        threads_.push_back(std::thread([state = state_] { state->Work(); }));
-      } catch (const std::system_error&) {
-        // Without a worker at all, the call would wait for ever: it is refused instead.
-        if (threads_.empty()) {
-          state_->waitingBytes -= state_->waiting.back().line.size();
-          state_->waiting.pop_back();
-          return false;
+    try {
+      starter_ = std::thread([state = state_] {
+        while (State::AddWorker(state)) {
         }
-      }
+      });
+    } catch (const std::system_error&) {
+      // The one worker serves alone.
     }
     return true;
   }
@@ -136,29 +144,56 @@ class Workers {
   // Drops the waiting calls and waits at most `limit` for the running ones, which their contexts
   // have already been told to end. A worker still running after that is let go.
   void Stop(std::chrono::milliseconds limit) {
+    {
+      std::lock_guard lock(state_->mu);
+      state_->stopping = true;
+      state_->waiting.clear();
+      state_->changed.notify_all();
+    }
+    // It starts no worker once stopping is set, so the list below is whole.
+    if (starter_.joinable()) starter_.join();
     std::unique_lock lock(state_->mu);
-    state_->stopping = true;
-    state_->waiting.clear();
-    state_->changed.notify_all();
     bool ended = state_->changed.wait_for(lock, limit, [&] { return state_->alive == 0; });
+    std::vector<std::thread> threads;
+    threads.swap(state_->threads);
     lock.unlock();
-    for (auto& thread : threads_) {
+    for (auto& thread : threads) {
       if (ended) {
         thread.join();
       } else {
         thread.detach();
       }
     }
-    threads_.clear();
   }
 
   ~Workers() { Stop(std::chrono::milliseconds(0)); }
 
  private:
   struct State {
+    // One more worker, unless the set is full or stopping; false when none was started.
+    static bool AddWorker(const std::shared_ptr<State>& state) {
+      {
+        std::lock_guard lock(state->mu);
+        if (state->stopping || state->started == kWorkers) return false;
+        ++state->started;
+        ++state->alive;
+      }
+      try {
+        std::thread thread([state] { state->Work(); });
+        std::lock_guard lock(state->mu);
+        state->threads.push_back(std::move(thread));
+        return true;
+      } catch (const std::system_error&) {
+        std::lock_guard lock(state->mu);
+        --state->started;
+        --state->alive;
+        state->changed.notify_all();
+        return false;
+      }
+    }
+
     void Work() {
       std::unique_lock lock(mu);
-      ++alive;
       for (;;) {
         changed.wait(lock, [&] { return stopping || !waiting.empty(); });
         if (stopping) break;
@@ -185,13 +220,15 @@ class Workers {
     std::condition_variable changed;
     std::deque<Job> waiting;
     std::size_t waitingBytes = 0;
-    std::size_t busy = 0;  // running a call
-    std::size_t alive = 0;
+    std::size_t busy = 0;     // running a call
+    std::size_t started = 0;  // workers started, ended ones included
+    std::size_t alive = 0;    // workers started and not yet ended
     bool stopping = false;
+    std::vector<std::thread> threads;
   };
 
   std::shared_ptr<State> state_;
-  std::vector<std::thread> threads_;
+  std::thread starter_;  // starts the workers after the first
 };
 
 Message InitializeResult(const nlohmann::json& params, const std::string& name, const std::string& version) {

@@ -4,8 +4,10 @@ namespace vandrel {
 
 namespace {
 
-// Idle lanes kept beyond a burst of exchanges at once; more are closed when they come back.
-constexpr size_t kMaxIdleLanes = 16;
+// Idle lanes kept beyond a burst of exchanges at once; more are closed when they come back. As many
+// as the MCP server runs calls at once, so that its next burst finds every connection open and
+// pays no new connection (over https, no new handshake) for any of its calls.
+constexpr size_t kMaxIdleLanes = 64;
 
 void GlobalInit() {
   static std::once_flag once;

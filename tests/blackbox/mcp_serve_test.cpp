@@ -278,7 +278,10 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
         child.CloseInput();
       }
       EXPECT_EQ(child.Wait(5s), 0);
-      EXPECT_LT(std::chrono::steady_clock::now() - ended, kEndsWithin);
+      auto took = std::chrono::steady_clock::now() - ended;
+      std::cout << "[ ended ] " << c.name << (interrupt ? " interrupt: " : " end of input: ")
+                << std::chrono::duration<double, std::milli>(took).count() << " ms\n";
+      EXPECT_LT(took, kEndsWithin);
       EXPECT_EQ(child.Err(), "");
     }
   }
