@@ -1,12 +1,12 @@
-# The layers of the program as build targets. A module is a set of folders or files under src/;
+# The layers of the program as build targets. A module is a set of folders under src/;
 # its target compiles their sources and sees, through an include folder of its own made of
 # symbolic links, only its own paths and those of the modules it uses (and theirs, in turn). An
 # include of anything else fails to compile, so the layering is a rule of the build:
 #
-#   vandrel_module(<name> [PATHS <folder or file under src> ...] [USES <module> ...] [LIBS <target> ...])
+#   vandrel_module(<name> [PATHS <folder under src> ...] [USES <module> ...] [LIBS <target> ...])
 #
-# PATHS defaults to the folder src/<name>. Files of a path that an earlier module holds are left to
-# that module. The target is vandrel_<name>.
+# PATHS defaults to the folder src/<name>. A folder may hold the folder of an earlier module, whose
+# files stay that module's. The target is vandrel_<name>.
 
 set(VANDREL_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 set_property(GLOBAL PROPERTY VANDREL_OWNED_SOURCES "")
@@ -16,6 +16,11 @@ function(vandrel_module name)
   if(NOT M_PATHS)
     set(M_PATHS ${name})
   endif()
+  foreach(path IN LISTS M_PATHS)
+    if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/src/${path})
+      message(FATAL_ERROR "module ${name}: ${path} is not a folder under src/")
+    endif()
+  endforeach()
 
   # What the module may include: its own paths and, transitively, those of the modules it uses.
   set(visible ${M_PATHS})
@@ -48,13 +53,7 @@ function(vandrel_module name)
   set(sources "")
   foreach(path IN LISTS M_PATHS)
     set(full ${CMAKE_SOURCE_DIR}/src/${path})
-    if(IS_DIRECTORY ${full})
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${full}/*.cpp)
-    elseif(path MATCHES "\\.cpp$")
-      set(found ${full})
-    else()
-      set(found "")
-    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${full}/*.cpp)
     foreach(source IN LISTS found)
       if(NOT source IN_LIST owned)
         list(APPEND sources ${source})

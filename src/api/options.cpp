@@ -1,9 +1,9 @@
 #include "api/options.hpp"
 
-#include "utils/config_active.hpp"
-#include "utils/config_keys.hpp"
-#include "utils/http_client.hpp"
-#include "utils/json_fields.hpp"
+#include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
+#include "utils/settings/http_client.hpp"
+#include "utils/settings/json_fields.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/path_escape.hpp"
 

@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/model_auth_provider.hpp"
 #include "vandrel/model_ingress_component_configuration.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace api {
 

@@ -1,9 +1,9 @@
 #include "api/session.hpp"
 
 #include "message/printers.hpp"
-#include "utils/config_active.hpp"
-#include "utils/config_keys.hpp"
-#include "utils/http_client.hpp"
+#include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
+#include "utils/settings/http_client.hpp"
 #include "vandrel/curl_client.hpp"
 
 namespace api {

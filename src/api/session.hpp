@@ -8,9 +8,9 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "vandrel/client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace api {
 

@@ -6,7 +6,7 @@
 #include "message/printers.hpp"
 #include "message/spinner.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/signals.hpp"
 #include "utils/update_check.hpp"
 

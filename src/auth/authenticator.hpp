@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "utils/config_store.hpp"
-#include "utils/jwt.hpp"
+#include "utils/settings/config_store.hpp"
+#include "utils/settings/jwt.hpp"
 #include "utils/oidc_client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace auth {
 

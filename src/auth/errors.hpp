@@ -5,7 +5,7 @@
 #include <string>
 
 #include "utils/check.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace auth {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <map>
 
-#include "utils/file_lock.hpp"
+#include "utils/settings/file_lock.hpp"
 
 namespace auth {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "utils/oidc_client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace auth {
 

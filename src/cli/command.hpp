@@ -26,7 +26,7 @@
 #include "cli/completions.hpp"
 #include "cli/flag_set.hpp"
 #include "cli/parser.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace cli {
 

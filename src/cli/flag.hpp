@@ -6,7 +6,7 @@
 
 #include "cli/completions.hpp"
 #include "cli/value.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/flag_set.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/env.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace commands {
 

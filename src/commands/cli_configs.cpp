@@ -1,6 +1,6 @@
 #include "commands/cli_configs.hpp"
 
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_keys.hpp"
 
 namespace commands {
 

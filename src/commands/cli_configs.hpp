@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "utils/config_store.hpp"
-#include "vandrel/error.hpp"
+#include "utils/settings/config_store.hpp"
+#include "base/error.hpp"
 
 namespace commands {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "commands/root.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace commands {
 

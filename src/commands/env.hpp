@@ -12,7 +12,7 @@
 #include <string>
 
 #include "api/session.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace commands {

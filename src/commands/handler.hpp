@@ -8,7 +8,7 @@
 
 #include "cli/command.hpp"
 #include "commands/env.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace commands {
 

@@ -1,7 +1,7 @@
 #include "commands/page_follow.hpp"
 
 #include "commands/resource.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/response_outcome.hpp"
 
 namespace commands {

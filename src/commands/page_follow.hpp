@@ -23,7 +23,7 @@
 #include "utils/response.hpp"
 #include "utils/signals.hpp"
 #include "vandrel/api_request.hpp"
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 #include "vandrel/record.hpp"
 #include "vandrel/timestamp.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 
 namespace commands {
 

@@ -1,7 +1,7 @@
 #include "commands/resource.hpp"
 
 #include "completion/completer.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 
 namespace commands {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace commands {

@@ -19,9 +19,9 @@
 #include "message/printers.hpp"
 #include "tty/color_output.hpp"
 #include "tty/console_host.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/check.hpp"
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_keys.hpp"
 
 namespace commands {
 

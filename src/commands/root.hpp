@@ -13,7 +13,7 @@
 
 #include "cli/command.hpp"
 #include "flags/output.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace commands {
 

@@ -3,7 +3,7 @@
 #include "api/options.hpp"
 #include "completion/lookup.hpp"
 #include "completion/platform_kinds.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace completion {
 

@@ -2,7 +2,7 @@
 // Every value the shell completion offers, for a flag or a positional argument. A completer is
 // made for one kind of value with the context that kind needs (project, stage, configuration,
 // build, archived switch) and answers its candidates in the order their source gives them.
-// Kinds that ask the platform bound each lookup by clicontext::CompletionTimeout; any failure
+// Kinds that ask the platform bound each lookup by utils::CompletionTimeout; any failure
 // gives an empty list, and nothing is ever printed.
 //
 // Wiring a command, with the context read from its flag variables at completion time:

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "clicontext/timeout.hpp"
-#include "vandrel/context.hpp"
+#include "utils/settings/timeout.hpp"
+#include "base/context.hpp"
 
 namespace completion {
 
 template <class Send, class Candidates>
 std::vector<std::string> Lookup(Send send, Candidates candidates) {
-  auto [ctx, cancel] = vandrel::Context().WithTimeout(clicontext::CompletionTimeout).WithCancel();
+  auto [ctx, cancel] = vandrel::Context().WithTimeout(utils::CompletionTimeout).WithCancel();
   auto result = send(ctx);
   cancel();
   if (result.err) return {};

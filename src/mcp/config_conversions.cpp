@@ -3,7 +3,7 @@
 #include "message/width.hpp"
 #include "operations/quote.hpp"
 #include "operations/stage_config.hpp"
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 #include "utils/text.hpp"
 #include "vandrel/json_codec.hpp"
 

@@ -5,7 +5,7 @@
 #include "mcp/token_source.hpp"
 #include "message/output.hpp"
 #include "message/printers.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "vandrel/curl_client.hpp"
 #include "vandrel/url.hpp"
 

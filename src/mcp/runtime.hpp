@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "vandrel/client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace mcp {
 

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/input_record.hpp"
 
 namespace mcp {

@@ -15,8 +15,8 @@
 
 #include "mcp/jsonrpc.hpp"
 #include "mcp/schema.hpp"
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 
 namespace mcp {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "auth/renewal.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "utils/oidc_client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/url.hpp"
 
 namespace mcp {

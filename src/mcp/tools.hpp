@@ -4,8 +4,8 @@
 #include "mcp/runtime.hpp"
 #include "mcp/server.hpp"
 #include "mcp/tool.hpp"
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 
 namespace mcp {
 

@@ -8,7 +8,7 @@
 
 #include "message/output.hpp"
 #include "message/styled_text.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace message {
 

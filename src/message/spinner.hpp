@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "message/printers.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace message {
 

@@ -7,8 +7,8 @@
 #include "auth/errors.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
 
 namespace middleware {
 

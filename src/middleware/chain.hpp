@@ -4,7 +4,7 @@
 // run `Config`, which does nothing.
 
 #include "cli/command.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace middleware {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "utils/config_file.hpp"
+#include "utils/settings/config_file.hpp"
 
 namespace middleware {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "utils/check.hpp"
-#include "utils/config_store.hpp"
-#include "vandrel/error.hpp"
+#include "utils/settings/config_store.hpp"
+#include "base/error.hpp"
 
 namespace middleware {
 

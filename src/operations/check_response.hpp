@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "operations/response_status.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 
 namespace operations {

@@ -3,7 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace operations {
 

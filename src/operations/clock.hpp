@@ -6,8 +6,8 @@
 #include <chrono>
 #include <memory>
 
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace operations {

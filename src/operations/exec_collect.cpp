@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "operations/exec.hpp"
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 #include "ws/errors.hpp"
 #include "ws/safe_conn.hpp"
 

@@ -6,7 +6,7 @@
 #include "operations/exec.hpp"
 #include "operations/patterns.hpp"
 #include "operations/quote.hpp"
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 #include "ws/text.hpp"
 
 namespace operations {

@@ -3,7 +3,7 @@
 #include "operations/clock.hpp"
 #include "operations/plain.hpp"
 #include "operations/quote.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace operations {
 

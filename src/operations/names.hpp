@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "operations/check_response.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace operations {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "operations/result.hpp"
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace operations {

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 class APIClient;

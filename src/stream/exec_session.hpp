@@ -10,7 +10,7 @@
 #include <string>
 
 #include "stream/tasks.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/safe_conn.hpp"
 
 namespace stream {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace stream {
 

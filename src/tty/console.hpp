@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "tty/terminal_size.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace tty {
 

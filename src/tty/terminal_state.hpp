@@ -10,7 +10,7 @@
 
 #include "tty/console.hpp"
 #include "tty/terminal_size.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace tty {
 

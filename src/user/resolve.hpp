@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "vandrel/client.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/model_user.hpp"
 
 namespace user {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

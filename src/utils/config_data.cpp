@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "utils/base64.hpp"
-#include "utils/config_file.hpp"
+#include "utils/formats/base64.hpp"
+#include "utils/settings/config_file.hpp"
 
 namespace utils {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/model_configuration_data.hpp"
 
 namespace utils {

@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "clicontext/timeout.hpp"
+#include "utils/settings/timeout.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "utils/http_client.hpp"
-#include "utils/json_fields.hpp"
+#include "utils/settings/http_client.hpp"
+#include "utils/settings/json_fields.hpp"
 #include "vandrel/query.hpp"
 
 namespace utils {
@@ -33,7 +33,7 @@ vandrel::HttpResult Send(const std::shared_ptr<vandrel::HttpClient>& http, const
   return (http ? http : DefaultHttpClient())->Do(request, ctx);
 }
 
-vandrel::Context Limited() { return vandrel::Context().WithTimeout(clicontext::Timeout); }
+vandrel::Context Limited() { return vandrel::Context().WithTimeout(utils::Timeout); }
 
 vandrel::Error DecodeResult(const std::string& body, OIDCResult& out) {
   nlohmann::json o;

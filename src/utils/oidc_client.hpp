@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "utils/jwt.hpp"
-#include "vandrel/error.hpp"
+#include "utils/settings/jwt.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 
 namespace utils {

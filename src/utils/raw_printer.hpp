@@ -5,7 +5,7 @@
 #include <string>
 
 #include "utils/printable.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/response_outcome.hpp"
 

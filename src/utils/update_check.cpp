@@ -5,7 +5,7 @@
 #include "internal/version/version.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "utils/http_client.hpp"
+#include "utils/settings/http_client.hpp"
 #include "utils/semver.hpp"
 
 namespace utils {

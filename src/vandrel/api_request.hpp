@@ -38,8 +38,8 @@
 #include <utility>
 
 #include "vandrel/body.hpp"
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_api_response.hpp"  // the model of every error answer

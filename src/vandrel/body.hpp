@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/multipart.hpp"
 
 namespace vandrel {

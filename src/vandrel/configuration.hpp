@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 
 namespace vandrel {

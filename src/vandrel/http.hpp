@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vandrel/context.hpp"
-#include "vandrel/error.hpp"
+#include "base/context.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 

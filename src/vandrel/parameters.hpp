@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/query.hpp"
 #include "vandrel/timestamp.hpp"
 

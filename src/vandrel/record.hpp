@@ -36,7 +36,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/timestamp.hpp"

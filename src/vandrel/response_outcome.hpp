@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/model_api_response_message.hpp"
 

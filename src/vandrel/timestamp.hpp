@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 

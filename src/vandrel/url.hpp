@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 

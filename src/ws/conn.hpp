@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/transport.hpp"
 
 namespace ws {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 #include "ws/text.hpp"
 
 namespace ws {

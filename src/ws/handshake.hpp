@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/url.hpp"
 
 namespace ws {

@@ -5,7 +5,7 @@
 #include <boost/asio/ip/network_v6.hpp>
 #include <cstdlib>
 
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 #include "ws/text.hpp"
 #include "ws/url.hpp"
 

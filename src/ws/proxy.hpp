@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/url.hpp"
 
 namespace ws {

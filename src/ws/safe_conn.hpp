@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/conn.hpp"
 #include "ws/url.hpp"
 

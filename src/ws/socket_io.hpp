@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace ws {
 

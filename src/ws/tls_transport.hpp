@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/transport.hpp"
 
 namespace ws {

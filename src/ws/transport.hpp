@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "ws/socket_io.hpp"
 #include "ws/url.hpp"
 

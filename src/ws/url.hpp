@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace ws {
 

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "utils/base64url.hpp"
+#include "utils/settings/base64url.hpp"
 #include "vandrel/json_writer.hpp"
 
 namespace support {

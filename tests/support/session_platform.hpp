@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fake_platform.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace support {
 

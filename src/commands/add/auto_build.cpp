@@ -6,7 +6,7 @@
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/raw_printer.hpp"
 #include "vandrel/api_pipeline.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 
 namespace commands::create {

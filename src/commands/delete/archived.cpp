@@ -1,5 +1,5 @@
 #include "commands/delete/delete.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace commands::del {
 

@@ -4,7 +4,7 @@
 #include "commands/list_view.hpp"
 #include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/api_default.hpp"
 
 namespace commands::list {

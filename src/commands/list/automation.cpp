@@ -8,7 +8,7 @@
 #include "commands/target_check.hpp"
 #include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"
 

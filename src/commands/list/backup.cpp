@@ -5,7 +5,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target_check.hpp"
 #include "middleware/chain.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::list {

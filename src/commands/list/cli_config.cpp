@@ -8,7 +8,7 @@
 #include "commands/handler.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_keys.hpp"
 #include "utils/raw_printer.hpp"
 
 namespace commands::list {

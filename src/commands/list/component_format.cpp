@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/colors.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace commands::list {
 

@@ -5,7 +5,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target_check.hpp"
 #include "middleware/chain.hpp"
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 #include "utils/text.hpp"
 #include "vandrel/api_pipeline.hpp"
 

@@ -6,7 +6,7 @@
 #include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::list {

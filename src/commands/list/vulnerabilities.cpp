@@ -10,7 +10,7 @@
 #include "completion/completer.hpp"
 #include "middleware/chain.hpp"
 #include "utils/text.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::list {

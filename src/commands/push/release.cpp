@@ -8,7 +8,7 @@
 #include "utils/check.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::push {

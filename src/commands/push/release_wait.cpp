@@ -5,7 +5,7 @@
 #include "commands/push/push.hpp"
 #include "message/spinner.hpp"
 #include "utils/check.hpp"
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 #include "vandrel/http.hpp"
 
 namespace commands::push {

@@ -12,7 +12,7 @@
 #include "tty/console.hpp"
 #include "tty/terminal_state.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/response.hpp"
 #include "ws/errors.hpp"
 #include "ws/url.hpp"

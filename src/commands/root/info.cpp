@@ -12,8 +12,8 @@
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
 #include "utils/update_check.hpp"
 
 namespace commands::root {

@@ -10,7 +10,7 @@
 
 #include "auth/authenticator.hpp"
 #include "cli/args.hpp"
-#include "clicontext/timeout.hpp"
+#include "utils/settings/timeout.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
@@ -19,7 +19,7 @@
 #include "stream/port_forward_relay.hpp"
 #include "stream/port_spec.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 #include "utils/response.hpp"
 #include "utils/signals.hpp"
 #include "ws/safe_conn.hpp"
@@ -177,7 +177,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
 }
 
 PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries) {
-  const vandrel::Context ctx = vandrel::Context().WithTimeout(clicontext::Timeout);
+  const vandrel::Context ctx = vandrel::Context().WithTimeout(utils::Timeout);
   auto [result, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
         .PipelineProjectsProjectStagesStageComponentsComponentPortForwardPost(ctx, target.project, target.stage,

@@ -11,7 +11,7 @@
 #include "cli/command.hpp"
 #include "commands/env.hpp"
 #include "stream/listener.hpp"
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/model_port_forward_request.hpp"
 #include "vandrel/model_port_forward_response.hpp"

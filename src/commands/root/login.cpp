@@ -5,7 +5,7 @@
 #include "commands/handler.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 
 namespace commands::root {
 

@@ -5,7 +5,7 @@
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_keys.hpp"
 #include "vandrel/json_writer.hpp"
 
 namespace commands::set {

@@ -7,7 +7,7 @@
 #include "support/capture_output.hpp"
 #include "support/fake_platform.hpp"
 #include "message/output.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace {
 

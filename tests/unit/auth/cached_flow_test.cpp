@@ -13,12 +13,12 @@
 #include "auth/renewal.hpp"
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
-#include "utils/file_lock.hpp"
+#include "utils/settings/file_lock.hpp"
 #include "support/capture_output.hpp"
 #include "support/fake_oidc.hpp"
 #include "message/output.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/config_file.hpp"
+#include "utils/settings/config_file.hpp"
 #include "vandrel/json_reader.hpp"
 
 namespace {

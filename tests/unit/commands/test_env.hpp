@@ -11,7 +11,7 @@
 #include "support/capture_output.hpp"
 #include "support/fake_env.hpp"
 #include "support/fake_platform.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace testing_support {
 

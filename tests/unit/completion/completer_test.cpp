@@ -9,7 +9,7 @@
 #include "completion/completer.hpp"
 #include "support/capture_output.hpp"
 #include "support/session_platform.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace {
 

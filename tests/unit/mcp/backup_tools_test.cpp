@@ -9,7 +9,7 @@
 #include "support/answers_in_turn.hpp"
 #include "support/fake_clock.hpp"
 #include "tool_session.hpp"
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 
 namespace {
 

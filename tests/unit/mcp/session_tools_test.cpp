@@ -8,7 +8,7 @@
 #include "support/exec_stream.hpp"
 #include "support/temp_dir.hpp"
 #include "tool_session.hpp"
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "middleware/chain.hpp"
 #include "support/fake_oidc.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 #include "utils/exit.hpp"
 
 namespace {

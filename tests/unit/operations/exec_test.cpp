@@ -13,7 +13,7 @@
 #include "operations/exec.hpp"
 #include "support/exec_stream.hpp"
 #include "support/temp_dir.hpp"
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 
 namespace {
 

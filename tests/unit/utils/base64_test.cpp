@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 
 #include <map>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
-#include "utils/file_lock.hpp"
+#include "utils/settings/file_lock.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "support/fake_platform.hpp"
 #include "support/stalling_server.hpp"
-#include "utils/http_client.hpp"
+#include "utils/settings/http_client.hpp"
 
 namespace {
 

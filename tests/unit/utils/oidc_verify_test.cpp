@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
-#include "utils/base64url.hpp"
+#include "utils/settings/base64url.hpp"
 #include "utils/oidc_client.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 #include <gtest/gtest.h>
 #include <time.h>

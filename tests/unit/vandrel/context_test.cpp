@@ -1,4 +1,4 @@
-#include "vandrel/context.hpp"
+#include "base/context.hpp"
 
 #include <gtest/gtest.h>
 

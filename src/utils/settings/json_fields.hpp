@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace utils::keys {
 

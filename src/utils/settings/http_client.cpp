@@ -1,4 +1,4 @@
-#include "utils/http_client.hpp"
+#include "utils/settings/http_client.hpp"
 
 #include "internal/version/version.hpp"
 #include "vandrel/curl_client.hpp"

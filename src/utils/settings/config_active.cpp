@@ -1,8 +1,8 @@
-#include "utils/config_active.hpp"
+#include "utils/settings/config_active.hpp"
 
 #include <re2/re2.h>
 
-#include "utils/config_keys.hpp"
+#include "utils/settings/config_keys.hpp"
 
 namespace utils {
 

@@ -25,9 +25,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "utils/config_file.hpp"
-#include "utils/file_lock.hpp"
-#include "vandrel/error.hpp"
+#include "utils/settings/config_file.hpp"
+#include "utils/settings/file_lock.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace utils {
 

@@ -1,4 +1,4 @@
-#include "utils/base64url.hpp"
+#include "utils/settings/base64url.hpp"
 
 namespace utils {
 

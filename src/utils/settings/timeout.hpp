@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-namespace clicontext {
+namespace utils {
 
 // The time limit of the short exchanges with the identity provider (discovery, device
 // authorization, key set, token renewal): long enough for a slow provider, short enough that a
@@ -13,4 +13,4 @@ inline constexpr std::chrono::seconds Timeout{10};
 // One platform lookup of a completion: the shell waits for it while the user types.
 inline constexpr std::chrono::milliseconds CompletionTimeout{500};
 
-}  // namespace clicontext
+}  // namespace utils

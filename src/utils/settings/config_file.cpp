@@ -1,4 +1,4 @@
-#include "utils/config_file.hpp"
+#include "utils/settings/config_file.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -12,7 +12,7 @@
 #include <typeinfo>
 #include <utility>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace vandrel {
 

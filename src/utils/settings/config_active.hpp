@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace utils {
 

@@ -1,4 +1,4 @@
-#include "utils/config_store.hpp"
+#include "utils/settings/config_store.hpp"
 
 #include <cstdint>
 #include <cstdlib>

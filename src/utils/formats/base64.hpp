@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

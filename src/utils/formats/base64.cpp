@@ -1,4 +1,4 @@
-#include "utils/base64.hpp"
+#include "utils/formats/base64.hpp"
 
 #include <openssl/evp.h>
 

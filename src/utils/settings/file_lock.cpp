@@ -1,4 +1,4 @@
-#include "utils/file_lock.hpp"
+#include "utils/settings/file_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "utils/config_file.hpp"
+#include "utils/settings/config_file.hpp"
 
 namespace utils {
 

@@ -1,4 +1,4 @@
-#include "utils/jwt.hpp"
+#include "utils/settings/jwt.hpp"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "utils/base64url.hpp"
+#include "utils/settings/base64url.hpp"
 #include "vandrel/json_reader.hpp"
 
 namespace utils {

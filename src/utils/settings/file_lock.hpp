@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "vandrel/error.hpp"
+#include "base/error.hpp"
 
 namespace utils {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "utils/time.hpp"
+#include "utils/formats/time.hpp"
 
 namespace utils {
 
