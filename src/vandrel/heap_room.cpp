@@ -23,10 +23,13 @@ constexpr std::size_t kRoomPerAnswerByte = 12;
 constexpr std::size_t kLargestRoom = 24 * kMiB;
 constexpr std::uintptr_t kHugePage = 2 * kMiB;
 
+std::atomic<bool> made{false};
+
 }  // namespace
 
+void KeepHeapAsSet() { made = true; }
+
 void MakeHeapRoomFor(std::size_t bytes) {
-  static std::atomic<bool> made{false};
   if (bytes < kLeastAnswer || made.exchange(true)) return;
   const std::size_t room = std::min(bytes * kRoomPerAnswerByte, kLargestRoom);
   // Large blocks from the heap, whose room is kept rather than given back when the top is freed.

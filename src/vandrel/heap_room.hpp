@@ -15,4 +15,8 @@ namespace vandrel {
 // nothing.
 void MakeHeapRoomFor(std::size_t bytes);
 
+// For a process that runs for long (`mcp serve`): its allocator settings stay as it set them and
+// no room is ever made, since the room would be held for the rest of the run.
+void KeepHeapAsSet();
+
 }  // namespace vandrel

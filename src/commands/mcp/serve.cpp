@@ -12,6 +12,7 @@
 #include "mcp/tools.hpp"
 #include "utils/check.hpp"
 #include "utils/signals.hpp"
+#include "vandrel/heap_room.hpp"
 
 namespace commands::mcp {
 
@@ -74,6 +75,11 @@ vandrel::Error serve(Env& env, const ServeOptions& opts) {
   // are glibc's default values, held fixed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  vandrel::KeepHeapAsSet();
+  // One heap per worker thread (glibc's default on many cores) leaves each worker's freed answers
+  // in a heap of its own; a few shared heaps keep the memory of a client that reads nothing near
+  // the answers it holds.
+  mallopt(M_ARENA_MAX, 4);
   auto [ctx, cancel] = vandrel::Context().WithCancel();
   // Only the interrupt: a termination signal keeps its default action.
   int listener = utils::AddSignalListener({SIGINT}, [cancel = cancel](int) { cancel(); });
