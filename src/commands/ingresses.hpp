@@ -10,6 +10,7 @@
 #include "api/options.hpp"
 #include "commands/env.hpp"
 #include "commands/read_modify_write.hpp"
+#include "operations/record_edits.hpp"
 #include "vandrel/model_ingress_configuration.hpp"
 
 namespace commands {
@@ -36,9 +37,7 @@ std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& targ
                                                        const vandrel::IngressComponentConfiguration& entry,
                                                        const vandrel::IngressConfiguration& ingresses);
 
-// Whether an absent text counts as `text`: absent and "" are the same wherever entries are compared.
-inline bool SameText(const std::optional<std::string>& field, const std::string& text) {
-  return field.value_or("") == text;
-}
+// Absent and "" are the same wherever entries and providers are compared.
+using operations::SameText;
 
 }  // namespace commands

@@ -16,7 +16,7 @@ namespace commands {
 // `call` makes the request on the client it is given and returns its Execute() result.
 template <class Call>
 vandrel::Error RunProjectChange(Env& env, const std::string& project,
-                                std::initializer_list<std::pair<std::string_view, std::string_view>> names,
+                                std::initializer_list<operations::PathName> names,
                                 const ChangeText& text, Call call) {
   if (vandrel::Error err = CheckTarget(env, project, names)) return err;
   return ReportChange(env, text, env.session.WithClient(call));

@@ -52,15 +52,6 @@ cli::CompletionFunc ProjectBuilds(const std::string& project) {
   });
 }
 
-vandrel::Error CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
-  for (const auto& [given, value] : names) {
-    if (value != "." && value != "..") continue;
-    return vandrel::NewError("Invalid value \"" + std::string(value) + "\" for " + std::string(given) +
-                             ": \".\" and \"..\" are not names");
-  }
-  return {};
-}
-
 bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b) {
   if (a.UnixSeconds() != b.UnixSeconds()) return a.UnixSeconds() < b.UnixSeconds();
   return a.Nanos() < b.Nanos();

@@ -9,14 +9,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cli/command.hpp"
 #include "base/error.hpp"
+#include "operations/names.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace commands {
@@ -51,10 +49,8 @@ cli::CompletionFunc StageConfigs(const std::string& project, const std::string& 
 cli::CompletionFunc ProjectBuilds(const std::string& project);
 
 // Names from the command line that go into a request path, each with how the user gave it
-// ("--project", "<stage>"). A name "." or ".." would address another resource: it gets the error
-// line `Invalid value ".." for --project: "." and ".." are not names` and the run ends with
-// status 1, before any request: the failure is returned, empty when every name is fine.
-[[nodiscard]] vandrel::Error CheckPathNames(std::initializer_list<std::pair<std::string_view, std::string_view>> names);
+// ("--project", "<stage>"): operations::CheckPathNames, whose refusal ends the run with status 1.
+using operations::CheckPathNames;
 
 // Sorts `list` by `less`, leaving a list that is already in order, as most answers are, as it is.
 template <class T, class Less>

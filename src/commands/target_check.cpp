@@ -6,7 +6,7 @@
 namespace commands {
 
 vandrel::Error CheckTarget(const Env& env, const std::string& project,
-                           std::initializer_list<std::pair<std::string_view, std::string_view>> others) {
+                           std::initializer_list<operations::PathName> others) {
   if (vandrel::Error err = utils::CheckMissingProject(project, env.help)) return err;
   if (vandrel::Error err = CheckPathNames({{"--project", project}})) return err;
   for (const auto& name : others) {

@@ -4,16 +4,15 @@
 
 #include <initializer_list>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "commands/env.hpp"
+#include "operations/names.hpp"
 
 namespace commands {
 
 // `project` is given with --project; `others` as CheckPathNames takes them ({"--stage", stage}).
 [[nodiscard]] vandrel::Error CheckTarget(
     const Env& env, const std::string& project,
-    std::initializer_list<std::pair<std::string_view, std::string_view>> others = {});
+    std::initializer_list<operations::PathName> others = {});
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 #include "operations/plain.hpp"
 #include "operations/projects.hpp"
 #include "operations/quote.hpp"
+#include "operations/record_edits.hpp"
 
 namespace operations {
 
@@ -59,9 +60,8 @@ Result<ResponseStatus> AddProjectMember(const Ctx& ctx, const Client& client, Pr
   if (vandrel::Error err = CheckPathNames("PUT", {{"project", o.Project}, {"user", o.User}})) {
     return {std::nullopt, err};
   }
-  vandrel::RolesRequest roles;
-  roles.SetRoles(o.Owner ? vandrel::List<std::string>{"admin", "owner"} : vandrel::List<std::string>{"admin"});
-  return Call(client.PipelineAPI.PipelineProjectsProjectMembersUserPut(ctx, o.Project, o.User).RolesRequest(roles),
+  return Call(client.PipelineAPI.PipelineProjectsProjectMembersUserPut(ctx, o.Project, o.User)
+                  .RolesRequest(MemberRoles(o.Owner)),
               "failed to add project member");
 }
 

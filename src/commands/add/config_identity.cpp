@@ -10,6 +10,7 @@
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/record_edits.hpp"
 
 namespace commands::add {
 
@@ -41,44 +42,9 @@ cli::Command configIdentityCmd{{
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 
-vandrel::WorkloadIdentityConfiguration newIdentity(const ConfigIdentityOptions& o) {
-  vandrel::WorkloadIdentityConfiguration entry = vandrel::NewWorkloadIdentityConfiguration(o.identity);
-  if (!o.aws.empty()) {
-    vandrel::AwsIdentityConfiguration aws;
-    aws.SetRoleArn(o.aws);
-    entry.SetAws(aws);
-  }
-  if (!o.azure.empty()) {
-    vandrel::AzureIdentityConfiguration azure;
-    azure.SetClientId(o.azure);
-    entry.SetAzure(azure);
-  }
-  if (!o.gcp.empty()) {
-    vandrel::GcpIdentityConfiguration gcp;
-    gcp.SetServiceAccount(o.gcp);
-    entry.SetGcp(gcp);
-  }
-  return entry;
-}
-
-// The entry that the new one replaces: the last that carries the name, except that an earlier
-// entry equal to it as a whole stands in for it.
-Identities::iterator replaced(Identities& list, const std::string& name) {
-  auto found = list.end();
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->GetIdentity() == name) found = std::find(list.begin(), list.end(), *it);
-  }
-  return found;
-}
-
 Change setIdentity(Identities& list, const ConfigIdentityOptions& o) {
-  auto at = replaced(list, o.identity);
-  bool updated = at != list.end();
-  if (updated) {
-    *at = newIdentity(o);
-  } else {
-    list.push_back(newIdentity(o));
-  }
+  bool updated = operations::SetIdentity(list, operations::NewIdentity(o.identity, o.aws, o.azure, o.gcp),
+                                         operations::IdentitySlot::LastOfName);
   return Change::Write({"Failed to add workload identity to configuration",
                         "Config-Identity '" + o.identity + "' for config '" +
                             ConfigName(o.config, o.project, o.stage) + "' has been " +

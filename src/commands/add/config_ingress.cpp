@@ -9,6 +9,7 @@
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/record_edits.hpp"
 
 namespace commands::add {
 
@@ -62,33 +63,6 @@ Entry newEntry(const ConfigIngressOptions& o) {
   return entry;
 }
 
-// The component's entry with the same host, fqdn and path is replaced whole; otherwise the entry
-// is appended, to a new component at the end when there is none of that name.
-bool setEntry(vandrel::IngressConfiguration& ingresses, const ConfigIngressOptions& o, const Entry& entry) {
-  if (!ingresses.Components_) ingresses.Components_.emplace();
-  auto& components = *ingresses.Components_;
-  auto component = std::find_if(components.begin(), components.end(),
-                                [&](const vandrel::IngressComponent& c) { return SameText(c.Name_, o.component); });
-  if (component == components.end()) {
-    vandrel::IngressComponent added;
-    added.SetName(o.component);
-    added.SetIngresses({entry});
-    components.push_back(std::move(added));
-    return false;
-  }
-  if (!component->Ingresses_) component->Ingresses_.emplace();
-  auto& entries = *component->Ingresses_;
-  auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) {
-    return SameText(e.Host_, o.host) && SameText(e.Fqdn_, o.fqdn) && SameText(e.Path_, o.path);
-  });
-  if (same == entries.end()) {
-    entries.push_back(entry);
-    return false;
-  }
-  *same = entry;
-  return true;
-}
-
 // What the platform says the entry needs outside: a DNS record, redirect addresses.
 void printIngressSetupHints(const ConfigIngressOptions& o, const vandrel::IngressConfiguration& written,
                             const Entry& entry) {
@@ -113,7 +87,7 @@ vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options
   vandrel::Error err = ChangeIngresses(
       env, {options.project, options.stage, options.config}, WithoutIngresses::StartEmpty,
       [&](vandrel::IngressConfiguration& ingresses) {
-        bool updated = setEntry(ingresses, options, entry);
+        bool updated = operations::SetIngressEntry(ingresses, options.component, entry);
         written = ingresses;
         return Change::Write({"Failed to add config-ingress",
                               "Config-Ingress entry for component '" + options.component + "' in config '" +

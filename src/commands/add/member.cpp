@@ -8,6 +8,7 @@
 #include "completion/completer.hpp"
 #include "flags/role.hpp"
 #include "middleware/chain.hpp"
+#include "operations/record_edits.hpp"
 #include "utils/check.hpp"
 
 namespace commands::add {
@@ -52,9 +53,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
   vandrel::User user;
   if (vandrel::Error err = ResolveMember(options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
-  vandrel::RolesRequest roles;
-  roles.SetRoles(options.role == "owner" ? vandrel::List<std::string>{"admin", "owner"}
-                                         : vandrel::List<std::string>{"admin"});
+  vandrel::RolesRequest roles = operations::MemberRoles(options.role == "owner");
   return ReadModifyWrite(
       env, {.what = "project members"}, [&] { return ReadMembers(env, options.project); },
       [&](Members& members) {

@@ -23,7 +23,7 @@ void AddLogsFlags(cli::Command& command, LogsOptions& options);
 // `request` makes the command's request on the client it is given, path set, inputs not.
 template <class Request>
 vandrel::Error RunLogs(Env& env, const LogsOptions& options,
-                       std::initializer_list<std::pair<std::string_view, std::string_view>> names, Request request) {
+                       std::initializer_list<operations::PathName> names, Request request) {
   if (vandrel::Error err = CheckTarget(env, options.project, names)) return err;
   Feed<vandrel::LogResult> feed{
       .fetch =

@@ -9,6 +9,7 @@
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/record_edits.hpp"
 
 namespace commands::remove {
 
@@ -32,14 +33,10 @@ cli::Command configIdentityCmd{{
 
 Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
   std::string config = ConfigName(o.config, o.project, o.stage);
-  auto removed = std::remove_if(list.begin(), list.end(), [&](const vandrel::WorkloadIdentityConfiguration& entry) {
-    return entry.GetIdentity() == o.identity;
-  });
-  if (removed == list.end()) {
+  if (operations::DropIdentities(list, o.identity) == 0) {
     message::Error("Config-Identity '" + o.identity + "' does not exist in config '" + config + "'");
     return Change::Nothing();
   }
-  list.erase(removed, list.end());
   return Change::Write({"Failed to remove workload-identity",
                         "Config-Identity '" + o.identity + "' for config '" + config + "' has been removed"});
 }

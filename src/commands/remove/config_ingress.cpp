@@ -8,12 +8,11 @@
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/record_edits.hpp"
 
 namespace commands::remove {
 
 namespace {
-
-using Entry = vandrel::IngressComponentConfiguration;
 
 ConfigIngressOptions configIngressOptions;
 // Bound to the filter flags; the options hold them only when given on the command line.
@@ -46,40 +45,19 @@ cli::Command configIngressCmd{{
     .valid_args_function = StageConfigs(configIngressOptions.project, configIngressOptions.stage),
 }};
 
-// Every filter given must equal the entry's field; the others are not compared.
-bool ingressEntryMatches(const ConfigIngressOptions& o, const Entry& entry) {
-  auto fits = [](const std::optional<std::string>& filter, const std::optional<std::string>& field) {
-    return !filter || SameText(field, *filter);
-  };
-  return fits(o.host, entry.Host_) && fits(o.fqdn, entry.Fqdn_) && fits(o.path, entry.Path_);
-}
-
 Change dropEntries(vandrel::IngressConfiguration& ingresses, const ConfigIngressOptions& o) {
   std::string config = ConfigName(o.config, o.project, o.stage);
-  vandrel::List<vandrel::IngressComponent> none;
-  auto& components = ingresses.Components_ ? *ingresses.Components_ : none;
-  auto component = std::find_if(components.begin(), components.end(),
-                                [&](const vandrel::IngressComponent& c) { return SameText(c.Name_, o.component); });
-  if (component == components.end()) {
-    message::Error("Config-Ingress for component '" + o.component + "' does not exist in config '" + config + "'");
-    return Change::Nothing();
-  }
-  bool filtering = o.host || o.fqdn || o.path;
-  bool keepComponent = false;
-  if (filtering) {
-    vandrel::List<Entry> kept;
-    for (const Entry& entry : component->GetIngresses()) {
-      if (!ingressEntryMatches(o, entry)) kept.push_back(entry);
-    }
-    if (kept.size() == component->GetIngresses().size()) {
+  switch (operations::DropIngressEntries(ingresses, o.component, {o.host, o.fqdn, o.path})) {
+    case operations::IngressDrop::NoComponent:
+      message::Error("Config-Ingress for component '" + o.component + "' does not exist in config '" + config + "'");
+      return Change::Nothing();
+    case operations::IngressDrop::NoMatch:
       message::Error("No matching Config-Ingress entry for component '" + o.component + "' in config '" + config +
                      "'");
       return Change::Nothing();
-    }
-    keepComponent = !kept.empty();
-    if (keepComponent) component->SetIngresses(std::move(kept));
+    case operations::IngressDrop::Dropped:
+      break;
   }
-  if (!keepComponent) components.erase(component);
   return Change::Write({"Failed to remove config-ingress", "Config-Ingress for component '" + o.component +
                                                                "' in config '" + config + "' has been removed"});
 }

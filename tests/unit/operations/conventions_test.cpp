@@ -223,6 +223,10 @@ TEST(Names, RefusedByTheCataloguesRuleBeforeAnyRequest) {
             "path parameter project must not be \".\"");
   EXPECT_EQ(operations::CheckPathNames("DELETE", {{"user", dots}}).Message(),
             "path parameter user must not be \"..\"");
+  // From the command line, in the user's terms; an empty name is the request's to refuse.
+  EXPECT_FALSE(operations::CheckPathNames({{"--project", good}, {"--stage", empty}}));
+  EXPECT_EQ(operations::CheckPathNames({{"--project", good}, {"<config>", dots}}).Message(),
+            R"(Invalid value ".." for <config>: "." and ".." are not names)");
 }
 
 TEST(Quote, EscapesWhatDoesNotShow) {
