@@ -17,8 +17,6 @@ namespace {
 
 ConfigIdentityOptions configIdentityOptions;
 
-void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configIdentityCmd{{
     .use = "config-identity <config>",
     .short_help = "Add workload identity to config",
@@ -37,7 +35,7 @@ cli::Command configIdentityCmd{{
                "--gcp-service-account my-sa@my-project.iam.gserviceaccount.com",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIdentityOptions, runAddConfigIdentity, bindArgs),
+    .run = Handle(configIdentityOptions, runAddConfigIdentity, &ConfigIdentityOptions::config),
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 

@@ -28,8 +28,7 @@ cli::Completions memberHint(cli::Command&, const std::vector<std::string>& args,
            "using -(press tab)"}};
 }
 
-void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) {
-  o.member = args.at(0);
+void readRole(MemberOptions& o, const cli::Command&) {
   o.role = role.String();
 }
 
@@ -40,7 +39,7 @@ cli::Command memberCmd{{
     .example = "  vandrel add member jane.doe@example.com -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(memberOptions, runAddMember, bindArgs),
+    .run = Handle(memberOptions, runAddMember, &MemberOptions::member, readRole),
     .valid_args_function = memberHint,
 }};
 

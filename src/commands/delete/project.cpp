@@ -2,7 +2,6 @@
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
 #include "commands/delete/delete.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
@@ -22,7 +21,7 @@ cli::Command projectCmd{{
     .example = "  vandrel delete project my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runDeleteProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runDeleteProject, &ProjectOptions::project),
 }};
 
 }  // namespace

@@ -35,7 +35,7 @@ cli::Command commitsCmd{{
     .aliases = {"code-changes"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(commitsOptions, runListCommits, BindArg<CommitsOptions, &CommitsOptions::build>),
+    .run = Handle(commitsOptions, runListCommits, &CommitsOptions::build),
     .valid_args_function = ProjectBuilds(commitsOptions.project),
 }};
 

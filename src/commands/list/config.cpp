@@ -33,7 +33,7 @@ cli::Command configDataCmd{{
     .example = "  vandrel list config-data my-config -p my-project -s my-stage --with-values",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(dataOptions, runListConfigData, BindArg<ConfigDataOptions, &ConfigDataOptions::config>),
+    .run = Handle(dataOptions, runListConfigData, &ConfigDataOptions::config),
     .valid_args_function = StageConfigs(dataOptions.project, dataOptions.stage),
 }};
 

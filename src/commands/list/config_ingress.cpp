@@ -32,7 +32,7 @@ cli::Command configIngressCmd{{
     .aliases = {"config-ingresses"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(ingressOptions, runListConfigIngress, BindArg<ConfigIngressOptions, &ConfigIngressOptions::config>),
+    .run = Handle(ingressOptions, runListConfigIngress, &ConfigIngressOptions::config),
     .valid_args_function = StageConfigs(ingressOptions.project, ingressOptions.stage),
 }};
 
@@ -44,8 +44,7 @@ cli::Command configIngressAuthCmd{{
     .example = "  vandrel list config-ingress-auth my-config -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(authOptions, runListConfigIngressAuth,
-                  BindArg<ConfigIngressAuthOptions, &ConfigIngressAuthOptions::config>),
+    .run = Handle(authOptions, runListConfigIngressAuth, &ConfigIngressAuthOptions::config),
     .valid_args_function = StageConfigs(authOptions.project, authOptions.stage),
 }};
 

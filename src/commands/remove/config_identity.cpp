@@ -16,8 +16,6 @@ namespace {
 
 ConfigIdentityOptions configIdentityOptions;
 
-void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configIdentityCmd{{
     .use = "config-identity <config>",
     .short_help = "Remove workload identity from config",
@@ -26,7 +24,7 @@ cli::Command configIdentityCmd{{
     .example = "  vandrel remove config-identity my-config -p my-project -s my-stage --identity my-identity",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIdentityOptions, runRemoveConfigIdentity, bindArgs),
+    .run = Handle(configIdentityOptions, runRemoveConfigIdentity, &ConfigIdentityOptions::config),
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 

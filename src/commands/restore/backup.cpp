@@ -1,6 +1,5 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -21,7 +20,7 @@ cli::Command backupCmd{{
     .example = "  vandrel restore backup 64879d98-etc -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(backupOptions, runRestoreBackup, FirstArg<&BackupOptions::backup>),
+    .run = Handle(backupOptions, runRestoreBackup, &BackupOptions::backup),
 }};
 
 }  // namespace
