@@ -1,5 +1,5 @@
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_data.hpp"
 #include "commands/change.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_identity.hpp"
 #include "commands/config_identities.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"

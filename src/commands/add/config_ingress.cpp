@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_ingress.hpp"
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
 #include "commands/resource.hpp"

@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 #include "cli/completions.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/member.hpp"
 #include "commands/handler.hpp"
 #include "commands/members.hpp"
 #include "commands/read_modify_write.hpp"

@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/change.hpp"
-#include "commands/create/create.hpp"
+#include "commands/create/stage.hpp"
 #include "commands/create/existence.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"

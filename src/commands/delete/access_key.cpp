@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/change.hpp"
-#include "commands/delete/delete.hpp"
+#include "commands/delete/access_key.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"

@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/delete/delete.hpp"
+#include "commands/delete/config.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"

@@ -1,5 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
+#include "commands/logs/component.hpp"
 #include "commands/logs/feed.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"

@@ -1,6 +1,7 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/handler.hpp"
+#include "commands/logs/stage.hpp"
 #include "commands/logs/feed.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"

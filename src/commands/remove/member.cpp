@@ -2,7 +2,7 @@
 #include "commands/handler.hpp"
 #include "commands/members.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/member.hpp"
 #include "commands/resource.hpp"
 #include "completion/completer.hpp"
 #include "message/printers.hpp"

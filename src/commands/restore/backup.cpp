@@ -3,7 +3,7 @@
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/backup.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

@@ -4,7 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/restore/archived_match.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/project.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/response.hpp"

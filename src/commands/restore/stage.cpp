@@ -4,7 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/restore/archived_match.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/stage.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"

@@ -4,7 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/project_or_default.hpp"
 #include "commands/target_check.hpp"
-#include "commands/update/update.hpp"
+#include "commands/update/project.hpp"
 #include "middleware/chain.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"

@@ -4,7 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
-#include "commands/update/update.hpp"
+#include "commands/update/stage.hpp"
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
