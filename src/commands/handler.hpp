@@ -5,6 +5,7 @@
 // failure goes back to the entry point, which reports it.
 
 #include <string>
+#include <type_traits>
 
 #include "cli/command.hpp"
 #include "commands/env.hpp"
@@ -15,21 +16,38 @@ namespace commands {
 template <class Options>
 using Run = vandrel::Error (*)(Env& env, const Options& options);
 
+// Where the positional arguments go: `&StageOptions::stage` takes the one argument (the command's
+// Args check asks for exactly one; without one it is left empty), a `cli::Args` field takes all.
 template <class Options>
-using BindArgs = void (*)(Options& options, const cli::Command& command, const cli::Args& args);
+class Positional {
+ public:
+  Positional() = default;
+  Positional(std::string Options::*first) : first_(first) {}
+  Positional(cli::Args Options::*all) : all_(all) {}
 
-// Stores the one positional argument (the command's Args check asks for exactly one) in `Member`.
-template <class Options, std::string Options::*Member>
-void BindArg(Options& options, const cli::Command&, const cli::Args& args) {
-  options.*Member = args.at(0);
-}
+  void Store(Options& options, const cli::Args& args) const {
+    if (first_) options.*first_ = args.empty() ? std::string() : args.front();
+    if (all_) options.*all_ = args;
+  }
+
+ private:
+  std::string Options::*first_ = nullptr;
+  cli::Args Options::*all_ = nullptr;
+};
+
+// What the options hold of the parse beyond the flags' bound values and the arguments: whether a
+// flag was given, a flag type's text, where "--" stood.
+template <class Options>
+using ReadParse = void (*)(Options& options, const cli::Command& command);
 
 // The parser's run handler for `run` on `options`, which must outlive the command (commands and
-// their options are module variables).
+// their options are module variables): `Handle(stageOptions, runDeleteStage, &StageOptions::stage)`.
 template <class Options>
-cli::Handler Handle(Options& options, Run<Options> run, BindArgs<Options> bindArgs = nullptr) {
-  return [&options, run, bindArgs](cli::Command& command, const cli::Args& args) {
-    if (bindArgs) bindArgs(options, command, args);
+cli::Handler Handle(Options& options, Run<Options> run, std::type_identity_t<Positional<Options>> positional = {},
+                    std::type_identity_t<ReadParse<Options>> readParse = nullptr) {
+  return [&options, run, positional, readParse](cli::Command& command, const cli::Args& args) {
+    positional.Store(options, args);
+    if (readParse) readParse(options, command);
     Env env = ProcessEnv();
     env.help = [&command] { command.PrintHelp(); };
     return run(env, options);

@@ -1,4 +1,4 @@
-#include "commands/add/add.hpp"
+#include "commands/add/auto_release.hpp"
 #include "commands/auto_release.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"

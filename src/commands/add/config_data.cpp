@@ -1,5 +1,5 @@
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_data.hpp"
 #include "commands/change.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
@@ -19,8 +19,6 @@ using Entries = vandrel::List<vandrel::ConfigurationData>;
 
 ConfigDataOptions configDataOptions;
 
-void bindArgs(ConfigDataOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configDataCmd{{
     .use = "config-data <config>",
     .short_help = "Add environment variables or files to config",
@@ -29,7 +27,7 @@ cli::Command configDataCmd{{
     .example = "  vandrel add config-data my-config -p my-project -s my-stage --env KEY=VALUE --file /path/to/file",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configDataOptions, runAddConfigData, bindArgs),
+    .run = Handle(configDataOptions, runAddConfigData, &ConfigDataOptions::config),
     .valid_args_function = StageConfigs(configDataOptions.project, configDataOptions.stage),
 }};
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_identity.hpp"
 #include "commands/config_identities.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
@@ -17,8 +17,6 @@ namespace commands::add {
 namespace {
 
 ConfigIdentityOptions configIdentityOptions;
-
-void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
 
 cli::Command configIdentityCmd{{
     .use = "config-identity <config>",
@@ -38,7 +36,7 @@ cli::Command configIdentityCmd{{
                "--gcp-service-account my-sa@my-project.iam.gserviceaccount.com",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIdentityOptions, runAddConfigIdentity, bindArgs),
+    .run = Handle(configIdentityOptions, runAddConfigIdentity, &ConfigIdentityOptions::config),
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 

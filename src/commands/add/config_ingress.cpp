@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_ingress.hpp"
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
 #include "commands/resource.hpp"
@@ -22,8 +22,7 @@ ConfigIngressOptions configIngressOptions;
 std::int32_t port = 0;
 bool sticky = false;
 
-void bindArgs(ConfigIngressOptions& o, const cli::Command& command, const cli::Args& args) {
-  o.config = args.at(0);
+void readGivenIngressFlags(ConfigIngressOptions& o, const cli::Command& command) {
   o.port.reset();
   o.sticky.reset();
   if (command.LookupFlag("port")->Changed()) o.port = port;
@@ -46,7 +45,7 @@ cli::Command configIngressCmd{{
                "--host my-host --auth-provider my-auth --allowed-ip 10.0.0.0/8",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIngressOptions, runAddConfigIngress, bindArgs),
+    .run = Handle(configIngressOptions, runAddConfigIngress, &ConfigIngressOptions::config, readGivenIngressFlags),
     .valid_args_function = StageConfigs(configIngressOptions.project, configIngressOptions.stage),
 }};
 

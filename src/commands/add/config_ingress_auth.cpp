@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/config_ingress_auth.hpp"
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
 #include "commands/resource.hpp"
@@ -16,8 +16,7 @@ namespace {
 ConfigIngressAuthOptions configIngressAuthOptions;
 bool tlsVerify = true;  // bound to --tls-verify; the options hold it only when given
 
-void bindArgs(ConfigIngressAuthOptions& o, const cli::Command& command, const cli::Args& args) {
-  o.config = args.at(0);
+void readGivenTlsVerify(ConfigIngressAuthOptions& o, const cli::Command& command) {
   o.tlsVerify.reset();
   if (command.LookupFlag("tls-verify")->Changed()) o.tlsVerify = tlsVerify;
 }
@@ -36,7 +35,7 @@ cli::Command configIngressAuth{{
                "--client-secret my-secret",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIngressAuthOptions, runAddConfigIngressAuth, bindArgs),
+    .run = Handle(configIngressAuthOptions, runAddConfigIngressAuth, &ConfigIngressAuthOptions::config, readGivenTlsVerify),
     .valid_args_function = StageConfigs(configIngressAuthOptions.project, configIngressAuthOptions.stage),
 }};
 

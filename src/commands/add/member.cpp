@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
 #include "cli/completions.hpp"
-#include "commands/add/add.hpp"
+#include "commands/add/member.hpp"
 #include "commands/handler.hpp"
 #include "commands/members.hpp"
 #include "commands/read_modify_write.hpp"
@@ -29,8 +29,7 @@ cli::Completions memberHint(cli::Command&, const std::vector<std::string>& args,
            "using -(press tab)"}};
 }
 
-void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) {
-  o.member = args.at(0);
+void readRole(MemberOptions& o, const cli::Command&) {
   o.role = role.String();
 }
 
@@ -41,7 +40,7 @@ cli::Command memberCmd{{
     .example = "  vandrel add member jane.doe@example.com -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(memberOptions, runAddMember, bindArgs),
+    .run = Handle(memberOptions, runAddMember, &MemberOptions::member, readRole),
     .valid_args_function = memberHint,
 }};
 

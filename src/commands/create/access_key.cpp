@@ -1,5 +1,5 @@
 #include "commands/change.hpp"
-#include "commands/create/create.hpp"
+#include "commands/create/access_key.hpp"
 #include "commands/handler.hpp"
 #include "commands/yes_no.hpp"
 #include "message/printers.hpp"

@@ -1,4 +1,4 @@
-#include "commands/create/create.hpp"
+#include "commands/create/pat.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"

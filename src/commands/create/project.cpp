@@ -1,8 +1,7 @@
 #include "cli/args.hpp"
 #include "commands/change.hpp"
-#include "commands/create/create.hpp"
+#include "commands/create/project.hpp"
 #include "commands/create/existence.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
@@ -23,7 +22,7 @@ cli::Command projectCmd{{
                "\"My Project\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runCreateProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runCreateProject, &ProjectOptions::project),
 }};
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "commands/change.hpp"
-#include "commands/create/create.hpp"
+#include "commands/create/ssh.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"

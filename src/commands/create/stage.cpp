@@ -1,8 +1,7 @@
 #include "cli/args.hpp"
 #include "commands/change.hpp"
-#include "commands/create/create.hpp"
+#include "commands/create/stage.hpp"
 #include "commands/create/existence.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
@@ -26,7 +25,7 @@ cli::Command stageCmd{{
     .example = "  vandrel create stage my-stage -p my-project --type dev --display-name \"My Stage\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runCreateStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runCreateStage, &StageOptions::stage),
 }};
 
 // The outpost to put the stage on, when it is free: its record. Anything else ends the run.

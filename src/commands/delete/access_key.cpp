@@ -1,7 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/change.hpp"
-#include "commands/delete/delete.hpp"
-#include "commands/first_arg.hpp"
+#include "commands/delete/access_key.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"
@@ -22,7 +21,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(accessKeyOptions, runDeleteAccessKey, FirstArg<&AccessKeyOptions::key>),
+    .run = Handle(accessKeyOptions, runDeleteAccessKey, &AccessKeyOptions::key),
 }};
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "commands/delete/delete.hpp"
+#include "commands/delete/archived.hpp"
 #include "utils/formats/time.hpp"
 
 namespace commands::del {

@@ -13,8 +13,6 @@ namespace {
 
 CliConfigOptions cliConfigOptions;
 
-void bindArgs(CliConfigOptions& options, const cli::Command&, const cli::Args& args) { options.config = args.at(0); }
-
 cli::Command cliConfigCmd{{
     .use = "cli-config <config>",
     .short_help = "Delete a CLI config",
@@ -23,7 +21,7 @@ cli::Command cliConfigCmd{{
     .annotations = {{"subcommand", "cli-config"}},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Config,
-    .run = Handle(cliConfigOptions, runDeleteCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runDeleteCliConfig, &CliConfigOptions::config),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::CliConfig),
 }};
 

@@ -1,7 +1,6 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/delete/delete.hpp"
-#include "commands/first_arg.hpp"
+#include "commands/delete/config.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -21,7 +20,7 @@ cli::Command configCmd{{
     .example = "  vandrel delete config my-config -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configOptions, runDeleteConfig, FirstArg<&ConfigOptions::config>),
+    .run = Handle(configOptions, runDeleteConfig, &ConfigOptions::config),
 }};
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "commands/delete/delete.hpp"
+#include "commands/delete/pat.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -9,7 +9,7 @@ namespace commands::del {
 
 namespace {
 
-ProjectKeyOptions patOptions;
+PatOptions patOptions;
 
 cli::Command patCmd{{
     .use = "pat",
@@ -23,7 +23,7 @@ cli::Command patCmd{{
 
 }  // namespace
 
-vandrel::Error runDeletePat(Env& env, const ProjectKeyOptions& options) {
+vandrel::Error runDeletePat(Env& env, const PatOptions& options) {
   return RunProjectChange(
       env, options.project, {},
       {"Failed to delete personal access token",

@@ -1,8 +1,8 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/delete/delete.hpp"
-#include "commands/first_arg.hpp"
+#include "commands/delete/archived.hpp"
+#include "commands/delete/project.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
@@ -22,7 +22,7 @@ cli::Command projectCmd{{
     .example = "  vandrel delete project my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runDeleteProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runDeleteProject, &ProjectOptions::project),
 }};
 
 }  // namespace

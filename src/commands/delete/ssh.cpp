@@ -1,4 +1,4 @@
-#include "commands/delete/delete.hpp"
+#include "commands/delete/ssh.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -9,7 +9,7 @@ namespace commands::del {
 
 namespace {
 
-ProjectKeyOptions sshOptions;
+SshOptions sshOptions;
 
 cli::Command sshCmd{{
     .use = "ssh",
@@ -23,7 +23,7 @@ cli::Command sshCmd{{
 
 }  // namespace
 
-vandrel::Error runDeleteSsh(Env& env, const ProjectKeyOptions& options) {
+vandrel::Error runDeleteSsh(Env& env, const SshOptions& options) {
   return RunProjectChange(
       env, options.project, {},
       {"Failed to delete SSH key pair", "SSH key pair has been deleted for project '" + options.project + "'"},

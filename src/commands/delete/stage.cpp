@@ -1,8 +1,8 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/delete/delete.hpp"
-#include "commands/first_arg.hpp"
+#include "commands/delete/archived.hpp"
+#include "commands/delete/stage.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
@@ -22,7 +22,7 @@ cli::Command stageCmd{{
     .example = "  vandrel delete stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runDeleteStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runDeleteStage, &StageOptions::stage),
 }};
 
 }  // namespace

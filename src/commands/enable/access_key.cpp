@@ -1,7 +1,6 @@
 #include "commands/enable/access_key.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "middleware/chain.hpp"
 
@@ -19,7 +18,7 @@ cli::Command accessKeyCmd{{
     .aliases = {"access-keys"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(accessKeyOptions, runEnableAccessKey, FirstArg<&AccessKeyOptions::key>),
+    .run = Handle(accessKeyOptions, runEnableAccessKey, &AccessKeyOptions::key),
 }};
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
-// "vandrel list build" and "vandrel list commits": a project's builds, and the commits that went
-// into one build, oldest first.
+// "vandrel list build": a project's builds.
 
 #include <string>
 
@@ -13,15 +12,9 @@ struct BuildOptions {
   std::string project;  // -p/--project
 };
 
-struct CommitsOptions {
-  std::string project;  // -p/--project
-  std::string build;    // <build>
-};
-
 vandrel::Error runListBuild(Env& env, const BuildOptions& options);
-vandrel::Error runListCommits(Env& env, const CommitsOptions& options);
 
+// Registers the command's flags and adds it to the group.
 void AddBuild(cli::Command& group);
-void AddCommits(cli::Command& group);
 
 }  // namespace commands::list

@@ -1,6 +1,5 @@
 #pragma once
-// "vandrel list config" and "vandrel list config-data": a stage's configurations by name, and
-// the entries of one configuration, by key and, when asked, with their values.
+// "vandrel list config": a stage's configurations by name.
 
 #include <string>
 
@@ -14,17 +13,9 @@ struct ConfigOptions {
   std::string stage;    // -s/--stage
 };
 
-struct ConfigDataOptions {
-  std::string project;      // -p/--project
-  std::string stage;        // -s/--stage
-  std::string config;       // <config>
-  bool withValues = false;  // --with-values
-};
-
 vandrel::Error runListConfig(Env& env, const ConfigOptions& options);
-vandrel::Error runListConfigData(Env& env, const ConfigDataOptions& options);
 
+// Registers the command's flags and adds it to the group.
 void AddConfig(cli::Command& group);
-void AddConfigData(cli::Command& group);
 
 }  // namespace commands::list

@@ -22,8 +22,7 @@ cli::Command configIdentityCmd{{
     .aliases = {"config-identities"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIdentityOptions, runListConfigIdentity,
-                  BindArg<ConfigIdentityOptions, &ConfigIdentityOptions::config>),
+    .run = Handle(configIdentityOptions, runListConfigIdentity, &ConfigIdentityOptions::config),
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 

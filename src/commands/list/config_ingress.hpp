@@ -1,6 +1,6 @@
 #pragma once
-// "vandrel list config-ingress" and "vandrel list config-ingress-auth": a configuration's ingress
-// entries per component, with what they need outside on request, and its local auth providers.
+// "vandrel list config-ingress <config>": a configuration's ingress entries per component, with what they
+// need outside on request.
 
 #include <string>
 
@@ -16,16 +16,9 @@ struct ConfigIngressOptions {
   bool details = false;  // --show-details
 };
 
-struct ConfigIngressAuthOptions {
-  std::string project;  // -p/--project
-  std::string stage;    // -s/--stage
-  std::string config;   // <config>
-};
-
 vandrel::Error runListConfigIngress(Env& env, const ConfigIngressOptions& options);
-vandrel::Error runListConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
 
+// Registers the command's flags and adds it to the group.
 void AddConfigIngress(cli::Command& group);
-void AddConfigIngressAuth(cli::Command& group);
 
 }  // namespace commands::list

@@ -30,8 +30,7 @@ cli::Command vulnerabilitiesCmd{{
     .aliases = {"cve", "vulns", "cves"},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(vulnerabilitiesOptions, runListVulnerabilities,
-                  BindArg<VulnerabilitiesOptions, &VulnerabilitiesOptions::build>),
+    .run = Handle(vulnerabilitiesOptions, runListVulnerabilities, &VulnerabilitiesOptions::build),
     .valid_args_function = ProjectBuilds(vulnerabilitiesOptions.project),
 }};
 

@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
+#include "commands/logs/build.hpp"
 #include "commands/logs/feed.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"
@@ -17,7 +17,7 @@ cli::Command buildCmd{{
     .example = "  vandrel logs build my-build -p my-project --query my-keyword --since 5m",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(Options(), runLogsBuild, FirstArg<&LogsOptions::build>),
+    .run = Handle(Options(), runLogsBuild, &LogsOptions::build),
 }};
 
 }  // namespace

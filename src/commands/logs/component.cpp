@@ -1,6 +1,6 @@
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
+#include "commands/logs/component.hpp"
 #include "commands/logs/feed.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"
@@ -17,7 +17,7 @@ cli::Command componentCmd{{
     .example = "  vandrel logs component my-component -p my-project -s my-stage --query my-keyword --since 5m",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(Options(), runLogsComponent, FirstArg<&LogsOptions::component>),
+    .run = Handle(Options(), runLogsComponent, &LogsOptions::component),
 }};
 
 }  // namespace

@@ -3,19 +3,25 @@
 // loop, given how to make the command's request.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <utility>
 
-#include "commands/logs/logs.hpp"
+#include "commands/logs/logs_options.hpp"
 #include "commands/page_follow.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "vandrel/client.hpp"
+#include "vandrel/records.hpp"
 
 namespace commands::logs {
 
 // The options every logs command shares; the commands' flags are bound to them.
 LogsOptions& Options();
+
+// One printed line: "2024-05-01 10:00:00.123456Z: web:b12 - hi", the time in the local zone cut
+// to microseconds, then the component and build that the entry names, then its text, trimmed.
+std::string LogLine(const vandrel::LogEntry& entry);
 
 // --query, --since, --since-time (never together with --since) and --follow.
 void AddLogsFlags(cli::Command& command, LogsOptions& options);

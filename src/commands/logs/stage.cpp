@@ -1,7 +1,7 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
+#include "commands/logs/stage.hpp"
 #include "commands/logs/feed.hpp"
 #include "commands/resource.hpp"
 #include "middleware/chain.hpp"
@@ -18,7 +18,7 @@ cli::Command stageCmd{{
     .example = "  vandrel logs stage my-stage -p my-project --query my-keyword --since 5m",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(Options(), runLogsStage, FirstArg<&LogsOptions::stage>),
+    .run = Handle(Options(), runLogsStage, &LogsOptions::stage),
 }};
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 ServeOptions serveOptions;
 
-void bindServeArgs(ServeOptions& opts, const cli::Command& command, const cli::Args&) {
+void readGivenAccessKey(ServeOptions& opts, const cli::Command& command) {
   const cli::Flag* flag = command.LookupFlag("access-key");
   opts.accessKeySet = flag && flag->Changed();
   opts.accessKey = AccessKey;
@@ -53,7 +53,7 @@ cli::Command serveCmd{{
     .annotations = {{kProtocolOnStdout, ""}},
     .silence_usage = true,
     .args = cli::NoArgs,
-    .run = Handle(serveOptions, runMcpServe, bindServeArgs),
+    .run = Handle(serveOptions, runMcpServe, {}, readGivenAccessKey),
 }};
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/page_follow.hpp"
 #include "commands/project_or_default.hpp"
@@ -25,7 +24,7 @@ cli::Command projectCmd{{
     .example = "  vandrel notifications project my-project --since 5m",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runNotificationsProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runNotificationsProject, &ProjectOptions::project),
 }};
 
 // One message line, its level the notification's type; the code and context are not shown.

@@ -2,7 +2,7 @@
 
 #include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/push/push.hpp"
+#include "commands/push/build.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"

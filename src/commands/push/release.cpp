@@ -1,6 +1,7 @@
 #include "commands/handler.hpp"
 #include "commands/list/cells.hpp"
-#include "commands/push/push.hpp"
+#include "commands/push/release.hpp"
+#include "commands/push/release_wait.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "commands/list/cells.hpp"
-#include "commands/push/push.hpp"
+#include "commands/push/release_wait.hpp"
 #include "message/spinner.hpp"
 #include "utils/check.hpp"
 #include "base/context.hpp"

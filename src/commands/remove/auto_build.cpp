@@ -1,6 +1,6 @@
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/auto_build.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"

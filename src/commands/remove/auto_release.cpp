@@ -1,7 +1,7 @@
 #include "commands/auto_release.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/auto_release.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"

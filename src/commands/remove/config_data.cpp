@@ -3,7 +3,7 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/config_data.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
@@ -18,8 +18,6 @@ using Entries = vandrel::List<vandrel::ConfigurationData>;
 
 ConfigDataOptions configDataOptions;
 
-void bindArgs(ConfigDataOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configDataCmd{{
     .use = "config-data <config>",
     .short_help = "Remove entries from config",
@@ -27,7 +25,7 @@ cli::Command configDataCmd{{
     .example = "  vandrel remove config-data my-config -p my-project -s my-stage --key my-key --key my-file",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configDataOptions, runRemoveConfigData, bindArgs),
+    .run = Handle(configDataOptions, runRemoveConfigData, &ConfigDataOptions::config),
     .valid_args_function = StageConfigs(configDataOptions.project, configDataOptions.stage),
 }};
 

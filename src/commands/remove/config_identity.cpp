@@ -4,7 +4,7 @@
 #include "commands/config_identities.hpp"
 #include "commands/handler.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/config_identity.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
@@ -17,8 +17,6 @@ namespace {
 
 ConfigIdentityOptions configIdentityOptions;
 
-void bindArgs(ConfigIdentityOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configIdentityCmd{{
     .use = "config-identity <config>",
     .short_help = "Remove workload identity from config",
@@ -27,7 +25,7 @@ cli::Command configIdentityCmd{{
     .example = "  vandrel remove config-identity my-config -p my-project -s my-stage --identity my-identity",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIdentityOptions, runRemoveConfigIdentity, bindArgs),
+    .run = Handle(configIdentityOptions, runRemoveConfigIdentity, &ConfigIdentityOptions::config),
     .valid_args_function = StageConfigs(configIdentityOptions.project, configIdentityOptions.stage),
 }};
 

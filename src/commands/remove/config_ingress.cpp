@@ -3,7 +3,7 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/config_ingress.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
@@ -18,8 +18,7 @@ ConfigIngressOptions configIngressOptions;
 // Bound to the filter flags; the options hold them only when given on the command line.
 std::string host, fqdn, path;
 
-void bindArgs(ConfigIngressOptions& o, const cli::Command& command, const cli::Args& args) {
-  o.config = args.at(0);
+void readGivenFilters(ConfigIngressOptions& o, const cli::Command& command) {
   auto given = [&](const char* name, const std::string& value) -> std::optional<std::string> {
     if (command.LookupFlag(name)->Changed()) return value;
     return std::nullopt;
@@ -41,7 +40,7 @@ cli::Command configIngressCmd{{
                "my-host --path /api",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIngressOptions, runRemoveConfigIngress, bindArgs),
+    .run = Handle(configIngressOptions, runRemoveConfigIngress, &ConfigIngressOptions::config, readGivenFilters),
     .valid_args_function = StageConfigs(configIngressOptions.project, configIngressOptions.stage),
 }};
 

@@ -3,7 +3,7 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/ingresses.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/config_ingress_auth.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
@@ -15,8 +15,6 @@ namespace {
 
 ConfigIngressAuthOptions configIngressAuthOptions;
 
-void bindArgs(ConfigIngressAuthOptions& o, const cli::Command&, const cli::Args& args) { o.config = args.at(0); }
-
 cli::Command configIngressAuthCmd{{
     .use = "config-ingress-auth <config>",
     .short_help = "Remove auth provider from config",
@@ -26,7 +24,7 @@ cli::Command configIngressAuthCmd{{
     .example = "  vandrel remove config-ingress-auth my-config -p my-project -s my-stage --name my-auth",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(configIngressAuthOptions, runRemoveConfigIngressAuth, bindArgs),
+    .run = Handle(configIngressAuthOptions, runRemoveConfigIngressAuth, &ConfigIngressAuthOptions::config),
     .valid_args_function = StageConfigs(configIngressAuthOptions.project, configIngressAuthOptions.stage),
 }};
 

@@ -2,7 +2,7 @@
 #include "commands/handler.hpp"
 #include "commands/members.hpp"
 #include "commands/read_modify_write.hpp"
-#include "commands/remove/remove.hpp"
+#include "commands/remove/member.hpp"
 #include "commands/resource.hpp"
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
@@ -18,8 +18,6 @@ using Members = vandrel::List<vandrel::ProjectMember>;
 
 MemberOptions memberOptions;
 
-void bindArgs(MemberOptions& o, const cli::Command&, const cli::Args& args) { o.member = args.at(0); }
-
 cli::Command memberCmd{{
     .use = "member <member>",
     .short_help = "Remove member from project",
@@ -27,7 +25,7 @@ cli::Command memberCmd{{
     .example = "  vandrel remove member jane.doe@example.com -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(memberOptions, runRemoveMember, bindArgs),
+    .run = Handle(memberOptions, runRemoveMember, &MemberOptions::member),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::Member,
                                                      [] {
                                                        completion::completion of;

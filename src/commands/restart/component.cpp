@@ -1,7 +1,6 @@
 #include "commands/restart/component.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -21,7 +20,7 @@ cli::Command componentCmd{{
     .example = "  vandrel restart component my-component -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(componentOptions, runRestartComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runRestartComponent, &ComponentOptions::component),
 }};
 
 }  // namespace

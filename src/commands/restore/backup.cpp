@@ -1,10 +1,9 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/backup.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -21,7 +20,7 @@ cli::Command backupCmd{{
     .example = "  vandrel restore backup 64879d98-etc -p my-project -s my-stage",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(backupOptions, runRestoreBackup, FirstArg<&BackupOptions::backup>),
+    .run = Handle(backupOptions, runRestoreBackup, &BackupOptions::backup),
 }};
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/restore/archived_match.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/project.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/response.hpp"
@@ -24,7 +23,7 @@ cli::Command projectCmd{{
     .example = "  vandrel restore project my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runRestoreProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runRestoreProject, &ProjectOptions::project),
 }};
 
 }  // namespace

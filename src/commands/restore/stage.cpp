@@ -1,11 +1,10 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/restore/archived_match.hpp"
-#include "commands/restore/restore.hpp"
+#include "commands/restore/stage.hpp"
 #include "commands/target_check.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
@@ -25,7 +24,7 @@ cli::Command stageCmd{{
     .example = "  vandrel restore stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runRestoreStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runRestoreStage, &StageOptions::stage),
 }};
 
 }  // namespace

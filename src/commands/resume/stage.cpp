@@ -1,7 +1,6 @@
 #include "commands/resume/stage.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "middleware/chain.hpp"
 
@@ -21,7 +20,7 @@ cli::Command stageCmd{{
     .example = "  vandrel resume stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runResumeStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runResumeStage, &StageOptions::stage),
 }};
 
 }  // namespace

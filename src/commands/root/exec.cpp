@@ -62,8 +62,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
 
 ExecOptions execOptions;
 
-void bindArgs(ExecOptions& options, const cli::Command& command, const cli::Args& args) {
-  options.args = args;
+void readDash(ExecOptions& options, const cli::Command& command) {
   options.argsLenAtDash = command.ArgsLenAtDash();
 }
 
@@ -77,7 +76,7 @@ cli::Command execCmd{{
                "  vandrel exec my-component -p my-project -s my-stage -- bash",
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(execOptions, runExec, bindArgs),
+    .run = Handle(execOptions, runExec, &ExecOptions::args, readDash),
     .valid_args_function = StageComponents(execOptions.project, execOptions.stage),
 }};
 

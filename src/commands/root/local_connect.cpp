@@ -77,8 +77,6 @@ class FirstFailure {
 
 LocalConnectOptions localConnectOptions;
 
-void bindArgs(LocalConnectOptions& options, const cli::Command&, const cli::Args& args) { options.args = args; }
-
 cli::Command localConnectCmd{{
     .use = "local-connect <component> [[<host-address>:]<host-port>:]<component-port>] -p <project> -s <stage>",
     .short_help = "Forward local traffic to components",
@@ -98,7 +96,7 @@ cli::Command localConnectCmd{{
     .aliases = {"port-forward"},
     .args = cli::MinimumNArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(localConnectOptions, runLocalConnect, bindArgs),
+    .run = Handle(localConnectOptions, runLocalConnect, &LocalConnectOptions::args),
     .valid_args_function = StageComponents(localConnectOptions.project, localConnectOptions.stage),
 }};
 

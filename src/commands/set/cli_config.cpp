@@ -17,7 +17,7 @@ namespace keys = utils::keys;
 
 CliConfigOptions cliConfigOptions;
 
-void bindArgs(CliConfigOptions& options, const cli::Command& command, const cli::Args&) {
+void readGivenDefaultProject(CliConfigOptions& options, const cli::Command& command) {
   options.defaultProjectGiven = command.LookupFlag("default-project")->Changed();
 }
 
@@ -32,7 +32,7 @@ cli::Command cliConfigCmd{{
                "https://api.vandrel.example/v1",
     .annotations = {{"subcommand", "cli-config"}},
     .pre_run = middleware::Config,
-    .run = Handle(cliConfigOptions, runSetCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runSetCliConfig, {}, readGivenDefaultProject),
 }};
 
 std::string text(const json& object, const char* field) {

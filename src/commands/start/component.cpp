@@ -1,7 +1,6 @@
 #include "commands/start/component.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -30,7 +29,7 @@ cli::Command componentCmd{{
                "  vandrel start component cron-job -p my-project -s my-stage --now",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(componentOptions, runStartComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runStartComponent, &ComponentOptions::component),
 }};
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "commands/stop/component.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_change.hpp"
 #include "commands/resource.hpp"
@@ -24,7 +23,7 @@ cli::Command componentCmd{{
                "  vandrel stop component my-component -p my-project -s my-stage --kill",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(componentOptions, runStopComponent, FirstArg<&ComponentOptions::component>),
+    .run = Handle(componentOptions, runStopComponent, &ComponentOptions::component),
 }};
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "commands/suspend/stage.hpp"
 
 #include "cli/args.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "middleware/chain.hpp"
 
@@ -21,7 +20,7 @@ cli::Command stageCmd{{
     .example = "  vandrel suspend stage my-stage -p my-project",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runSuspendStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runSuspendStage, &StageOptions::stage),
 }};
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/project_or_default.hpp"
 #include "commands/target_check.hpp"
-#include "commands/update/update.hpp"
+#include "commands/update/project.hpp"
 #include "middleware/chain.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -24,7 +23,7 @@ cli::Command projectCmd{{
                "\"My Project\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(projectOptions, runUpdateProject, FirstArg<&ProjectOptions::project>),
+    .run = Handle(projectOptions, runUpdateProject, &ProjectOptions::project),
 }};
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "cli/args.hpp"
 #include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
-#include "commands/first_arg.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "commands/target_check.hpp"
-#include "commands/update/update.hpp"
+#include "commands/update/stage.hpp"
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
@@ -26,7 +25,7 @@ cli::Command stageCmd{{
     .example = "  vandrel update stage my-stage -p my-project --type dev --display-name \"My Stage\"",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(stageOptions, runUpdateStage, FirstArg<&StageOptions::stage>),
+    .run = Handle(stageOptions, runUpdateStage, &StageOptions::stage),
 }};
 
 // A current type that the platform no longer offers is not written back.

@@ -14,8 +14,6 @@ namespace {
 
 CliConfigOptions cliConfigOptions;
 
-void bindArgs(CliConfigOptions& options, const cli::Command&, const cli::Args& args) { options.config = args.at(0); }
-
 cli::Command cliConfigCmd{{
     .use = "cli-config <config>",
     .short_help = "Use a cli config",
@@ -24,7 +22,7 @@ cli::Command cliConfigCmd{{
     .annotations = {{"subcommand", "cli-config"}},
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Config,
-    .run = Handle(cliConfigOptions, runUseCliConfig, bindArgs),
+    .run = Handle(cliConfigOptions, runUseCliConfig, &CliConfigOptions::config),
     .valid_args_function = completion::CompletionFor(completion::CompletionType::CliConfig),
 }};
 

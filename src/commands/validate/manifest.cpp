@@ -26,8 +26,6 @@ namespace {
 
 ManifestOptions manifestOptions;
 
-void bindArgs(ManifestOptions& options, const cli::Command&, const cli::Args& args) { options.path = args.at(0); }
-
 cli::Command manifestCmd{{
     .use = "manifest <manifest>",
     .short_help = "Validate a manifest",
@@ -35,7 +33,7 @@ cli::Command manifestCmd{{
     .example = "  vandrel validate manifest /path/to/vandrel.yaml",
     .args = cli::ExactArgs{1},
     .pre_run = middleware::Chain,
-    .run = Handle(manifestOptions, runValidateManifest, bindArgs),
+    .run = Handle(manifestOptions, runValidateManifest, &ManifestOptions::path),
 }};
 
 struct Bytes {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/push/push.hpp"
+#include "commands/push/release_wait.hpp"
 
 namespace {
 

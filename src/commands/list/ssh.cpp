@@ -1,4 +1,4 @@
-#include "commands/list/project_keys.hpp"
+#include "commands/list/ssh.hpp"
 
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
@@ -10,18 +10,7 @@ namespace commands::list {
 
 namespace {
 
-ProjectKeyOptions patOptions, sshOptions;
-
-cli::Command patCmd{{
-    .use = "pat",
-    .short_help = "Show a project's personal access token name",
-    .long_help = "Shows the name associated with the project's personal access token (PAT), if one is configured.",
-    .example = "  vandrel list pat -p my-project",
-    .aliases = {"personal-access-token"},
-    .annotations = {{"subcommand", "pat"}},
-    .pre_run = middleware::Chain,
-    .run = Handle(patOptions, runListPat),
-}};
+SshOptions sshOptions;
 
 cli::Command sshCmd{{
     .use = "ssh",
@@ -36,20 +25,7 @@ cli::Command sshCmd{{
 
 }  // namespace
 
-vandrel::Error runListPat(Env& env, const ProjectKeyOptions& options) {
-  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
-  RecordView<vandrel::ProjectPatResponse> view{
-      .columns = {{"name", [](const vandrel::ProjectPatResponse& pat) { return pat.GetName(); }}},
-      .emptyWarning = "No personal access token configured for project '" + options.project + "'",
-      .failure = "Failed to get personal access token",
-      .notFoundIsEmpty = true,
-  };
-  return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectKeysPatGet(vandrel::Context(), options.project).Execute();
-  }));
-}
-
-vandrel::Error runListSsh(Env& env, const ProjectKeyOptions& options) {
+vandrel::Error runListSsh(Env& env, const SshOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   RecordView<vandrel::ProjectSshKeyResponse> view{
       .columns = {{"public-key", [](const vandrel::ProjectSshKeyResponse& key) { return key.GetPublicKey(); }},
@@ -61,11 +37,6 @@ vandrel::Error runListSsh(Env& env, const ProjectKeyOptions& options) {
   return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineProjectsProjectKeysSshGet(vandrel::Context(), options.project).Execute();
   }));
-}
-
-void AddPat(cli::Command& group) {
-  AddProjectFlag(patCmd, patOptions.project);
-  group.AddCommand(patCmd);
 }
 
 void AddSsh(cli::Command& group) {

@@ -1,6 +1,5 @@
 #pragma once
-// "vandrel list auto-build" and "vandrel list auto-release": a project's build webhook and a
-// stage's auto-release rules.
+// "vandrel list auto-release": a stage's auto-release rules.
 
 #include <string>
 
@@ -9,19 +8,14 @@
 
 namespace commands::list {
 
-struct AutoBuildOptions {
-  std::string project;  // -p/--project, never required: an empty one gets the missing-project report
-};
-
 struct AutoReleaseOptions {
   std::string project;  // -p/--project, as for auto-build
   std::string stage;    // -s/--stage
 };
 
-vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options);
 vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options);
 
-void AddAutoBuild(cli::Command& group);
+// Registers the command's flags and adds it to the group.
 void AddAutoRelease(cli::Command& group);
 
 }  // namespace commands::list

@@ -1,4 +1,4 @@
-#include "commands/list/automation.hpp"
+#include "commands/list/auto_release.hpp"
 
 #include <algorithm>
 
@@ -8,7 +8,6 @@
 #include "commands/target_check.hpp"
 #include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
-#include "utils/settings/config_active.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -16,19 +15,7 @@ namespace commands::list {
 
 namespace {
 
-AutoBuildOptions autoBuildOptions;
 AutoReleaseOptions autoReleaseOptions;
-
-cli::Command autoBuildCmd{{
-    .use = "auto-build",
-    .short_help = "List auto-builds",
-    .long_help = "Lists available auto-builds.",
-    .example = "  vandrel list auto-build -p my-project",
-    .aliases = {"auto-builds"},
-    .annotations = {{"subcommand", "auto-build"}},
-    .pre_run = middleware::Chain,
-    .run = Handle(autoBuildOptions, runListAutoBuild),
-}};
 
 cli::Command autoReleaseCmd{{
     .use = "auto-release",
@@ -65,24 +52,6 @@ vandrel::Error configCell(Env& env, const AutoReleaseOptions& options,
 
 }  // namespace
 
-vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options) {
-  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
-  RecordView<vandrel::BuildWebHookResponse> view{
-      // The webhook's path is relative to the API address, joined as it stands.
-      .columns = {{"endpoint",
-                   [endpoint = utils::GetActiveEndpoint(env.store)](const vandrel::BuildWebHookResponse& hook) {
-                     return endpoint + hook.GetEndpoint();
-                   }},
-                  {"secret", [](const vandrel::BuildWebHookResponse& hook) { return hook.GetSecret(); }}},
-      .emptyWarning = "There is no auto-build configuration for project '" + options.project + "'",
-      .failure = "Failed to get auto-build",
-      .notFoundIsEmpty = true,
-  };
-  return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
-  }));
-}
-
 vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
   using Rule = vandrel::ContinuousDeliveryConfiguration;
@@ -106,11 +75,6 @@ vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
         .PipelineProjectsProjectStagesStageContinuousDeliveryGet(vandrel::Context(), options.project, options.stage)
         .Execute();
   }));
-}
-
-void AddAutoBuild(cli::Command& group) {
-  AddProjectFlag(autoBuildCmd, autoBuildOptions.project, "name of the project", ProjectRule::NeverRequired);
-  group.AddCommand(autoBuildCmd);
 }
 
 void AddAutoRelease(cli::Command& group) {

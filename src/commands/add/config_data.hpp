@@ -1,0 +1,23 @@
+#pragma once
+// "vandrel add config-data <config>": add environment variables or files to config.
+
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::add {
+
+struct ConfigDataOptions {
+  std::string project, stage, config;
+  std::vector<std::string> env;   // --env KEY=VALUE, commas kept
+  std::vector<std::string> file;  // --file PATH, commas kept
+};
+
+vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigData(cli::Command& group);
+
+}  // namespace commands::add

@@ -1,0 +1,21 @@
+#pragma once
+// "vandrel add config-identity <config>": add workload identity to config.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::add {
+
+struct ConfigIdentityOptions {
+  std::string project, stage, config;
+  std::string identity, aws, azure, gcp;
+};
+
+vandrel::Error runAddConfigIdentity(Env& env, const ConfigIdentityOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigIdentity(cli::Command& group);
+
+}  // namespace commands::add

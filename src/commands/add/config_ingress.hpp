@@ -1,0 +1,27 @@
+#pragma once
+// "vandrel add config-ingress <config>": add ingress configuration to component.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::add {
+
+struct ConfigIngressOptions {
+  std::string project, stage, config;
+  std::string component, host, fqdn, path, provider, authProvider;
+  std::vector<std::string> allowedIps;
+  std::optional<std::int32_t> port;  // only when given on the command line
+  std::optional<bool> sticky;        // only when given on the command line
+};
+
+vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigIngress(cli::Command& group);
+
+}  // namespace commands::add

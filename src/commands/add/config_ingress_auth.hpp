@@ -1,0 +1,25 @@
+#pragma once
+// "vandrel add config-ingress-auth <config>": add ingress auth provider to config.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::add {
+
+struct ConfigIngressAuthOptions {
+  std::string project, stage, config;
+  std::string name, type, userNameHeader, oidcDiscoveryUrl, clientId, clientSecret, oauthCallbackUri;
+  std::vector<std::string> users, oauthScopes{"openid"}, groups;
+  std::optional<bool> tlsVerify;  // only when given on the command line
+};
+
+vandrel::Error runAddConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigIngressAuth(cli::Command& group);
+
+}  // namespace commands::add

@@ -1,0 +1,21 @@
+#pragma once
+// "vandrel add member <member>": add member to project.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::add {
+
+struct MemberOptions {
+  std::string project, member;
+  std::string role;  // "member", "owner" or empty
+};
+
+vandrel::Error runAddMember(Env& env, const MemberOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddMember(cli::Command& group);
+
+}  // namespace commands::add

@@ -1,0 +1,22 @@
+#pragma once
+// "vandrel create pat": store a project's personal access token.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::create {
+
+struct PatOptions {
+  std::string project;  // -p/--project
+  std::string name;     // --name
+  std::string token;    // --token
+};
+
+vandrel::Error runCreatePat(Env& env, const PatOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddPat(cli::Command& group);
+
+}  // namespace commands::create

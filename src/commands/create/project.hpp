@@ -1,0 +1,22 @@
+#pragma once
+// "vandrel create project <project>": create a project.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::create {
+
+struct ProjectOptions {
+  std::string project;      // the argument
+  std::string gitUrl;       // --git-url
+  std::string displayName;  // --display-name
+};
+
+vandrel::Error runCreateProject(Env& env, const ProjectOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddProject(cli::Command& group);
+
+}  // namespace commands::create

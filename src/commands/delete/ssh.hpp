@@ -1,0 +1,20 @@
+#pragma once
+// "vandrel delete ssh": delete a project's SSH key pair.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::del {
+
+struct SshOptions {
+  std::string project;  // -p/--project
+};
+
+vandrel::Error runDeleteSsh(Env& env, const SshOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddSsh(cli::Command& group);
+
+}  // namespace commands::del

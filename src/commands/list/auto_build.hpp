@@ -1,0 +1,20 @@
+#pragma once
+// "vandrel list auto-build": a project's build webhook.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::list {
+
+struct AutoBuildOptions {
+  std::string project;  // -p/--project, never required: an empty one gets the missing-project report
+};
+
+vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddAutoBuild(cli::Command& group);
+
+}  // namespace commands::list

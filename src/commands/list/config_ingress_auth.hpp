@@ -1,0 +1,22 @@
+#pragma once
+// "vandrel list config-ingress-auth <config>": a configuration's local auth providers.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::list {
+
+struct ConfigIngressAuthOptions {
+  std::string project;  // -p/--project
+  std::string stage;    // -s/--stage
+  std::string config;   // <config>
+};
+
+vandrel::Error runListConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigIngressAuth(cli::Command& group);
+
+}  // namespace commands::list

@@ -1,0 +1,20 @@
+#pragma once
+// "vandrel list pat": the name of a project's personal access token.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::list {
+
+struct PatOptions {
+  std::string project;  // -p/--project
+};
+
+vandrel::Error runListPat(Env& env, const PatOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddPat(cli::Command& group);
+
+}  // namespace commands::list

@@ -1,0 +1,20 @@
+#pragma once
+// "vandrel remove config-ingress-auth <config>": remove auth provider from config.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::remove {
+
+struct ConfigIngressAuthOptions {
+  std::string project, stage, config, name;
+};
+
+vandrel::Error runRemoveConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddConfigIngressAuth(cli::Command& group);
+
+}  // namespace commands::remove

@@ -1,0 +1,22 @@
+#pragma once
+// "vandrel restore backup <backup>": restore from backup.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::restore {
+
+struct BackupOptions {
+  std::string project;  // -p/--project
+  std::string stage;    // -s/--stage
+  std::string backup;   // the argument
+};
+
+vandrel::Error runRestoreBackup(Env& env, const BackupOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddBackup(cli::Command& group);
+
+}  // namespace commands::restore

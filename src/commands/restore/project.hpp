@@ -1,0 +1,20 @@
+#pragma once
+// "vandrel restore project <project>": restore a project.
+
+#include <string>
+
+#include "cli/command.hpp"
+#include "commands/env.hpp"
+
+namespace commands::restore {
+
+struct ProjectOptions {
+  std::string project;  // the argument
+};
+
+vandrel::Error runRestoreProject(Env& env, const ProjectOptions& options);
+
+// Registers the command's flags and adds it to the group.
+void AddProject(cli::Command& group);
+
+}  // namespace commands::restore
