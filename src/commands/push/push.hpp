@@ -8,7 +8,7 @@
 
 #include "cli/command.hpp"
 #include "commands/env.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_release.hpp"
 
 namespace commands::push {
 
