@@ -4,7 +4,7 @@
 #include "mcp/operation_tool.hpp"
 #include "mcp/tools.hpp"
 #include "operations/builds.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_build.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace mcp {

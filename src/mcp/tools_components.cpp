@@ -3,7 +3,7 @@
 #include "mcp/operation_tool.hpp"
 #include "mcp/tools.hpp"
 #include "operations/components.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_component.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace mcp {

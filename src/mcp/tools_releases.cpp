@@ -4,7 +4,7 @@
 #include "mcp/tool_outputs.hpp"
 #include "mcp/tools.hpp"
 #include "operations/releases.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_release.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace mcp {

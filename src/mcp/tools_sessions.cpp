@@ -9,6 +9,7 @@
 #include "mcp/operation_tool.hpp"
 #include "mcp/tools.hpp"
 #include "operations/exec.hpp"
+#include "operations/files.hpp"
 #include "utils/formats/base64.hpp"
 #include "vandrel/json_codec.hpp"
 

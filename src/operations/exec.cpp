@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "operations/exec_collect.hpp"
 #include "operations/plain.hpp"
 #include "operations/quote.hpp"
 #include "vandrel/json_codec.hpp"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "operations/exec.hpp"
+#include "operations/exec_collect.hpp"
 #include "base/context.hpp"
 #include "ws/errors.hpp"
 #include "ws/safe_conn.hpp"

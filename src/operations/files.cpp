@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "operations/exec.hpp"
+#include "operations/files.hpp"
 #include "operations/patterns.hpp"
 #include "operations/quote.hpp"
 #include "utils/formats/base64.hpp"

@@ -76,8 +76,9 @@ struct PollTiming {
 // budget's end the result is that of the last check after the first (the first one's result is not
 // kept: a wait that ends before a second check gives a default R), with TimedOut set; when the
 // caller's context ended instead, its error comes with that result. Checks make their requests
-// with the caller's context, so a check under way at the budget's end runs to completion; ticks
-// missed during a slow check collapse into one.
+// with the caller's context, so a check under way at the budget's end runs to completion, and a
+// cancellation during a check's request fails that check, with an error that still tests as the
+// cancellation; ticks missed during a slow check collapse into one.
 template <class R>
 Result<R> Poll(const Ctx& ctx, PollTiming timing, const WaitObserver& observer, const std::function<Step<R>()>& check) {
   TimeBudget budget(ctx, timing.budget);

@@ -2,7 +2,7 @@
 
 #include "operations/patterns.hpp"
 #include "operations/statuses.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_component.hpp"
 
 namespace operations {
 

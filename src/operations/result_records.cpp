@@ -2,7 +2,9 @@
 // JSON templates.
 #include "operations/deploy.hpp"
 #include "operations/orient.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_build.hpp"
+#include "operations/wait_component.hpp"
+#include "operations/wait_release.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace operations {

@@ -1,5 +1,7 @@
+#include "operations/wait_build.hpp"
+
 #include "operations/builds.hpp"
-#include "operations/waits.hpp"
+#include "operations/statuses.hpp"
 
 namespace operations {
 

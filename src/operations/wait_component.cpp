@@ -1,6 +1,9 @@
+#include "operations/wait_component.hpp"
+
 #include <algorithm>
 
-#include "operations/waits.hpp"
+#include "operations/components.hpp"
+#include "operations/statuses.hpp"
 
 namespace operations {
 

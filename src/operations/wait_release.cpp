@@ -1,7 +1,10 @@
+#include "operations/wait_release.hpp"
+
 #include "operations/builds.hpp"
+#include "operations/components.hpp"
 #include "operations/release_settlement.hpp"
+#include "operations/releases.hpp"
 #include "operations/stages.hpp"
-#include "operations/waits.hpp"
 
 namespace operations {
 

@@ -4,6 +4,7 @@
 #include "commands/list/cells.hpp"
 #include "commands/push/release_wait.hpp"
 #include "message/spinner.hpp"
+#include "operations/wait_build.hpp"
 #include "utils/check.hpp"
 #include "base/context.hpp"
 #include "vandrel/http.hpp"

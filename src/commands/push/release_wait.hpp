@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/env.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_release.hpp"
 
 namespace commands::push {
 

@@ -11,6 +11,7 @@
 
 #include "on_fake.hpp"
 #include "operations/exec.hpp"
+#include "operations/files.hpp"
 #include "support/exec_stream.hpp"
 #include "support/temp_dir.hpp"
 #include "base/context.hpp"

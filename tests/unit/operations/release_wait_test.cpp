@@ -8,7 +8,7 @@
 #include "on_fake.hpp"
 #include "operations/release_settlement.hpp"
 #include "operations/releases.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_release.hpp"
 #include "support/fake_clock.hpp"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "on_fake.hpp"
-#include "operations/waits.hpp"
+#include "operations/wait_build.hpp"
+#include "operations/wait_component.hpp"
 #include "support/answers_in_turn.hpp"
 #include "support/fake_clock.hpp"
 #include "support/held_clock.hpp"

@@ -1,9 +1,22 @@
+#include "operations/stages.hpp"
+
 #include "operations/names.hpp"
 #include "operations/plain.hpp"
 #include "operations/quote.hpp"
-#include "operations/stages.hpp"
 
 namespace operations {
+
+Result<vandrel::List<vandrel::Stage>> ListStages(const Ctx& ctx, const Client& client, ListStagesOptions o) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectStagesGet(ctx, o.Project).Archived(o.Archived),
+              "failed to list stages");
+}
+Result<vandrel::Stage> GetStage(const Ctx& ctx, const Client& client, GetStageOptions o) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageGet(ctx, o.Project, o.Stage), "failed to get stage");
+}
+Result<vandrel::Stage> DeleteStage(const Ctx& ctx, const Client& client, GetStageOptions o) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageDelete(ctx, o.Project, o.Stage),
+              "failed to delete stage");
+}
 
 namespace {
 
