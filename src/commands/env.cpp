@@ -3,12 +3,12 @@
 #include <iostream>
 
 #include "commands/root.hpp"
-#include "utils/formats/time.hpp"
+#include "utils/formats/clock.hpp"
 
 namespace commands {
 
 Env ProcessEnv() {
-  return Env{std::cout, std::cerr, utils::Config(), api::ProcessSession(), [] { return utils::Now(); },
+  return Env{std::cout, std::cerr, utils::Config(), api::ProcessSession(), utils::SystemClock(),
              Output.String(), {}};
 }
 

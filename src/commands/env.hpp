@@ -9,11 +9,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "api/session.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/settings/config_store.hpp"
-#include "vandrel/timestamp.hpp"
 
 namespace commands {
 
@@ -22,7 +23,7 @@ struct Env {
   std::ostream& err;
   utils::ConfigStore& store;
   api::Session& session;
-  std::function<vandrel::Timestamp()> now;
+  std::shared_ptr<const utils::Clock> clock;
   // The text of the global --output flag, for the raw printer.
   std::string output = "table";
   // Prints the running command's help (the missing-project report shows it); may be empty.

@@ -6,7 +6,7 @@
 // answer that brought entries, 3 s after one that did not (or that never came). It never ends by
 // itself: the interrupt listener ends the process.
 //
-// Time is slept on the context's clock (operations::ClockOf), so tests follow in no time; a sleep
+// Time is slept on the context's clock (utils::ClockOf), so tests follow in no time; a sleep
 // that fails (the context ended) ends the loop with its error.
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 
 #include "commands/env.hpp"
 #include "message/printers.hpp"
-#include "operations/clock.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
 #include "utils/signals.hpp"
@@ -136,7 +136,7 @@ vandrel::Error PageAndFollow(const vandrel::Context& ctx, const Feed<Answer>& fe
   if (!start.follow) return {};
 
   anchor.Hold();
-  std::shared_ptr<const operations::Clock> clock = operations::ClockOf(ctx);
+  std::shared_ptr<const utils::Clock> clock = utils::ClockOf(ctx);
   std::chrono::nanoseconds pause = kFirstFollowPause;
   for (;;) {
     anchor.Step();
@@ -172,9 +172,9 @@ struct SinceFlags {
 // status 1, also while a request or a pause is under way), then the loop.
 template <class Answer>
 vandrel::Error RunFeed(Env& env, const Feed<Answer>& feed, const SinceFlags& flags) {
-  std::optional<vandrel::Timestamp> since = SinceValue(flags.since, flags.sinceTime, env.now());
+  std::optional<vandrel::Timestamp> since = SinceValue(flags.since, flags.sinceTime, env.clock->Now());
   if (!since) return {};
-  vandrel::Timestamp now = env.now();
+  vandrel::Timestamp now = env.clock->Now();
   utils::InterruptListener("aborted");
   return PageAndFollow(vandrel::Context(), feed, {*since, now, flags.follow});
 }

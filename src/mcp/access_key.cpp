@@ -2,18 +2,9 @@
 
 #include <cstdlib>
 
+#include "base/text.hpp"
+
 namespace mcp {
-
-namespace {
-
-std::string Trim(const std::string& s) {
-  constexpr const char* kSpace = " \t\n\r\v\f";
-  size_t begin = s.find_first_not_of(kSpace);
-  if (begin == std::string::npos) return "";
-  return s.substr(begin, s.find_last_not_of(kSpace) - begin + 1);
-}
-
-}  // namespace
 
 std::optional<std::string> ProcessGetenv(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -29,7 +20,7 @@ AccessKeyResult ResolveAccessKey(bool flagSet, const std::string& flagValue, con
     source = "VANDREL_ACCESS_KEY";
     value = *fromEnv;
   }
-  value = Trim(value);
+  value = vandrel::TrimSpace(value);
   if (value.empty()) {
     return {"", vandrel::NewError(source + " is set but empty; set it to '<key-id>:<secret>' or remove it to use the "
                                            "`vandrel login` session")};

@@ -1,9 +1,9 @@
 // vandrel_init: the playbook for turning a repository into a deployable project. It sends no
 // request, so it works while the platform is unreachable or the session has expired.
 
+#include "base/text.hpp"
 #include "mcp/init_playbook.hpp"
 #include "mcp/tools.hpp"
-#include "utils/text.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace mcp {
@@ -33,7 +33,7 @@ void registerInitTools(Server& server, const ToolRuntime&) {
   AddTool<InitInput, InitOutput>(server, "vandrel_init", kInitDescription,
                                  [](const ToolCall&, const InitInput& in) -> ToolResult<InitOutput> {
                                    std::string text = InitPlaybook() + "\n\n---\n\n" + ManifestExamples();
-                                   std::string context = utils::TrimSpace(in.Context);
+                                   std::string context = vandrel::TrimSpace(in.Context);
                                    if (!context.empty()) text = "Context from the user: " + context + "\n\n" + text;
                                    InitOutput out;
                                    out.SetPlaybook(text);

@@ -5,9 +5,9 @@
 #include <set>
 #include <tuple>
 
-#include "operations/clock.hpp"
 #include "operations/names.hpp"
 #include "operations/plain.hpp"
+#include "utils/formats/clock.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace operations {
@@ -55,7 +55,7 @@ std::optional<vandrel::Backup> discoverNewBackup(const Ctx& ctx, const Client& c
                                                  const Before& before) {
   constexpr int kAttempts = 3;
   constexpr auto kPause = std::chrono::seconds(2);
-  auto clock = ClockOf(ctx);
+  auto clock = utils::ClockOf(ctx);
   for (int attempt = 1;; ++attempt) {
     auto [listed, err] = ListBackups(ctx, client, o);
     if (!err && listed) {
@@ -77,7 +77,7 @@ Result<CreateBackupResult> CreateBackup(const Ctx& ctx, const Client& client, Ba
     before.names.insert(backup.GetName());
   }
   // Without the list from before, a backup made earlier would pass for the new one.
-  if (listErr) before.requestedAt = ClockOf(ctx)->Now();
+  if (listErr) before.requestedAt = utils::ClockOf(ctx)->Now();
 
   vandrel::CreateBackupRequest request;
   request.SetDisplayName(o.DisplayName);

@@ -7,7 +7,7 @@
 #include "operations/plain.hpp"
 #include "operations/poll.hpp"
 #include "operations/quote.hpp"
-#include "operations/clock.hpp"
+#include "utils/formats/clock.hpp"
 
 namespace operations {
 
@@ -113,7 +113,7 @@ Result<PushBuildResult> PushBuild(const Ctx& ctx, const Client& client, PushBuil
   for (const vandrel::Build& build : ListBuilds(ctx, client, {o.Project}).value.value_or(vandrel::List<vandrel::Build>{})) {
     seen.insert(build.GetName());
   }
-  vandrel::Timestamp now = ClockOf(ctx)->Now();
+  vandrel::Timestamp now = utils::ClockOf(ctx)->Now();
   vandrel::Timestamp pushMoment = vandrel::Timestamp::FromUnix(now.UnixSeconds(), now.Nanos());
 
   vandrel::BuildPush body;

@@ -1,7 +1,6 @@
 #include "operations/exec.hpp"
 
-#include <cctype>
-
+#include "base/text.hpp"
 #include "operations/exec_collect.hpp"
 #include "operations/plain.hpp"
 #include "operations/quote.hpp"
@@ -38,8 +37,7 @@ Result<std::string> websocketEndpoint(const std::string& apiEndpoint, const std:
   if (apiEndpoint.empty()) return {std::nullopt, vandrel::NewError("api endpoint is required")};
   auto [url, err] = vandrel::ParseURL(apiEndpoint);
   if (err) return {std::nullopt, err};
-  std::string scheme = url.scheme;
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string scheme = vandrel::Lower(url.scheme);
   if (scheme == "http") scheme = "ws";
   else if (scheme == "https") scheme = "wss";
   else if (scheme != "ws" && scheme != "wss") {

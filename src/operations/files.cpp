@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "base/text.hpp"
 #include "operations/exec.hpp"
 #include "operations/files.hpp"
 #include "operations/patterns.hpp"
 #include "operations/quote.hpp"
 #include "utils/formats/base64.hpp"
-#include "ws/text.hpp"
 
 namespace operations {
 
@@ -33,13 +33,6 @@ Result<ExecSessionResult> RunScript(const Ctx& ctx, const Client& client, ExecEn
   o.Command = {"sh", "-c", std::move(script)};
   o.TTY = false;
   return ExecSession(ctx, client, std::move(o));
-}
-
-std::string TrimSpace(const std::string& text) {
-  const char* space = " \t\n\v\f\r";
-  std::size_t first = text.find_first_not_of(space);
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 }  // namespace
@@ -73,10 +66,10 @@ Result<ReadFromComponentResult> ReadFromComponent(const Ctx& ctx, const Client& 
       RunScript(ctx, client, {o.Project, o.Stage, o.Component, {}, false, o.APIEndpoint}, std::move(script));
   if (err) return {std::nullopt, err};
   if (!session->GetError().empty()) return {std::nullopt, vandrel::NewError("read failed: " + session->GetError())};
-  if (std::string stderrText = TrimSpace(session->GetStderr()); !stderrText.empty()) {
+  if (std::string stderrText = vandrel::TrimSpace(session->GetStderr()); !stderrText.empty()) {
     return {std::nullopt, vandrel::NewError("read failed: " + stderrText)};
   }
-  auto [bytes, decodeErr] = utils::Base64Decode(TrimSpace(session->GetStdout()));
+  auto [bytes, decodeErr] = utils::Base64Decode(vandrel::TrimSpace(session->GetStdout()));
   if (decodeErr) return {std::nullopt, vandrel::Wrap("failed to decode base64 from component: " + decodeErr.Message(), decodeErr)};
   ReadFromComponentResult result;
   result.Truncated = static_cast<std::int64_t>(bytes.size()) > limit;

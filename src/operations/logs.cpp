@@ -1,8 +1,8 @@
 #include "operations/logs.hpp"
 
-#include "operations/clock.hpp"
 #include "operations/plain.hpp"
 #include "operations/quote.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 
 namespace operations {
@@ -14,7 +14,7 @@ constexpr std::int32_t kDefaultSize = 100;
 std::int32_t size(std::int32_t requested) { return requested > 0 ? requested : kDefaultSize; }
 
 Result<vandrel::Timestamp> parseSpan(const Ctx& ctx, const std::string& since) {
-  vandrel::Timestamp from = utils::ParseHumanizedTime(since, ClockOf(ctx)->Now());
+  vandrel::Timestamp from = utils::ParseHumanizedTime(since, utils::ClockOf(ctx)->Now());
   if (from.IsZero()) {
     return {std::nullopt, vandrel::NewError("could not parse 'since' duration " + Quote(since) +
                                             " (examples: \"2m4s\", \"30d8h5m20s\")")};

@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
-#include "operations/clock.hpp"
+#include "utils/formats/clock.hpp"
 
 namespace operations {
-
-namespace {
-
-std::chrono::nanoseconds Between(const vandrel::Timestamp& from, const vandrel::Timestamp& to) {
-  return std::chrono::seconds(to.UnixSeconds() - from.UnixSeconds()) + std::chrono::nanoseconds(to.Nanos() - from.Nanos());
-}
-
-}  // namespace
 
 std::chrono::nanoseconds PositiveOr(std::chrono::nanoseconds value, std::chrono::nanoseconds fallback) {
   return value > std::chrono::nanoseconds::zero() ? value : fallback;
@@ -20,12 +12,12 @@ std::chrono::nanoseconds PositiveOr(std::chrono::nanoseconds value, std::chrono:
 
 TimeBudget::TimeBudget(const Ctx& ctx, std::chrono::nanoseconds length)
     : ctx_(ctx),
-      clock_(ClockOf(ctx)),
+      clock_(utils::ClockOf(ctx)),
       limited_(ctx.WithTimeout(std::chrono::duration_cast<vandrel::Context::Clock::duration>(length))),
       length_(length),
       start_(clock_->Now()) {}
 
-std::chrono::nanoseconds TimeBudget::Elapsed() const { return Between(start_, clock_->Now()); }
+std::chrono::nanoseconds TimeBudget::Elapsed() const { return utils::Between(start_, clock_->Now()); }
 
 bool TimeBudget::Ended() const { return ctx_.Err() || Elapsed() >= length_; }
 

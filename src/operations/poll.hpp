@@ -14,9 +14,11 @@
 #include "base/context.hpp"
 #include "vandrel/timestamp.hpp"
 
-namespace operations {
-
+namespace utils {
 class Clock;
+}  // namespace utils
+
+namespace operations {
 
 // What a wait has seen so far, handed to its observer after every check that did not fail.
 struct WaitProgress {
@@ -51,7 +53,7 @@ class TimeBudget {
 
  private:
   Ctx ctx_;
-  std::shared_ptr<const Clock> clock_;
+  std::shared_ptr<const utils::Clock> clock_;
   Ctx limited_;
   std::chrono::nanoseconds length_;
   vandrel::Timestamp start_;

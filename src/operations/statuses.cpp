@@ -1,28 +1,18 @@
 #include "operations/statuses.hpp"
 
-#include <algorithm>
+#include "base/text.hpp"
 
 namespace operations {
 
-namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-}  // namespace
-
 StatusSet::StatusSet(std::initializer_list<std::string_view> statuses) {
-  for (std::string_view status : statuses) statuses_.insert(Lower(status));
+  for (std::string_view status : statuses) statuses_.insert(vandrel::Lower(status));
 }
 
 StatusSet::StatusSet(const std::vector<std::string>& statuses) {
-  for (const std::string& status : statuses) statuses_.insert(Lower(status));
+  for (const std::string& status : statuses) statuses_.insert(vandrel::Lower(status));
 }
 
-bool StatusSet::Contains(std::string_view status) const { return statuses_.contains(Lower(status)); }
+bool StatusSet::Contains(std::string_view status) const { return statuses_.contains(vandrel::Lower(status)); }
 
 const StatusSet& inProgressBuildStatuses() {
   static const StatusSet set{"pending", "queued", "running", "building"};

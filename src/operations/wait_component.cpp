@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.hpp"
 #include "operations/components.hpp"
 #include "operations/statuses.hpp"
 
@@ -9,15 +10,9 @@ namespace operations {
 
 namespace {
 
-constexpr std::string_view kSpace = " \t\n\v\f\r";
-
 StatusSet TargetSet(const std::vector<std::string>& statuses) {
   std::vector<std::string> trimmed;
-  for (std::string_view status : statuses) {
-    status.remove_prefix(std::min(status.find_first_not_of(kSpace), status.size()));
-    status.remove_suffix(status.size() - (status.find_last_not_of(kSpace) + 1));
-    trimmed.emplace_back(status);
-  }
+  for (const std::string& status : statuses) trimmed.push_back(vandrel::TrimSpace(status));
   StatusSet targets(trimmed);
   return targets.Empty() ? StatusSet{"running"} : targets;
 }

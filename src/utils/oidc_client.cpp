@@ -1,7 +1,5 @@
 #include "utils/oidc_client.hpp"
 
-#include <thread>
-
 #include "utils/settings/timeout.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
@@ -65,11 +63,6 @@ std::string ProviderErrorCode(const std::string& body) {
 
 }  // namespace
 
-PollClock SystemPollClock() {
-  return PollClock{[] { return std::chrono::steady_clock::now(); },
-                   [](std::chrono::steady_clock::duration d) { std::this_thread::sleep_for(d); }};
-}
-
 OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url) {
   OIDCClient client;
   client.ID = id;
@@ -132,7 +125,7 @@ DeviceFlowResult OIDCClient::InitDeviceFlow() const {
 }
 
 TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const {
-  auto expiry = Clock.now() + std::chrono::seconds(response.ExpiresIn);
+  const vandrel::Timestamp start = Clock->Now();
   std::int64_t interval = response.Interval > 0 ? response.Interval : kDefaultInterval;
   vandrel::QueryValues form = {{"grant_type", {"urn:ietf:params:oauth:grant-type:device_code"}},
                                {"device_code", {response.DeviceCode}},
@@ -152,8 +145,9 @@ TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const
         return {OIDCResult(), Fail("The identity provider ended the login: " + ProviderError(sent.response->body))};
       }
     }
-    if (Clock.now() > expiry) break;
-    Clock.sleep(std::chrono::seconds(interval));
+    if (Between(start, Clock->Now()) > std::chrono::seconds(response.ExpiresIn)) break;
+    // (void): on a context that never ends, the sleep cannot fail.
+    (void)Clock->Sleep(vandrel::Context(), std::chrono::seconds(interval));
   }
   return {std::move(result), {}};
 }

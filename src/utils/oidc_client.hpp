@@ -6,12 +6,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "utils/settings/jwt.hpp"
 #include "base/error.hpp"
+#include "utils/formats/clock.hpp"
 #include "vandrel/http.hpp"
 
 namespace utils {
@@ -55,18 +55,12 @@ struct RefreshGrant {
   int status = 0;  // the answer's status code; 0 when the request could not be sent
 };
 
-// The time source of polling; tests replace it so that they never wait real seconds.
-struct PollClock {
-  std::function<std::chrono::steady_clock::time_point()> now;
-  std::function<void(std::chrono::steady_clock::duration)> sleep;
-};
-PollClock SystemPollClock();
-
 class OIDCClient {
  public:
   std::string ID;     // the client id
   OIDCConfig Config;  // empty without discovery
-  PollClock Clock = SystemPollClock();
+  // The time of the device-flow poll; tests put in one whose waits take no real time.
+  std::shared_ptr<const utils::Clock> Clock = SystemClock();
   std::shared_ptr<vandrel::HttpClient> Http;  // the shared client unless a test puts in another
 
   // Fails when the provider refuses (a status other than success, or no device code): such an

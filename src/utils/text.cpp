@@ -65,11 +65,4 @@ bool IsPrintable(const std::string& text) {
   return true;
 }
 
-std::string TrimSpace(const std::string& text) {
-  constexpr const char* kSpace = " \t\n\v\f\r";
-  std::size_t begin = text.find_first_not_of(kSpace);
-  if (begin == std::string::npos) return "";
-  return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
-}
-
 }  // namespace utils

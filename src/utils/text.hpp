@@ -22,8 +22,4 @@ bool IsPrintableRune(char32_t r);
 // these.
 bool IsWhiteSpaceRune(char32_t r);
 
-// Without ASCII white space (blank, tab, line feed, vertical tab, form feed, carriage return) at
-// either end.
-std::string TrimSpace(const std::string& text);
-
 }  // namespace utils

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.hpp"
 #include "vandrel/curl_client.hpp"
 #include "vandrel/multipart.hpp"
 #include "vandrel/url.hpp"
@@ -182,10 +183,6 @@ std::string selectHeaderAccept(const std::vector<std::string>& accepts) {
   return joined;
 }
 
-std::string formatErrorMessage(const std::string& status, const std::any&) {
-  size_t b = status.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  return status.substr(b, status.find_last_not_of(" \t\r\n") - b + 1);
-}
+std::string formatErrorMessage(const std::string& status, const std::any&) { return TrimAny(status, " \t\r\n"); }
 
 }  // namespace vandrel

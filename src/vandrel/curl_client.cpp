@@ -9,6 +9,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "base/text.hpp"
 #include "vandrel/answer_buffer.hpp"
 #include "vandrel/connection_pool.hpp"
 #include "vandrel/trust_store.hpp"
@@ -25,17 +26,8 @@ constexpr std::chrono::seconds kStallLimit(VANDREL_STALL_LIMIT_SECONDS);
 // As a stream's message: a larger answer is a fault or a hostile peer, never a platform's list.
 constexpr size_t kMaxAnswerSize = size_t(64) << 20;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-std::string Trim(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return "";
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(b, e - b + 1));
-}
+// What is trimmed off the parts of a header line: the HTTP whitespace and the line's own end.
+constexpr std::string_view kHeaderLineSpace = " \t\r\n";
 
 struct Exchange {
   const Context* ctx = nullptr;
@@ -69,15 +61,16 @@ size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   std::string_view line(data, size * n);
   if (line.substr(0, 5) == "HTTP/") {
     ex->headers.clear();
-    std::string rest = Trim(line.substr(std::min(line.find(' '), line.size())));
+    std::string rest = TrimAny(line.substr(std::min(line.find(' '), line.size())), kHeaderLineSpace);
     ex->code = std::atoi(rest.c_str());
-    std::string reason = Trim(rest.substr(std::min(rest.find(' '), rest.size())));
+    std::string reason = TrimAny(rest.substr(std::min(rest.find(' '), rest.size())), kHeaderLineSpace);
     if (reason.empty()) reason = StatusText(ex->code);
-    ex->status = Trim(std::to_string(ex->code) + " " + reason);
+    ex->status = TrimAny(std::to_string(ex->code) + " " + reason, kHeaderLineSpace);
   } else if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-    if (!ex->headers.empty()) ex->headers.back().value += " " + Trim(line);
+    if (!ex->headers.empty()) ex->headers.back().value += " " + TrimAny(line, kHeaderLineSpace);
   } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-    ex->headers.push_back(Header{std::string(line.substr(0, colon)), Trim(line.substr(colon + 1))});
+    ex->headers.push_back(
+        Header{std::string(line.substr(0, colon)), TrimAny(line.substr(colon + 1), kHeaderLineSpace)});
   }
   return size * n;
 }

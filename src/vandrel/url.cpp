@@ -23,11 +23,7 @@ std::string ParsedURL::Hostname() const {
   return host.substr(0, host.find(':'));
 }
 
-URLParseResult ParseURL(const std::string& raw) {
-  auto fail = [&](const std::string& why) { return URLParseResult{{}, NewError("parse \"" + raw + "\": " + why)}; };
-  if (std::any_of(raw.begin(), raw.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
-    return fail("invalid control character in URL");
-  }
+ParsedURL SplitURL(const std::string& raw) {
   ParsedURL u;
   std::string rest = raw;
   if (size_t hash = rest.find('#'); hash != std::string::npos) {
@@ -37,12 +33,12 @@ URLParseResult ParseURL(const std::string& raw) {
   }
   size_t colon = rest.find(':');
   size_t schemeEnd = rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
-  if (colon == 0) return fail("missing protocol scheme");
   if (colon != std::string::npos && schemeEnd == colon && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     u.scheme = rest.substr(0, colon);
     rest = rest.substr(colon + 1);
   }
   if (size_t q = rest.find('?'); q != std::string::npos) {
+    u.hasQuery = true;
     u.query = rest.substr(q + 1);
     rest.resize(q);
   }
@@ -52,19 +48,30 @@ URLParseResult ParseURL(const std::string& raw) {
     std::string authority = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
     u.path = slash == std::string::npos ? "" : rest.substr(slash);
     if (size_t at = authority.rfind('@'); at != std::string::npos) {
+      u.hasUserinfo = true;
       u.userinfo = authority.substr(0, at);
       authority = authority.substr(at + 1);
-    }
-    size_t portColon = authority.rfind(':');
-    if (portColon != std::string::npos && authority.find(']', portColon) == std::string::npos) {
-      std::string port = authority.substr(portColon + 1);
-      if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return fail("invalid port \":" + port + "\" after host");
-      }
     }
     u.host = authority;
   } else {
     u.path = rest;
+  }
+  return u;
+}
+
+URLParseResult ParseURL(const std::string& raw) {
+  auto fail = [&](const std::string& why) { return URLParseResult{{}, NewError("parse \"" + raw + "\": " + why)}; };
+  if (std::any_of(raw.begin(), raw.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
+    return fail("invalid control character in URL");
+  }
+  if (!raw.empty() && raw[0] == ':') return fail("missing protocol scheme");
+  ParsedURL u = SplitURL(raw);
+  size_t portColon = u.host.rfind(':');
+  if (portColon != std::string::npos && u.host.find(']', portColon) == std::string::npos) {
+    std::string port = u.host.substr(portColon + 1);
+    if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) {
+      return fail("invalid port \":" + port + "\" after host");
+    }
   }
   return {u, Error()};
 }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "base/text.hpp"
 #include "utils/formats/base64.hpp"
-#include "ws/text.hpp"
 
 namespace ws {
 
@@ -53,10 +53,10 @@ vandrel::Error CheckUpgradeAnswer(const std::string& head, const std::string& ke
   for (size_t i = 1; i < lines.size(); ++i) {
     const size_t colon = lines[i].find(':');
     if (colon == std::string::npos) return Failed("malformed header line");
-    const std::string name = Lower(Trim(lines[i].substr(0, colon)));
-    const std::string value = Trim(lines[i].substr(colon + 1));
-    if (name == "upgrade") upgrade = Lower(value);
-    if (name == "connection") connection += "," + Lower(value);
+    const std::string name = vandrel::Lower(vandrel::TrimHTTPSpace(lines[i].substr(0, colon)));
+    const std::string value = vandrel::TrimHTTPSpace(lines[i].substr(colon + 1));
+    if (name == "upgrade") upgrade = vandrel::Lower(value);
+    if (name == "connection") connection += "," + vandrel::Lower(value);
     if (name == "sec-websocket-accept") accept = value;
     if (name == "sec-websocket-extensions" || name == "sec-websocket-protocol") {
       return Failed("the server chose " + name + " \"" + value + "\" that was not offered");
@@ -66,7 +66,7 @@ vandrel::Error CheckUpgradeAnswer(const std::string& head, const std::string& ke
   for (size_t pos = 0; pos <= connection.size();) {
     size_t comma = connection.find(',', pos);
     if (comma == std::string::npos) comma = connection.size();
-    if (Trim(connection.substr(pos, comma - pos)) == "upgrade") upgradeToken = true;
+    if (vandrel::TrimHTTPSpace(connection.substr(pos, comma - pos)) == "upgrade") upgradeToken = true;
     pos = comma + 1;
   }
   if (upgrade != "websocket" || !upgradeToken) return Failed("the server did not upgrade the connection");

@@ -5,8 +5,9 @@
 #include <boost/asio/ip/network_v6.hpp>
 #include <cstdlib>
 
+#include "base/text.hpp"
 #include "utils/formats/base64.hpp"
-#include "ws/text.hpp"
+#include "vandrel/url.hpp"
 #include "ws/url.hpp"
 
 namespace ws {
@@ -17,11 +18,11 @@ namespace {
 
 std::string FirstOf(const EnvLookup& env, const std::string& upper) {
   std::string value = env(upper);
-  return value.empty() ? env(Lower(upper)) : value;
+  return value.empty() ? env(vandrel::Lower(upper)) : value;
 }
 
 bool IsLoopback(const std::string& host) {
-  if (Lower(host) == "localhost") return true;
+  if (vandrel::Lower(host) == "localhost") return true;
   boost::system::error_code ec;
   ip::address address = ip::make_address(host, ec);
   return !ec && address.is_loopback();
@@ -45,7 +46,7 @@ bool InNetwork(const std::string& cidr, const std::string& host) {
 // that also covers its subdomains; a leading "." names only the subdomains and the domain itself.
 bool Excluded(const std::string& entry, const URL& target) {
   if (entry == "*") return true;
-  const std::string host = Lower(target.host);
+  const std::string host = vandrel::Lower(target.host);
   if (entry.find('/') != std::string::npos) return InNetwork(entry, host);
   boost::system::error_code ec;
   ip::address entryAddress = ip::make_address(entry, ec);
@@ -88,30 +89,25 @@ std::string GetEnv(const std::string& name) {
 }
 
 ProxyResult ProxyFor(const URL& target, const EnvLookup& env) {
-  std::string setting = Trim(FirstOf(env, target.Secure() ? "HTTPS_PROXY" : "HTTP_PROXY"));
+  std::string setting = vandrel::TrimHTTPSpace(FirstOf(env, target.Secure() ? "HTTPS_PROXY" : "HTTP_PROXY"));
   if (setting.empty() || IsLoopback(target.host)) return {};
   const std::string exceptions = FirstOf(env, "NO_PROXY");
   size_t pos = 0;
   while (pos <= exceptions.size()) {
     size_t comma = exceptions.find(',', pos);
     if (comma == std::string::npos) comma = exceptions.size();
-    std::string entry = Lower(Trim(exceptions.substr(pos, comma - pos)));
+    std::string entry = vandrel::Lower(vandrel::TrimHTTPSpace(exceptions.substr(pos, comma - pos)));
     if (!entry.empty() && Excluded(entry, target)) return {};
     pos = comma + 1;
   }
 
   std::string address = setting.find("://") == std::string::npos ? "http://" + setting : setting;
-  const std::string scheme = Lower(address.substr(0, address.find("://")));
+  const std::string scheme = vandrel::Lower(address.substr(0, address.find("://")));
   if (scheme != "http") return {std::nullopt, vandrel::NewError("unsupported proxy scheme \"" + scheme + "\"")};
-  std::string authority = address.substr(address.find("://") + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
+  const vandrel::ParsedURL parts = vandrel::SplitURL(address);
   Proxy proxy;
-  const size_t at = authority.rfind('@');
-  if (at != std::string::npos) {
-    proxy.authorization = "Basic " + utils::Base64Encode(PercentDecode(authority.substr(0, at)));
-    authority = authority.substr(at + 1);
-  }
-  URLResult parsed = ParseURL("ws://" + authority);
+  if (parts.hasUserinfo) proxy.authorization = "Basic " + utils::Base64Encode(PercentDecode(parts.userinfo));
+  URLResult parsed = ParseURL("ws://" + parts.host);
   if (parsed.err) {
     return {std::nullopt, vandrel::NewError("invalid proxy address \"" + setting + "\"")};
   }

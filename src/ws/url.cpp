@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "base/text.hpp"
+#include "vandrel/url.hpp"
+
 namespace ws {
 
 namespace {
@@ -21,18 +24,17 @@ URLResult ParseURL(const std::string& text) {
   URL url;
   const size_t sep = text.find("://");
   if (sep == std::string::npos) return {{}, Bad(text, "missing scheme")};
-  for (char c : text.substr(0, sep)) url.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  url.scheme = vandrel::Lower(text.substr(0, sep));
   if (url.scheme != "ws" && url.scheme != "wss") return {{}, Bad(text, "unsupported scheme \"" + url.scheme + "\"")};
-  const size_t start = sep + 3;
-  const size_t end = text.find_first_of("/?#", start);
-  std::string authority = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  std::string rest = end == std::string::npos ? "" : text.substr(end);
-  rest = rest.substr(0, rest.find('#'));
+  // The scheme is the text before the first ":", so the parts are those after "ws://".
+  const vandrel::ParsedURL parts = vandrel::SplitURL(text);
+  std::string rest = parts.path + (parts.hasQuery ? "?" + parts.query : "");
   url.target = rest.empty() || rest[0] != '/' ? "/" + rest : rest;
-  if (authority.find('@') != std::string::npos) return {{}, Bad(text, "user information is not allowed")};
+  if (parts.hasUserinfo) return {{}, Bad(text, "user information is not allowed")};
   for (unsigned char c : text) {
     if (c <= ' ' || c == 0x7f) return {{}, Bad(text, "invalid character in address")};
   }
+  const std::string& authority = parts.host;
   std::string portText;
   if (!authority.empty() && authority[0] == '[') {
     const size_t close = authority.find(']');

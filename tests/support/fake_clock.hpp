@@ -1,17 +1,17 @@
 #pragma once
-// A clock for operations under test: its time moves only when a wait asks it to, so a wait of
-// seconds takes none, and every wait is recorded.
+// A clock for operations and commands under test: its time moves only when a wait asks it to, so
+// a wait of seconds takes none, and every wait is recorded.
 
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "operations/clock.hpp"
+#include "utils/formats/clock.hpp"
 
 namespace support {
 
-class FakeClock : public operations::Clock {
+class FakeClock : public utils::Clock {
  public:
   explicit FakeClock(vandrel::Timestamp start) : now_(start) {}
 
@@ -45,7 +45,7 @@ class FakeClock : public operations::Clock {
 inline std::pair<vandrel::Context, std::shared_ptr<FakeClock>> WithFakeClock(const vandrel::Context& ctx,
                                                                               vandrel::Timestamp start) {
   auto clock = std::make_shared<FakeClock>(start);
-  return {operations::WithClock(ctx, clock), clock};
+  return {utils::WithClock(ctx, clock), clock};
 }
 
 }  // namespace support

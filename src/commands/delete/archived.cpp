@@ -5,7 +5,7 @@ namespace commands::del {
 
 std::string Archived(const Env& env, const std::optional<vandrel::Timestamp>& deletionDue) {
   std::string text = "has been archived and can be restored";
-  if (deletionDue) text += " up to " + utils::FormatTimeStamp(*deletionDue, env.now());
+  if (deletionDue) text += " up to " + utils::FormatTimeStamp(*deletionDue, env.clock->Now());
   return text;
 }
 

@@ -31,8 +31,8 @@ vandrel::Error runListAccessKey(Env& env, const AccessKeyOptions&) {
       .columns = {{"key", [](const vandrel::AccessKey& k) { return k.GetKey(); }},
                   {"secret", [](const vandrel::AccessKey& k) { return k.GetSecret(); }},
                   {"created",
-                   [now = env.now](const vandrel::AccessKey& k) {
-                     return utils::FormatTimeStamp(k.GetCreated(), now());
+                   [clock = env.clock](const vandrel::AccessKey& k) {
+                     return utils::FormatTimeStamp(k.GetCreated(), clock->Now());
                    }},
                   {"enabled", [](const vandrel::AccessKey& k) { return YesNo(k.GetActive()); }}},
       .emptyWarning = "There are no access-keys available",

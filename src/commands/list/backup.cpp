@@ -42,8 +42,8 @@ vandrel::Error runListBackup(Env& env, const BackupOptions& options) {
       .columns = {{"backup", [](const vandrel::Backup& b) { return b.GetName(); }},
                   {"name", [](const vandrel::Backup& b) { return b.GetDisplayName(); }},
                   {"created at",
-                   [now = env.now](const vandrel::Backup& b) {
-                     return utils::FormatTimeStamp(b.GetBackupTs(), now());
+                   [clock = env.clock](const vandrel::Backup& b) {
+                     return utils::FormatTimeStamp(b.GetBackupTs(), clock->Now());
                    }},
                   {"status", BackupStatus}},
       .emptyWarning = "No backups found for stage '" + options.stage + "' of project '" + options.project + "'",

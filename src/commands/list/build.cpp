@@ -32,7 +32,7 @@ vandrel::Error runListBuild(Env& env, const BuildOptions& options) {
       .columns = {{"build", [](const vandrel::Build& b) { return b.GetName(); }},
                   {"commit", [](const vandrel::Build& b) { return ShortCommit(b.GetCommit()); }},
                   {"built at",
-                   [now = env.now](const vandrel::Build& b) { return utils::FormatTimeStamp(b.GetBuildTs(), now()); }},
+                   [clock = env.clock](const vandrel::Build& b) { return utils::FormatTimeStamp(b.GetBuildTs(), clock->Now()); }},
                   {"status", [](const vandrel::Build& b) { return BuildStatus(b.GetStatus()); }}},
       .emptyWarning = "No builds found for project '" + options.project + "'",
       .failure = "Failed to get builds",

@@ -43,7 +43,7 @@ vandrel::Error runListCommits(Env& env, const CommitsOptions& options) {
                   {"author", [](const Commit& c) { return c.GetAuthor(); }},
                   {"commit", [](const Commit& c) { return ShortCommit(c.GetCommit()); }},
                   {"timestamp",
-                   [now = env.now](const Commit& c) { return utils::FormatTimeStamp(commitTime(c), now()); }}},
+                   [clock = env.clock](const Commit& c) { return utils::FormatTimeStamp(commitTime(c), clock->Now()); }}},
       .emptyWarning = "No commits found for build '" + options.build + "'",
       .failure = "Failed to get commits",
       .timeKey = commitTime,

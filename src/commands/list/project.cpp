@@ -35,8 +35,8 @@ vandrel::Error runListProject(Env& env, const ProjectOptions& options) {
       .failure = "Failed to get projects",
   };
   if (options.archived) {
-    view.columns.push_back({"deletion due", [now = env.now](const vandrel::Project& p) {
-                              return utils::FormatTimeStamp(p.GetDeletionDue(), now());
+    view.columns.push_back({"deletion due", [clock = env.clock](const vandrel::Project& p) {
+                              return utils::FormatTimeStamp(p.GetDeletionDue(), clock->Now());
                             }});
   }
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {

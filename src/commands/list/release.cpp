@@ -32,7 +32,7 @@ vandrel::Error releasedCell(Env& env, const vandrel::Release& release, bool disp
     return client.DefaultAPI.UsersUserGet(vandrel::Context(), release.GetReleasedBy()).Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get user")) return failed;
-  cell = utils::FormatTimeStamp(release.GetReleaseTs(), env.now()) + " by " + (user ? user->GetName() : "");
+  cell = utils::FormatTimeStamp(release.GetReleaseTs(), env.clock->Now()) + " by " + (user ? user->GetName() : "");
   if (displayLine) cell = release.GetDisplayName() + "\n" + cell;
   return {};
 }

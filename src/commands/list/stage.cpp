@@ -35,7 +35,7 @@ ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) 
   };
   if (options.archived) {
     view.columns.push_back(
-        {"deletion due", [now = env.now](const vandrel::Stage& s) { return utils::FormatTimeStamp(s.GetDeletionDue(), now()); }});
+        {"deletion due", [clock = env.clock](const vandrel::Stage& s) { return utils::FormatTimeStamp(s.GetDeletionDue(), clock->Now()); }});
   }
   return view;
 }

@@ -59,7 +59,7 @@ message::StyledText colorFixedVersion(const std::string& version, bool reference
 
 // "Jan 2 2024", or a relative phrase for a recent or future time.
 std::string shortDate(const Env& env, const vandrel::Timestamp& time) {
-  return utils::FormatTimeStampP(time, "%b %-d %Y", env.now());
+  return utils::FormatTimeStampP(time, "%b %-d %Y", env.clock->Now());
 }
 
 // A count the platform sends as a float, cut to a whole number.
@@ -128,7 +128,7 @@ std::vector<Row> detailRows(const Env& env, const Vulnerability& v, bool allRefe
       {"Path: " + (v.GetPkgPath().empty() ? message::StyledText("-", "90") : v.GetPkgPath())},
       {"Installed Version: " + v.GetInstalledVersion()},
       {"Fixed Version: " + colorFixedVersion(v.GetFixedVersion(), true)},
-      {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), env.now())},
+      {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), env.clock->Now())},
       {""},
       {"Description: \n" + utils::WrapString(v.GetDescription(), 150)},
       {""},

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "utils/text.hpp"
+#include "base/text.hpp"
 
 namespace commands::logs {
 
@@ -54,7 +54,7 @@ std::string LogLine(const vandrel::LogEntry& entry) {
   std::string line = entry.HasTimestamp() ? localMicros(entry.GetTimestamp()) : "";
   if (!context.empty()) line += (line.empty() ? "" : ": ") + context;
   if (!line.empty()) line += " - ";
-  return utils::TrimSpace(line + entry.GetLog());
+  return vandrel::TrimSpace(line + entry.GetLog());
 }
 
 }  // namespace commands::logs

@@ -51,7 +51,7 @@ vandrel::Error runNotificationsProject(Env& env, const ProjectOptions& options) 
             });
           },
       .time = timeOf,
-      .print = [&env](const vandrel::Notification& notification) { printNotification(notification, env.now()); },
+      .print = [&env](const vandrel::Notification& notification) { printNotification(notification, env.clock->Now()); },
       .showPage =
           [&env](vandrel::List<vandrel::Notification>& entries) {
             SortByTime(entries, timeOf);

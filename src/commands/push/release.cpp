@@ -45,7 +45,7 @@ std::string pushedText(const Env& env, const ReleaseOptions& options, const std:
   if (release) {
     const vandrel::Build& build = release->GetBuild();
     text += build.GetName() + " ( commit: " + list::ShortCommit(build.GetCommit()) +
-            " / built: " + utils::FormatTimeStamp(build.GetBuildTs(), env.now()) + " )";
+            " / built: " + utils::FormatTimeStamp(build.GetBuildTs(), env.clock->Now()) + " )";
   } else {
     text += options.build;
   }

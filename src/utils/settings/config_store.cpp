@@ -5,18 +5,13 @@
 #include <set>
 #include <vector>
 
+#include "base/text.hpp"
+
 namespace utils {
 
 namespace {
 
 using nlohmann::json;
-
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -127,7 +122,7 @@ void merge(json& target, const json& value) {
 json canonical(const json& value) {
   if (!value.is_object()) return value;
   json out = json::object();
-  for (const auto& [name, member] : value.items()) merge(slot(out, split(lower(name))), canonical(member));
+  for (const auto& [name, member] : value.items()) merge(slot(out, split(vandrel::Lower(name))), canonical(member));
   return out;
 }
 
@@ -206,7 +201,7 @@ FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLock
 
 std::string ConfigStore::FileString(const std::string& key) const {
   std::lock_guard lock(mu_);
-  const json* found = navigate(file_, split(lower(key)));
+  const json* found = navigate(file_, split(vandrel::Lower(key)));
   return found ? text(*found) : "";
 }
 
@@ -219,7 +214,7 @@ vandrel::Error ConfigStore::WriteFileValues(const FileLock& held, const std::map
     return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", read.err);
   }
   json content = canonical(read.values);
-  for (const auto& [key, value] : values) slot(content, split(lower(key))) = value;
+  for (const auto& [key, value] : values) slot(content, split(vandrel::Lower(key))) = value;
   return replaceFile(std::move(content));
 }
 
@@ -272,18 +267,18 @@ std::optional<json> ConfigStore::storedOver(const json& value, const std::string
 
 std::string ConfigStore::GetString(const std::string& key) const {
   std::lock_guard lock(mu_);
-  auto value = lookup(lower(key));
+  auto value = lookup(vandrel::Lower(key));
   return value ? text(*value) : "";
 }
 
 json ConfigStore::GetMap(const std::string& key) const {
   std::lock_guard lock(mu_);
-  return settings(lower(key));
+  return settings(vandrel::Lower(key));
 }
 
 bool ConfigStore::IsSet(const std::string& key) const {
   std::lock_guard lock(mu_);
-  std::string k = lower(key);
+  std::string k = vandrel::Lower(key);
   auto value = lookup(k);
   if (value && !value->is_null()) return true;
   for (const auto& [set, unused] : run_) {
@@ -297,7 +292,7 @@ bool ConfigStore::IsSet(const std::string& key) const {
 
 void ConfigStore::Set(const std::string& key, json value) {
   std::lock_guard lock(mu_);
-  std::string k = lower(key);
+  std::string k = vandrel::Lower(key);
   value = canonical(value);
   for (auto it = run_.begin(); it != run_.end();) {
     it = below(it->first, k) ? run_.erase(it) : std::next(it);
@@ -313,12 +308,12 @@ void ConfigStore::Set(const std::string& key, json value) {
 
 void ConfigStore::SetRunOnly(const std::string& key, std::string value) {
   std::lock_guard lock(mu_);
-  runOnly_[lower(key)] = std::move(value);
+  runOnly_[vandrel::Lower(key)] = std::move(value);
 }
 
 void ConfigStore::SetDefault(const std::string& key, json value) {
   std::lock_guard lock(mu_);
-  merge(slot(defaults_, split(lower(key))), canonical(value));
+  merge(slot(defaults_, split(vandrel::Lower(key))), canonical(value));
 }
 
 std::string ConfigStore::Path() const {

@@ -82,7 +82,7 @@ class PageFollow : public testing::Test {
         .failure = "Failed to get logs",
         .emptyWarning = "Could not find any logs",
     };
-    return commands::PageAndFollow(operations::WithClock(vandrel::Context(), clock_), feed, {since, kNow, follow});
+    return commands::PageAndFollow(utils::WithClock(vandrel::Context(), clock_), feed, {since, kNow, follow});
   }
   std::vector<std::chrono::nanoseconds> Sleeps() const { return clock_->Sleeps(); }
 

@@ -9,6 +9,7 @@
 #include "commands/env.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
+#include "support/fake_clock.hpp"
 #include "support/fake_env.hpp"
 #include "support/fake_platform.hpp"
 #include "utils/settings/config_store.hpp"
@@ -35,8 +36,8 @@ class TestEnv {
   std::ostringstream out, err;
   CapturedOutput printed;
   int helpShown = 0;
-  commands::Env env{out, err, store, session, [] { return vandrel::Timestamp::FromUnix(kNow); }, "table",
-                    [this] { ++helpShown; }};
+  commands::Env env{out, err, store, session, std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow)),
+                    "table", [this] { ++helpShown; }};
 };
 
 }  // namespace testing_support

@@ -263,7 +263,7 @@ TEST_F(BuildToolsTest, WaitsReportProgressOnTheCallsToken) {
 TEST_F(BuildToolsTest, ACancelledWaitStopsPollingAndOtherCallsAreServedMeanwhile) {
   fake.Script("GET", kBuildPath, Answer::Json(200, R"({"name":"b","status":"running"})"));
   auto clock = std::make_shared<support::HeldClock>(vandrel::Timestamp::FromUnix(1700000000, 0, 0), 1);
-  sessionCtx = operations::WithClock(vandrel::Context(), clock);
+  sessionCtx = utils::WithClock(vandrel::Context(), clock);
   int wait = Send("vandrel_wait_for_build", R"({"project":"p","build":"b"})");
   ASSERT_TRUE(clock->WaitHeld());
   std::size_t polled = fake.Requests().size();

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "operations/check_response.hpp"
-#include "operations/clock.hpp"
 #include "operations/names.hpp"
 #include "operations/patterns.hpp"
 #include "operations/plain.hpp"
@@ -15,6 +14,7 @@
 #include "operations/statuses.hpp"
 #include "support/client_on_fake.hpp"
 #include "support/fake_clock.hpp"
+#include "utils/formats/clock.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace {
@@ -250,15 +250,15 @@ TEST(Quote, EscapesWhatDoesNotShow) {
 
 TEST(Clock, TravelsInTheContext) {
   vandrel::Context ctx;
-  EXPECT_EQ(operations::ClockOf(ctx), operations::SystemClock());
+  EXPECT_EQ(utils::ClockOf(ctx), utils::SystemClock());
   auto [withFake, fake] = support::WithFakeClock(ctx, vandrel::Timestamp::FromUnix(1000));
-  EXPECT_EQ(operations::ClockOf(withFake)->Now(), vandrel::Timestamp::FromUnix(1000));
-  EXPECT_FALSE(operations::ClockOf(withFake)->Sleep(withFake, std::chrono::seconds(2)));
+  EXPECT_EQ(utils::ClockOf(withFake)->Now(), vandrel::Timestamp::FromUnix(1000));
+  EXPECT_FALSE(utils::ClockOf(withFake)->Sleep(withFake, std::chrono::seconds(2)));
   EXPECT_EQ(fake->Now(), vandrel::Timestamp::FromUnix(1002));
 }
 
 TEST(Clock, SystemSleepEndsWithTheContext) {
-  auto clock = operations::SystemClock();
+  auto clock = utils::SystemClock();
   vandrel::Context root;
   auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(clock->Sleep(root.WithTimeout(std::chrono::milliseconds(20)), std::chrono::seconds(30))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
+#include "utils/formats/time.hpp"
 #include "utils/oidc_client.hpp"
 #include "vandrel/query.hpp"
 
@@ -16,20 +17,19 @@ using namespace std::chrono_literals;
 
 // Time that moves a millisecond per reading, as a request takes a while, and by every wait of
 // the poll loop, which it records.
-struct FakeClock {
-  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-  std::vector<std::chrono::seconds> waits;
-  utils::PollClock Clock() {
-    return {[this] {
-              auto at = now;
-              now += std::chrono::milliseconds(1);
-              return at;
-            },
-            [this](std::chrono::steady_clock::duration d) {
-              waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(d));
-              now += d;
-            }};
+struct FakeClock : utils::Clock {
+  vandrel::Timestamp Now() const override {
+    vandrel::Timestamp at = now;
+    now = utils::AddNanoseconds(now, std::chrono::nanoseconds(1ms).count());
+    return at;
   }
+  vandrel::Error Sleep(const vandrel::Context&, std::chrono::nanoseconds d) const override {
+    waits.push_back(std::chrono::duration_cast<std::chrono::seconds>(d));
+    now = utils::AddNanoseconds(now, d.count());
+    return {};
+  }
+  mutable vandrel::Timestamp now = vandrel::Timestamp::FromUnix(1767312000);
+  mutable std::vector<std::chrono::seconds> waits;
 };
 
 class OidcClient : public ::testing::Test {
@@ -38,7 +38,7 @@ class OidcClient : public ::testing::Test {
   utils::OIDCClient Client() {
     utils::OIDCClientResult made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
     EXPECT_FALSE(made.err) << made.err.Message();
-    made.client.Clock = clock.Clock();
+    made.client.Clock = clock;
     return made.client;
   }
   std::vector<support::RecordedRequest> On(const std::string& path) {
@@ -51,7 +51,7 @@ class OidcClient : public ::testing::Test {
 
   FakePlatform platform;
   FakeOidc oidc{platform};
-  FakeClock clock;
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
 };
 
 TEST_F(OidcClient, DiscoveryRequestAndAnyStatus) {
@@ -145,13 +145,13 @@ TEST_F(OidcClient, PollingPaceAndEnd) {
     FakeOidc provider(p);
     provider.SetDeviceTiming(c.interval, 600);
     provider.QueuePollErrors(c.errors);
-    FakeClock fake;
+    auto fake = std::make_shared<FakeClock>();
     utils::OIDCClient client = utils::NewOIDCClient("vandrel-cli", provider.Endpoint()).client;
-    client.Clock = fake.Clock();
+    client.Clock = fake;
     utils::DeviceFlowResponse started = Started(client);
     if (c.approve) provider.Approve();
     utils::TokenResult r = client.PollDeviceFlow(started);
-    EXPECT_EQ(fake.waits, c.waits) << c.name;
+    EXPECT_EQ(fake->waits, c.waits) << c.name;
     EXPECT_EQ(r.err.Message(), c.error) << c.name;
     if (c.approve) {
       EXPECT_EQ(r.result.AccessToken, provider.LastAccessToken()) << c.name;
@@ -169,7 +169,7 @@ TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
   utils::TokenResult r = client.PollDeviceFlow(Started(client));
   EXPECT_FALSE(r.err);
   EXPECT_EQ(r.result.IdToken, "");
-  EXPECT_EQ(clock.waits, (std::vector<std::chrono::seconds>{1s, 1s, 1s}));
+  EXPECT_EQ(clock->waits, (std::vector<std::chrono::seconds>{1s, 1s, 1s}));
   auto polls = On("/v1/oidc/token");
   ASSERT_EQ(polls.size(), 4u);
   EXPECT_EQ(vandrel::ParseQuery(polls[0].body),
@@ -179,10 +179,9 @@ TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
 
   // A code without a lifetime gets one poll.
   oidc.SetDeviceTiming(1, 0);
-  clock.waits.clear();
-  client.Clock = clock.Clock();
+  clock->waits.clear();
   client.PollDeviceFlow(Started(client));
-  EXPECT_TRUE(clock.waits.empty());
+  EXPECT_TRUE(clock->waits.empty());
 }
 
 TEST_F(OidcClient, RefreshFormAndFailures) {

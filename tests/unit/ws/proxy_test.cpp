@@ -23,6 +23,7 @@ TEST(ProxyFor, ChoosesByScheme) {
       {"upper case wins", "ws://api.example.com", {{"HTTP_PROXY", "upper:1"}, {"http_proxy", "lower:2"}}, "upper", 1, ""},
       {"no port means 80", "wss://api.example.com", {{"HTTPS_PROXY", "http://secure"}}, "secure", 80, ""},
       {"credentials become basic auth", "wss://api.example.com", {{"HTTPS_PROXY", "http://user:p%40ss@secure:3128"}}, "secure", 3128, "Basic dXNlcjpwQHNz"},
+      {"an empty user part is still sent", "wss://api.example.com", {{"HTTPS_PROXY", "http://@secure:3128/x?y"}}, "secure", 3128, "Basic "},
       {"nothing set", "wss://api.example.com", {}, nullptr, 0, ""},
       {"wss ignores HTTP_PROXY", "wss://api.example.com", {{"HTTP_PROXY", "plain:8080"}}, nullptr, 0, ""},
       {"loopback never proxied", "ws://127.0.0.1:9000", {{"HTTP_PROXY", "plain:8080"}}, nullptr, 0, ""},
@@ -80,6 +81,10 @@ TEST(ParseURL, Table) {
       {"ws:///path", false, "", 0, "", ""},
       {"ws://user@host/", false, "", 0, "", ""},
       {"ws://host/a b", false, "", 0, "", ""},
+      {"WS://Host:8080?q#f", true, "Host", 8080, "/?q", "Host:8080"},
+      {"ws://host/p?", true, "host", 80, "/p?", "host"},
+      {"ws://@host/", false, "", 0, "", ""},
+      {"ws://h:1:2/", false, "", 0, "", ""},
   };
   for (const UrlCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -90,6 +95,23 @@ TEST(ParseURL, Table) {
     EXPECT_EQ(got.url.port, c.port);
     EXPECT_EQ(got.url.target, c.target);
     EXPECT_EQ(got.url.Authority(), c.authority);
+  }
+}
+
+// The first rule an address breaks names it, in this order.
+TEST(ParseURL, ErrorsNameTheFirstFault) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ws:host", "missing scheme"},
+      {"ftp://h\x01", "unsupported scheme \"ftp\""},
+      {"ws://u@h\x01", "user information is not allowed"},
+      {"ws://h\t:x", "invalid character in address"},
+      {"ws://[::1/", "missing ']' in host"},
+      {"ws://[::1]x/", "invalid port"},
+      {"ws://:80/", "missing host"},
+      {"ws://h:+80/", "invalid port \"+80\""},
+  };
+  for (const auto& [text, why] : cases) {
+    EXPECT_EQ(ws::ParseURL(text).err.Message(), "parse \"" + text + "\": " + why);
   }
 }
 

@@ -1,11 +1,11 @@
-#include "operations/clock.hpp"
+#include "utils/formats/clock.hpp"
 
 #include <condition_variable>
 #include <mutex>
 
 #include "utils/formats/time.hpp"
 
-namespace operations {
+namespace utils {
 
 namespace {
 
@@ -44,4 +44,8 @@ std::shared_ptr<const Clock> ClockOf(const vandrel::Context& ctx) {
   return SystemClock();
 }
 
-}  // namespace operations
+std::chrono::nanoseconds Between(const vandrel::Timestamp& from, const vandrel::Timestamp& to) {
+  return std::chrono::seconds(to.UnixSeconds() - from.UnixSeconds()) + std::chrono::nanoseconds(to.Nanos() - from.Nanos());
+}
+
+}  // namespace utils

@@ -1,7 +1,8 @@
 #pragma once
-// The time an operation reads and waits on. It travels in the call's context, so that a test puts
-// in a clock whose waits take no real time while the calling shape stays (context, client,
-// options); without one an operation uses the system clock.
+// The time a program part reads and waits on, handed to it so that a test puts in a clock whose
+// waits take no real time: the operations and their polls find it in the call's context, the
+// OpenID client's device-flow poll holds one, and a command's environment carries one. Without
+// one, real time.
 
 #include <chrono>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "base/error.hpp"
 #include "vandrel/timestamp.hpp"
 
-namespace operations {
+namespace utils {
 
 class Clock {
  public:
@@ -27,4 +28,7 @@ vandrel::Context WithClock(const vandrel::Context& ctx, std::shared_ptr<const Cl
 // The clock `ctx` carries, or the system clock.
 std::shared_ptr<const Clock> ClockOf(const vandrel::Context& ctx);
 
-}  // namespace operations
+// The time from `from` to `to`, as a clock's readings measure a span.
+std::chrono::nanoseconds Between(const vandrel::Timestamp& from, const vandrel::Timestamp& to);
+
+}  // namespace utils
