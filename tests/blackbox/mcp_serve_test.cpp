@@ -253,7 +253,12 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
       support::ChildProcess child = program.StartUnread({"mcp", "serve"});
       std::string requests = Initialize();
       for (int id = 1; id <= 2000; ++id) requests += Whoami(id);
-      ASSERT_TRUE(child.Write(requests));
+      // With large answers the server may stop reading before all 2,000 are in: once 64 MiB of
+      // answers wait, it pauses, and a slow writer meets that pause.
+      bool written = child.Write(requests);
+      if (c.maxRequests == 64) {
+        ASSERT_TRUE(written);
+      }
       // Counted soon after the first 64 arrive, before the test build's stall limit (4 s) could
       // fail a held call and let a waiting one start.
       if (c.maxRequests == 64) {
