@@ -121,8 +121,6 @@ void DrawBorder(std::string& out, std::string_view left, std::string_view right,
   out += '\n';
 }
 
-void Pad(std::string& out, int blanks) { out.append(static_cast<std::size_t>(std::max(0, blanks)), ' '); }
-
 // Line `l` of a cell, padded to `width` on the side its alignment leaves free.
 void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l, int width, std::string_view base,
                   bool rightAlignment) {
@@ -135,7 +133,8 @@ void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l,
     line = LineOf(cell.Text(), l);
     lineWidth = VisibleWidth(line);
   }
-  if (rightAlignment) Pad(out, width - lineWidth);
+  auto pad = [&] { out.append(static_cast<std::size_t>(std::max(0, width - lineWidth)), ' '); };
+  if (rightAlignment) pad();
   // A line is empty past its cell's end, and a plain cell in the terminal's colour is its text.
   if (!line.empty() && plain && base.empty() && !cell.Styled()) {
     out += line;
@@ -143,7 +142,7 @@ void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l,
     const std::size_t begin = static_cast<std::size_t>(line.data() - cell.Text().data());
     cell.DrawTo(out, begin, begin + line.size(), base);
   }
-  if (!rightAlignment) Pad(out, width - lineWidth);
+  if (!rightAlignment) pad();
 }
 
 // Every line of a row; a column the row has no cell for is blank. `base` is the colour of the
@@ -158,7 +157,7 @@ void DrawRow(std::string& out, const std::vector<Cell>& row, const char* plain, 
       if (c < row.size()) {
         DrawCellLine(out, row[c], plain[c], l, widths[c], base, strokes.rightAlignment);
       } else {
-        Pad(out, widths[c]);
+        out.append(static_cast<std::size_t>(widths[c]), ' ');
       }
     }
     out += " |\n";
