@@ -66,6 +66,27 @@ struct Session {
   // A message that cannot be written (a number JSON cannot hold) is dropped; a broken output
   // wakes the reader through the writer.
   void Send(const Message& message) { writer.Write(message); }
+  // Whether the client has left so much unread that no more work is taken until it reads.
+  bool Unread() { return writer.Unsent() > kMaxUnsentBytes; }
+
+  void Track(const std::string& key, InFlight call) {
+    std::lock_guard lock(mu);
+    calls[key] = std::move(call);
+  }
+  // Marks a call abandoned and cancels it, whether it runs or waits.
+  void Cancel(const std::string& key) {
+    std::lock_guard lock(mu);
+    if (auto call = calls.find(key); call != calls.end()) {
+      *call->second.abandoned = true;
+      call->second.cancel();
+      calls.erase(call);
+    }
+  }
+  // Forgets a call that ended, unless its id has since been taken by a new call.
+  void Forget(const std::string& key, const std::shared_ptr<std::atomic<bool>>& abandoned) {
+    std::lock_guard lock(mu);
+    if (auto call = calls.find(key); call != calls.end() && call->second.abandoned == abandoned) calls.erase(call);
+  }
 
   LineReader reader;
   Writer writer;
@@ -301,6 +322,146 @@ void RunToolCall(Session& session, const Job& job) {
   if (!*job.abandoned && !failedByEnd) session.Send(Reply(job.id, std::move(result)));
 }
 
+// What the reader keeps across the messages of one session, shared by the function that handles
+// each kind of message.
+struct Serving {
+  std::shared_ptr<Session> session;
+  const std::map<std::string, ToolDefinition>& tools;
+  const Message toolList;
+  const vandrel::Context& sessionCtx;
+  Workers& workers;
+  const std::string& name;
+  const std::string& version;
+  bool initialized = false;
+};
+
+// A request, or a notification when it has no id.
+struct Request {
+  bool hasId;
+  nlohmann::json id;
+  std::string method;
+  nlohmann::json params;
+};
+
+std::optional<Request> Refuse(Session& session, const Message& error) {
+  session.Send(error);
+  return std::nullopt;
+}
+
+// The request or notification that `line` holds. Anything else is answered here with its error,
+// and an answer from the client dropped: both give nullopt.
+std::optional<Request> ParseRequest(Session& session, std::string& line) {
+  // A number id is taken as written and stands in the parsed line as 0, so that the answer
+  // echoes its text and one the parser cannot hold (1e400) still gets its answer.
+  std::optional<nlohmann::json> numberId;
+  if (std::optional<IdSpan> span = FindIdSpan(line)) {
+    numberId = NumberId(std::string_view(line).substr(span->offset, span->length));
+    if (numberId) line.replace(span->offset, span->length, "0");
+  }
+  vandrel::JsonValueResult parsed = vandrel::ParseJson(line);
+  if (parsed.err) return Refuse(session, ErrorReply(nullptr, kParseError, "parse error: " + parsed.err.Message()));
+  const nlohmann::json& message = parsed.value;
+  if (message.is_array()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "batches are not supported"));
+  if (!message.is_object()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "not a JSON-RPC message"));
+
+  bool hasId = message.contains("id");
+  nlohmann::json id = numberId ? *numberId : hasId && ValidId(message["id"]) ? message["id"] : nlohmann::json();
+  bool hasMethod = message.contains("method") && message["method"].is_string();
+  // An answer from the client: the server sends no requests, so there is nothing to match.
+  if (!hasMethod && hasId && (message.contains("result") || message.contains("error"))) return std::nullopt;
+  if (!hasMethod || message.value("jsonrpc", nlohmann::json()) != "2.0" || (hasId && id.is_null())) {
+    return Refuse(session, ErrorReply(id, kInvalidRequest, "invalid request"));
+  }
+  return Request{hasId, std::move(id), message["method"].get<std::string>(),
+                 message.contains("params") ? message["params"] : nlohmann::json::object()};
+}
+
+// notifications/initialized and any other notification but a cancellation need nothing.
+void HandleNotification(Serving& serving, const Request& notification) {
+  const nlohmann::json& params = notification.params;
+  if (notification.method != "notifications/cancelled" || !params.is_object() || !params.contains("requestId")) {
+    return;
+  }
+  std::string key = IdKey(params["requestId"]);
+  serving.session->Cancel(key);
+  serving.workers.Remove(key);
+}
+
+void Initialize(Serving& serving, const Request& request) {
+  if (serving.initialized) {
+    return serving.session->Send(ErrorReply(request.id, kInvalidRequest, "initialize was already received"));
+  }
+  serving.initialized = true;
+  serving.session->Send(Reply(request.id, InitializeResult(request.params, serving.name, serving.version)));
+}
+
+// Hands a tool call to the workers with the text of its line, or refuses it when they have no room.
+void CallTool(Serving& serving, const Request& request, std::string& line) {
+  Session& session = *serving.session;
+  const nlohmann::json& params = request.params;
+  const nlohmann::json* name = params.is_object() && params.contains("name") ? &params["name"] : nullptr;
+  if (!name || !name->is_string()) {
+    return session.Send(ErrorReply(request.id, kInvalidParams, "tools/call needs a name"));
+  }
+  auto tool = serving.tools.find(name->get<std::string>());
+  if (tool == serving.tools.end()) {
+    return session.Send(ErrorReply(request.id, kInvalidParams, "unknown tool: " + name->get<std::string>()));
+  }
+  auto [callCtx, cancel] = serving.sessionCtx.WithCancel();
+  auto abandoned = std::make_shared<std::atomic<bool>>(false);
+  std::string key = IdKey(request.id);
+  session.Track(key, InFlight{cancel, abandoned});
+  if (!serving.workers.Submit(Job{key, request.id, std::move(line), &tool->second, callCtx, abandoned})) {
+    session.Forget(key, abandoned);
+    session.Send(ErrorReply(request.id, kServerBusy, "too many calls in flight"));
+  }
+}
+
+void HandleRequest(Serving& serving, const Request& request, std::string& line) {
+  if (request.method == "initialize") return Initialize(serving, request);
+  if (!serving.initialized && request.method != "ping") {
+    return serving.session->Send(ErrorReply(request.id, kInvalidRequest, "the session is not initialized"));
+  }
+  // Everything but a tool call is answered here at once, so a ping is answered while calls wait.
+  if (request.method != "tools/call") {
+    return serving.session->Send(Answer(request.method, request.id, request.params, serving.toolList));
+  }
+  CallTool(serving, request, line);
+}
+
+void HandleLine(Serving& serving, std::string& line) {
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  std::optional<Request> request = ParseRequest(*serving.session, line);
+  if (!request) return;
+  if (!request->hasId) return HandleNotification(serving, *request);
+  HandleRequest(serving, *request, line);
+}
+
+// Reads and handles messages until the input ends, `ctx` is cancelled or the transport fails;
+// returns which.
+vandrel::Error Serve(const vandrel::Context& ctx, Serving& serving) {
+  Session& session = *serving.session;
+  vandrel::Error end;
+  while (!end) {
+    // A client that does not read its answers gets no more work done until it does; its going
+    // away still ends the session.
+    LineReader::Result next = session.Unread() ? session.reader.WaitForHangUp(kPauseCheck) : session.reader.Next();
+    switch (next.event) {
+      case LineReader::Event::Line: HandleLine(serving, next.line); break;
+      case LineReader::Event::TooLong:
+        session.Send(ErrorReply(nullptr, kParseError, "parse error: message longer than 16 MiB"));
+        break;
+      case LineReader::Event::End: end = ErrEndOfInput(); break;
+      case LineReader::Event::Failed: end = next.err; break;
+      case LineReader::Event::Woken:
+        end = ctx.Err() ? vandrel::ErrCanceled() : session.writer.Failure();
+        if (!end) end = vandrel::NewError("the session was woken without a cause");
+        break;
+    }
+  }
+  return end;
+}
+
 }  // namespace
 
 std::string NegotiateVersion(const std::string& offered) {
@@ -325,119 +486,19 @@ void Server::Register(ToolDefinition tool) {
 
 vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
   auto session = std::make_shared<Session>(in, out);
+  // The workers keep the tools alive: a worker let go at the end still runs one of them.
   std::shared_ptr<const std::map<std::string, ToolDefinition>> tools = tools_;
-  const Message toolList = ToolList(*tools);
   std::stop_callback wakeOnCancel(ctx.StopToken(), [&session] { session->reader.Wake(); });
   auto [sessionCtx, cancelAll] = ctx.WithCancel();
-  bool initialized = false;
-
-  auto unread = [session] { return session->writer.Unsent() > kMaxUnsentBytes; };
   Workers workers(
       [session, tools](Job& job) {
         RunToolCall(*session, job);
-        std::lock_guard lock(session->mu);
-        if (auto call = session->calls.find(job.key);
-            call != session->calls.end() && call->second.abandoned == job.abandoned) {
-          session->calls.erase(call);
-        }
+        session->Forget(job.key, job.abandoned);
       },
-      unread);
+      [session] { return session->Unread(); });
+  Serving serving{session, *tools, ToolList(*tools), sessionCtx, workers, name_, version_};
 
-  auto handle = [&](std::string& line) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) return;
-    // A number id is taken as written and stands in the parsed line as 0, so that the answer
-    // echoes its text and one the parser cannot hold (1e400) still gets its answer.
-    std::optional<nlohmann::json> numberId;
-    if (std::optional<IdSpan> span = FindIdSpan(line)) {
-      numberId = NumberId(std::string_view(line).substr(span->offset, span->length));
-      if (numberId) line.replace(span->offset, span->length, "0");
-    }
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(line);
-    if (parsed.err) return session->Send(ErrorReply(nullptr, kParseError, "parse error: " + parsed.err.Message()));
-    const nlohmann::json& message = parsed.value;
-    if (message.is_array()) return session->Send(ErrorReply(nullptr, kInvalidRequest, "batches are not supported"));
-    if (!message.is_object()) return session->Send(ErrorReply(nullptr, kInvalidRequest, "not a JSON-RPC message"));
-
-    bool hasId = message.contains("id");
-    nlohmann::json id = numberId ? *numberId : hasId && ValidId(message["id"]) ? message["id"] : nlohmann::json();
-    bool hasMethod = message.contains("method") && message["method"].is_string();
-    // An answer from the client: the server sends no requests, so there is nothing to match.
-    if (!hasMethod && hasId && (message.contains("result") || message.contains("error"))) return;
-    if (!hasMethod || message.value("jsonrpc", nlohmann::json()) != "2.0" || (hasId && id.is_null())) {
-      return session->Send(ErrorReply(id, kInvalidRequest, "invalid request"));
-    }
-    std::string method = message["method"].get<std::string>();
-    nlohmann::json params = message.contains("params") ? message["params"] : nlohmann::json::object();
-
-    if (!hasId) {
-      if (method == "notifications/cancelled" && params.is_object() && params.contains("requestId")) {
-        std::string key = IdKey(params["requestId"]);
-        {
-          std::lock_guard lock(session->mu);
-          if (auto call = session->calls.find(key); call != session->calls.end()) {
-            *call->second.abandoned = true;
-            call->second.cancel();
-            session->calls.erase(call);
-          }
-        }
-        workers.Remove(key);
-      }
-      return;  // notifications/initialized and any other notification need nothing
-    }
-    if (method == "initialize") {
-      if (initialized) return session->Send(ErrorReply(id, kInvalidRequest, "initialize was already received"));
-      initialized = true;
-      return session->Send(Reply(id, InitializeResult(params, name_, version_)));
-    }
-    if (!initialized && method != "ping") {
-      return session->Send(ErrorReply(id, kInvalidRequest, "the session is not initialized"));
-    }
-    // Everything but a tool call is answered here at once, so a ping is answered while calls wait.
-    if (method != "tools/call") return session->Send(Answer(method, id, params, toolList));
-
-    const nlohmann::json* name = params.is_object() && params.contains("name") ? &params["name"] : nullptr;
-    if (!name || !name->is_string()) return session->Send(ErrorReply(id, kInvalidParams, "tools/call needs a name"));
-    auto tool = tools->find(name->get<std::string>());
-    if (tool == tools->end()) {
-      return session->Send(ErrorReply(id, kInvalidParams, "unknown tool: " + name->get<std::string>()));
-    }
-    auto [callCtx, cancel] = sessionCtx.WithCancel();
-    auto abandoned = std::make_shared<std::atomic<bool>>(false);
-    std::string key = IdKey(id);
-    {
-      std::lock_guard lock(session->mu);
-      session->calls[key] = InFlight{cancel, abandoned};
-    }
-    if (!workers.Submit(Job{key, id, std::move(line), &tool->second, callCtx, abandoned})) {
-      {
-        std::lock_guard lock(session->mu);
-        if (auto call = session->calls.find(key); call != session->calls.end() && call->second.abandoned == abandoned) {
-          session->calls.erase(call);
-        }
-      }
-      session->Send(ErrorReply(id, kServerBusy, "too many calls in flight"));
-    }
-  };
-
-  vandrel::Error end;
-  while (!end) {
-    // A client that does not read its answers gets no more work done until it does; its going
-    // away still ends the session.
-    LineReader::Result next = unread() ? session->reader.WaitForHangUp(kPauseCheck) : session->reader.Next();
-    switch (next.event) {
-      case LineReader::Event::Line: handle(next.line); break;
-      case LineReader::Event::TooLong:
-        session->Send(ErrorReply(nullptr, kParseError, "parse error: message longer than 16 MiB"));
-        break;
-      case LineReader::Event::End: end = ErrEndOfInput(); break;
-      case LineReader::Event::Failed: end = next.err; break;
-      case LineReader::Event::Woken:
-        end = ctx.Err() ? vandrel::ErrCanceled() : session->writer.Failure();
-        if (!end) end = vandrel::NewError("the session was woken without a cause");
-        break;
-    }
-  }
-
+  vandrel::Error end = Serve(ctx, serving);
   auto ended = std::chrono::steady_clock::now();
   cancelAll();
   workers.Stop(kDrainLimit);

@@ -54,6 +54,116 @@ void Repeat(std::string& out, std::string_view piece, int times) {
   for (int i = 0; i < times; ++i) out += piece;
 }
 
+// Row 0 is the header.
+const std::vector<Cell>& RowAt(const table& t, std::size_t r) { return r == 0 ? t.tableHeader : t.tableContent[r - 1]; }
+
+// What drawing needs to know of the table: the width of each column and of every line inside the
+// box, and which cells, in row order, are plain: the work is short for them, and most cells are.
+struct Layout {
+  std::vector<int> widths;
+  std::vector<char> plain;
+  int widest = 0;
+};
+
+// Widens the columns to the widest line of each of the row's cells.
+void MeasureRow(const std::vector<Cell>& row, Layout& layout) {
+  std::vector<int>& widths = layout.widths;
+  if (widths.size() < row.size()) widths.resize(row.size(), 0);
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    const std::string& text = row[c].Text();
+    layout.plain.push_back(IsPlain(row[c]));
+    if (layout.plain.back()) {
+      widths[c] = std::max(widths[c], static_cast<int>(text.size()));
+      continue;
+    }
+    EachLine(text, [&](std::string_view line) { widths[c] = std::max(widths[c], VisibleWidth(line)); });
+  }
+}
+
+Layout Measure(const table& t) {
+  const std::size_t rowCount = t.tableContent.size() + 1;
+  Layout layout;
+  layout.plain.reserve(rowCount * t.tableHeader.size());
+  for (std::size_t r = 0; r < rowCount; ++r) MeasureRow(RowAt(t, r), layout);
+  // Every line is as wide as the widest: each cell is padded to its column, and neither a colour
+  // code nor a character runs across the blank or separator that follows a cell.
+  layout.widest = layout.widths.empty() ? 0 : 3 * static_cast<int>(layout.widths.size() - 1);
+  for (int width : layout.widths) layout.widest += width;
+  return layout;
+}
+
+// The lines a row takes: as many as its tallest cell has.
+std::size_t RowHeight(const std::vector<Cell>& row, const char* plain) {
+  std::size_t height = 1;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (!plain[c]) height = std::max(height, LineCount(row[c].Text()));
+  }
+  return height;
+}
+
+// The pieces drawn between and under the cells, the same for every row.
+struct Strokes {
+  std::string separator;
+  std::string rule;
+  bool rightAlignment;
+};
+
+std::string Rule(int widest) {
+  std::string rule;
+  Repeat(rule, "─", widest);
+  return Colorize(rule, kSeparatorSgr);
+}
+
+void DrawBorder(std::string& out, std::string_view left, std::string_view right, int widest) {
+  out += left;
+  Repeat(out, "─", widest + 2);
+  out += right;
+  out += '\n';
+}
+
+// Line `l` of a cell, padded to `width` on the side its alignment leaves free.
+void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l, int width, std::string_view base,
+                  bool rightAlignment) {
+  std::string_view line;
+  int lineWidth = 0;
+  if (plain) {
+    if (l == 0) line = cell.Text();
+    lineWidth = static_cast<int>(line.size());
+  } else {
+    line = LineOf(cell.Text(), l);
+    lineWidth = VisibleWidth(line);
+  }
+  auto pad = [&] { out.append(static_cast<std::size_t>(std::max(0, width - lineWidth)), ' '); };
+  if (rightAlignment) pad();
+  // A line is empty past its cell's end, and a plain cell in the terminal's colour is its text.
+  if (!line.empty() && plain && base.empty() && !cell.Styled()) {
+    out += line;
+  } else if (!line.empty()) {
+    const std::size_t begin = static_cast<std::size_t>(line.data() - cell.Text().data());
+    cell.DrawTo(out, begin, begin + line.size(), base);
+  }
+  if (!rightAlignment) pad();
+}
+
+// Every line of a row; a column the row has no cell for is blank. `base` is the colour of the
+// row's text where its cells give none.
+void DrawRow(std::string& out, const std::vector<Cell>& row, const char* plain, const std::vector<int>& widths,
+             std::string_view base, const Strokes& strokes) {
+  const std::size_t height = RowHeight(row, plain);
+  for (std::size_t l = 0; l < height; ++l) {
+    out += "| ";
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      if (c > 0) out += strokes.separator;
+      if (c < row.size()) {
+        DrawCellLine(out, row[c], plain[c], l, widths[c], base, strokes.rightAlignment);
+      } else {
+        out.append(static_cast<std::size_t>(widths[c]), ' ');
+      }
+    }
+    out += " |\n";
+  }
+}
+
 }  // namespace
 
 tableBuilder NewTableBuilder() { return tableBuilder(); }
@@ -81,84 +191,22 @@ tableBuilder& tableBuilder::WithRightAlignment() {
 void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
+  const Layout layout = Measure(table_);
+  const Strokes strokes{Colorize(" | ", kSeparatorSgr), Rule(layout.widest), table_.rightAlignment};
   const std::size_t rowCount = table_.tableContent.size() + 1;
-  auto rowAt = [&](std::size_t r) -> const std::vector<Cell>& {
-    return r == 0 ? table_.tableHeader : table_.tableContent[r - 1];
-  };
-  // Which cells, in row order, are plain: the work below is short for them, and most cells are.
-  std::vector<char> plain;
-  plain.reserve(rowCount * table_.tableHeader.size());
-  std::vector<int> widths;
-  for (std::size_t r = 0; r < rowCount; ++r) {
-    const auto& row = rowAt(r);
-    if (widths.size() < row.size()) widths.resize(row.size(), 0);
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string& text = row[c].Text();
-      plain.push_back(IsPlain(row[c]));
-      if (plain.back()) {
-        widths[c] = std::max(widths[c], static_cast<int>(text.size()));
-        continue;
-      }
-      EachLine(text, [&](std::string_view line) { widths[c] = std::max(widths[c], VisibleWidth(line)); });
-    }
-  }
-  // Every line is as wide as the widest: each cell is padded to its column, and neither a colour
-  // code nor a character runs across the blank or separator that follows a cell.
-  int widest = widths.empty() ? 0 : 3 * static_cast<int>(widths.size() - 1);
-  for (int width : widths) widest += width;
-
-  const std::string separator = Colorize(" | ", kSeparatorSgr);
-  std::string rule;
-  Repeat(rule, "─", widest);
-  rule = Colorize(rule, kSeparatorSgr);
   std::string out;
   // Room for one line of each row, colour codes included; taller rows grow it.
-  out.reserve((static_cast<std::size_t>(widest) + 8 + separator.size() * widths.size()) * (rowCount + 3));
-  out += "┌";
-  Repeat(out, "─", widest + 2);
-  out += "┐\n";
-  auto pad = [&](int blanks) { out.append(static_cast<std::size_t>(std::max(0, blanks)), ' '); };
+  out.reserve((static_cast<std::size_t>(layout.widest) + 8 + strokes.separator.size() * layout.widths.size()) *
+              (rowCount + 3));
+  DrawBorder(out, "┌", "┐", layout.widest);
   for (std::size_t r = 0, k = 0; r < rowCount; ++r) {
-    const auto& row = rowAt(r);
-    const char* plainCell = plain.data() + k;
+    const auto& row = RowAt(table_, r);
+    DrawRow(out, row, layout.plain.data() + k, layout.widths, r == 0 ? kHeaderSgr : std::string_view(), strokes);
     k += row.size();
-    const std::string_view base = r == 0 ? kHeaderSgr : std::string_view();
-    std::size_t height = 1;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      if (!plainCell[c]) height = std::max(height, LineCount(row[c].Text()));
-    }
-    for (std::size_t l = 0; l < height; ++l) {
-      out += "| ";
-      for (std::size_t c = 0; c < widths.size(); ++c) {
-        if (c > 0) out += separator;
-        std::string_view line;
-        int width = 0;
-        if (c < row.size() && plainCell[c]) {
-          if (l == 0) line = row[c].Text();
-          width = static_cast<int>(line.size());
-        } else if (c < row.size()) {
-          line = LineOf(row[c].Text(), l);
-          width = VisibleWidth(line);
-        }
-        int blanks = widths[c] - width;
-        if (table_.rightAlignment) pad(blanks);
-        // A line is empty past its cell's end, and a plain cell in the terminal's colour is its text.
-        if (!line.empty() && plainCell[c] && base.empty() && !row[c].Styled()) {
-          out += line;
-        } else if (!line.empty()) {
-          const std::size_t begin = static_cast<std::size_t>(line.data() - row[c].Text().data());
-          row[c].DrawTo(out, begin, begin + line.size(), base);
-        }
-        if (!table_.rightAlignment) pad(blanks);
-      }
-      out += " |\n";
-    }
     const bool last = r + 1 == rowCount;
-    if (r == 0 || (table_.rowSeperator && !last)) out += "| " + rule + " |\n";
+    if (r == 0 || (table_.rowSeperator && !last)) out += "| " + strokes.rule + " |\n";
   }
-  out += "└";
-  Repeat(out, "─", widest + 2);
-  out += "┘\n";
+  DrawBorder(out, "└", "┘", layout.widest);
   return out;
 }
 

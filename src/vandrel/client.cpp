@@ -36,63 +36,70 @@ void Log(const std::string& dump) {
   std::fflush(stderr);
 }
 
-}  // namespace
+std::string ContentType(const std::map<std::string, std::string>& headerParams) {
+  auto it = headerParams.find("Content-Type");
+  return it == headerParams.end() ? std::string() : it->second;
+}
 
-PrepareResult APIClient::prepareRequest(const std::optional<Context>& ctx, const std::string& path,
-                                        const std::string& method, const std::optional<PostBody>& postBody,
-                                        std::map<std::string, std::string>& headerParams,
-                                        const QueryValues& queryParams, const QueryValues& formParams,
-                                        const std::vector<formFile>& formFiles) const {
-  auto fail = [](Error e) { return PrepareResult{{}, std::move(e)}; };
-  std::optional<std::string> body;
+// The fields (a key "@name" sends the file at the value's path as part "name") and then the files;
+// a file without bytes or name is left out.
+Error EncodeMultipart(const QueryValues& formParams, const std::vector<formFile>& formFiles,
+                      std::map<std::string, std::string>& headerParams, std::string& form) {
+  MultipartWriter writer(form);
+  for (const auto& [key, values] : formParams) {
+    for (const std::string& value : values) {
+      if (!key.empty() && key[0] == '@') {
+        if (Error e = addFile(writer, key.substr(1), value)) return e;
+      } else {
+        writer.WriteField(key, value);
+      }
+    }
+  }
+  for (const formFile& file : formFiles) {
+    if (file.fileBytes.empty() || file.fileName.empty()) continue;
+    size_t slash = file.fileName.find_last_of('/');
+    writer.WriteFile(file.formFileName, slash == std::string::npos ? file.fileName : file.fileName.substr(slash + 1),
+                     file.fileBytes);
+  }
+  headerParams["Content-Type"] = writer.FormDataContentType();
+  writer.Close();
+  return Error();
+}
 
+// The body, if the request has one: the post body, a multipart form or a form-encoded one, only
+// one of them at a time. Sets the "Content-Type" it takes, and a form-encoded one's "Content-Length".
+Error EncodeBody(const std::optional<PostBody>& postBody, const QueryValues& formParams,
+                 const std::vector<formFile>& formFiles, std::map<std::string, std::string>& headerParams,
+                 std::optional<std::string>& body) {
   if (postBody) {
     std::string& contentType = headerParams["Content-Type"];
     if (contentType.empty()) contentType = detectContentType(*postBody);
     TextResult encoded = setBody(*postBody, contentType);
-    if (encoded.err) return fail(encoded.err);
+    if (encoded.err) return encoded.err;
     body = std::move(encoded.text);
   }
-
-  auto contentType = [&] {
-    auto it = headerParams.find("Content-Type");
-    return it == headerParams.end() ? std::string() : it->second;
-  };
-  if ((contentType().rfind("multipart/form-data", 0) == 0 && !formParams.empty()) || !formFiles.empty()) {
-    if (body) return fail(NewError("Cannot specify postBody and multipart form at the same time."));
+  if ((ContentType(headerParams).rfind("multipart/form-data", 0) == 0 && !formParams.empty()) || !formFiles.empty()) {
+    if (body) return NewError("Cannot specify postBody and multipart form at the same time.");
     std::string form;
-    MultipartWriter writer(form);
-    for (const auto& [key, values] : formParams) {
-      for (const std::string& value : values) {
-        if (!key.empty() && key[0] == '@') {
-          if (Error e = addFile(writer, key.substr(1), value)) return fail(e);
-        } else {
-          writer.WriteField(key, value);
-        }
-      }
-    }
-    for (const formFile& file : formFiles) {
-      if (file.fileBytes.empty() || file.fileName.empty()) continue;
-      size_t slash = file.fileName.find_last_of('/');
-      writer.WriteFile(file.formFileName, slash == std::string::npos ? file.fileName : file.fileName.substr(slash + 1),
-                       file.fileBytes);
-    }
-    headerParams["Content-Type"] = writer.FormDataContentType();
-    writer.Close();
+    if (Error e = EncodeMultipart(formParams, formFiles, headerParams, form)) return e;
     body = std::move(form);
   }
-
-  if (contentType().rfind("application/x-www-form-urlencoded", 0) == 0 && !formParams.empty()) {
-    if (body) return fail(NewError("Cannot specify postBody and x-www-form-urlencoded form at the same time."));
+  if (ContentType(headerParams).rfind("application/x-www-form-urlencoded", 0) == 0 && !formParams.empty()) {
+    if (body) return NewError("Cannot specify postBody and x-www-form-urlencoded form at the same time.");
     body = EncodeQuery(formParams);
     headerParams["Content-Length"] = std::to_string(body->size());
   }
+  return Error();
+}
 
+// `path` with the configured host and scheme in place of its own, and `queryParams` after the
+// query it already has.
+URLParseResult BuildURL(const Configuration& cfg, const std::string& path, const QueryValues& queryParams) {
   URLParseResult parsed = ParseURL(path);
-  if (parsed.err) return fail(parsed.err);
-  ParsedURL url = parsed.url;
-  if (!cfg_->Host.empty()) url.host = cfg_->Host;
-  if (!cfg_->Scheme.empty()) url.scheme = cfg_->Scheme;
+  if (parsed.err) return parsed;
+  ParsedURL& url = parsed.url;
+  if (!cfg.Host.empty()) url.host = cfg.Host;
+  if (!cfg.Scheme.empty()) url.scheme = cfg.Scheme;
 
   QueryValues query = ParseQuery(url.query);
   for (const auto& [key, values] : queryParams) {
@@ -100,23 +107,42 @@ PrepareResult APIClient::prepareRequest(const std::optional<Context>& ctx, const
     merged.insert(merged.end(), values.begin(), values.end());
   }
   url.query = EncodeWithKeyBrackets(query);
+  return parsed;
+}
 
-  if (!IsToken(method)) return fail(NewError("invalid method \"" + method + "\""));
-  HttpRequest request;
-  request.method = method;
-  request.url = url.String();
-  if (body) request.body = std::move(*body);
-
+// The operation's headers, then the client's own beside them: the user agent, the context's
+// access token and the configured defaults.
+void AddHeaders(HttpRequest& request, const Configuration& cfg, const std::optional<Context>& ctx,
+                const std::map<std::string, std::string>& headerParams) {
   for (const auto& [key, value] : headerParams) request.headers.push_back(Header{key, value});
-  AddHeader(request.headers, "User-Agent", cfg_->UserAgent);
-
+  AddHeader(request.headers, "User-Agent", cfg.UserAgent);
   if (ctx) {
     request.context = *ctx;
     if (const std::any* token = ctx->Value(ContextAccessToken)) {
       if (const auto* text = std::any_cast<std::string>(token)) AddHeader(request.headers, "Authorization", "Bearer " + *text);
     }
   }
-  for (const auto& [key, value] : cfg_->DefaultHeader) AddHeader(request.headers, CanonicalHeaderKey(key), value);
+  for (const auto& [key, value] : cfg.DefaultHeader) AddHeader(request.headers, CanonicalHeaderKey(key), value);
+}
+
+}  // namespace
+
+PrepareResult APIClient::prepareRequest(const std::optional<Context>& ctx, const std::string& path,
+                                        const std::string& method, const std::optional<PostBody>& postBody,
+                                        std::map<std::string, std::string>& headerParams,
+                                        const QueryValues& queryParams, const QueryValues& formParams,
+                                        const std::vector<formFile>& formFiles) const {
+  std::optional<std::string> body;
+  if (Error e = EncodeBody(postBody, formParams, formFiles, headerParams, body)) return {{}, std::move(e)};
+  URLParseResult url = BuildURL(*cfg_, path, queryParams);
+  if (url.err) return {{}, std::move(url.err)};
+  if (!IsToken(method)) return {{}, NewError("invalid method \"" + method + "\"")};
+
+  HttpRequest request;
+  request.method = method;
+  request.url = url.url.String();
+  if (body) request.body = std::move(*body);
+  AddHeaders(request, *cfg_, ctx, headerParams);
   return {std::move(request), Error()};
 }
 
