@@ -24,7 +24,7 @@ struct RunResult {
 class SampleTree {
  public:
   SampleTree() {
-    output.Set("table");
+    (void)output.Set("table");  // a valid word
     root.PersistentFlags().Bool(&debug, "debug", "", false, "debug output");
     root.PersistentFlags().String(&accessKey, "access-key", "", "", "access key i.e. '<key-id>:<secret>'");
     root.PersistentFlags().Var(&output, "output", "o", "raw output type (table/json/yaml)");
