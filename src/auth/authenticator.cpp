@@ -85,7 +85,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   message::Print("Then follow the instructions in your browser and come back.");
 
   auto spinner = message::NewSpinner();
-  spinner->Start("I hold the fort for as long...");
+  vandrel::BestEffort(spinner->Start("I hold the fort for as long..."));  // cosmetic
   utils::InterruptListener("Login cancelled, please try again.");
   utils::TokenResult polled = client.PollDeviceFlow(started.response);
   utils::CheckErr(spinner->Stop(), "Failed to stop spinner", false, true);

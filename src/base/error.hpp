@@ -20,7 +20,7 @@ class ErrorValue {
   virtual Error Unwrap() const;
 };
 
-class Error {
+class [[nodiscard]] Error {
  public:
   Error() = default;
   explicit Error(std::shared_ptr<const ErrorValue> value) : value_(std::move(value)) {}
@@ -51,6 +51,10 @@ Error NewError(std::string message);
 Error Wrap(std::string message, Error cause);
 // The common "<context>: <cause>" form.
 Error WrapPrefix(const std::string& context, Error cause);
+
+// Drops the error of a step whose failure nobody can act on (a close frame to a peer that is going,
+// a keepalive, a terminal restored on the way out); the callers say which step it is.
+inline void BestEffort(const Error&) {}
 
 // Builds an error holding a value of type T.
 template <class T, class... Args>

@@ -1,6 +1,8 @@
 #include "cli/command.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/args.hpp"
@@ -103,26 +105,25 @@ vandrel::Error Command::SetFlag(std::string_view name, const std::string& word) 
   return flag->Set(word);
 }
 
-vandrel::Error Command::MarkFlagRequired(std::string_view name) {
+Flag& Command::RegisteredFlag(std::string_view name) const {
   Flag* flag = LookupFlag(name);
-  if (flag == nullptr) return vandrel::NewError("no such flag --" + std::string(name));
-  flag->required = true;
-  return {};
-}
-
-vandrel::Error Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
-  for (const std::string& name : names) {
-    if (LookupFlag(name) == nullptr) return vandrel::NewError("no such flag --" + name);
+  if (flag == nullptr) {
+    std::fprintf(stderr, "flag --%.*s of command %s is not defined\n", static_cast<int>(name.size()), name.data(),
+                 CommandPath().c_str());
+    std::abort();
   }
-  exclusive_groups_.push_back(std::move(names));
-  return {};
+  return *flag;
 }
 
-vandrel::Error Command::RegisterFlagCompletion(std::string_view name, CompletionFunc completion) {
-  Flag* flag = LookupFlag(name);
-  if (flag == nullptr) return vandrel::NewError("no such flag --" + std::string(name));
-  flag->completion = std::move(completion);
-  return {};
+void Command::MarkFlagRequired(std::string_view name) { RegisteredFlag(name).required = true; }
+
+void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
+  for (const std::string& name : names) RegisteredFlag(name);
+  exclusive_groups_.push_back(std::move(names));
+}
+
+void Command::RegisterFlagCompletion(std::string_view name, CompletionFunc completion) {
+  RegisteredFlag(name).completion = std::move(completion);
 }
 
 std::ostream& Command::Out() const {

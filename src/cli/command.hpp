@@ -107,9 +107,11 @@ class Command : public CommandInfo {
   Flag* LookupFlag(std::string_view name) const;
   // Sets a flag the way the command line would: it then counts as given.
   vandrel::Error SetFlag(std::string_view name, const std::string& word);
-  vandrel::Error MarkFlagRequired(std::string_view name);
-  vandrel::Error MarkFlagsMutuallyExclusive(std::vector<std::string> names);
-  vandrel::Error RegisterFlagCompletion(std::string_view name, CompletionFunc completion);
+  // These name flags the command was built with: an unknown name is a mistake in the program,
+  // which stops at start-up with a message naming the flag.
+  void MarkFlagRequired(std::string_view name);
+  void MarkFlagsMutuallyExclusive(std::vector<std::string> names);
+  void RegisterFlagCompletion(std::string_view name, CompletionFunc completion);
 
   // How many positional arguments stood before "--"; -1 when the line had none.
   int ArgsLenAtDash() const { return args_len_at_dash_; }
@@ -137,6 +139,8 @@ class Command : public CommandInfo {
   friend void AddCompletionCommands(Command& root, EnvLookup env);
 
   FlagScope Scope() const;
+  // The flag of this name, or the program stops naming it.
+  Flag& RegisteredFlag(std::string_view name) const;
   vandrel::Error RunPhases(const Args& words);
   vandrel::Error RunPersistentPreRun(const Args& args);
   vandrel::Error CheckFlagRules() const;

@@ -8,7 +8,7 @@ void AddAutoReleaseFlags(cli::Command& command, std::string& stage, std::string&
                          const std::string& project) {
   AddStageFlag(command, stage, project);
   command.Flags().String(&branch, "branch", "", "", "branch of the repository");
-  (void)command.MarkFlagRequired("branch");
+  command.MarkFlagRequired("branch");
   command.Flags().String(&config, "config", "c", "", "name of the config");
 }
 

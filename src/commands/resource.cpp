@@ -8,15 +8,15 @@ namespace commands {
 void AddProjectFlag(cli::Command& command, std::string& project, const std::string& usage, ProjectRule rule) {
   std::string fallback = utils::GetActiveDefaultProject();
   command.Flags().String(&project, "project", "p", fallback, usage);
-  if (rule == ProjectRule::RequiredWithoutDefault && fallback.empty()) (void)command.MarkFlagRequired("project");
-  (void)command.RegisterFlagCompletion("project", completion::CompletionFor(completion::CompletionType::Project));
+  if (rule == ProjectRule::RequiredWithoutDefault && fallback.empty()) command.MarkFlagRequired("project");
+  command.RegisterFlagCompletion("project", completion::CompletionFor(completion::CompletionType::Project));
 }
 
 void AddStageFlag(cli::Command& command, std::string& stage, const std::string& project, const std::string& usage,
                   bool required) {
   command.Flags().String(&stage, "stage", "s", "", usage);
-  if (required) (void)command.MarkFlagRequired("stage");
-  (void)command.RegisterFlagCompletion("stage", completion::CompletionFor(completion::CompletionType::Stage, [&project] {
+  if (required) command.MarkFlagRequired("stage");
+  command.RegisterFlagCompletion("stage", completion::CompletionFor(completion::CompletionType::Stage, [&project] {
     completion::completion of;
     of.Project = project;
     return of;

@@ -109,9 +109,9 @@ void addFlags(cli::Command& root) {
   persistent.Bool(&Debug, "debug", "", false, "debug output");
   persistent.String(&AccessKey, "access-key", "", "", "access key i.e. '<key-id>:<secret>'");
   Output = flags::Output();
-  (void)Output.Set("table");
+  (void)Output.Set("table");  // a valid word
   persistent.Var(&Output, "output", "o", "raw output type (table/json/yaml)");
-  (void)root.RegisterFlagCompletion("output", completion::CompletionFor(completion::CompletionType::Output));
+  root.RegisterFlagCompletion("output", completion::CompletionFor(completion::CompletionType::Output));
   root.Flags().Bool(&PrintVersion, "version", "v", false, "display version");
 }
 

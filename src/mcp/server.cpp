@@ -65,7 +65,7 @@ struct Session {
 
   // A message that cannot be written (a number JSON cannot hold) is dropped; a broken output
   // wakes the reader through the writer.
-  void Send(const Message& message) { writer.Write(message); }
+  void Send(const Message& message) { vandrel::BestEffort(writer.Write(message)); }
   // Whether the client has left so much unread that no more work is taken until it reads.
   bool Unread() { return writer.Unsent() > kMaxUnsentBytes; }
 

@@ -29,7 +29,7 @@ Spinner::Spinner(bool animate) : animate_(animate) {}
 
 Spinner::~Spinner() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (running_) StopLocked(lock);
+  if (running_) vandrel::BestEffort(StopLocked(lock));  // cosmetic: the line is being left anyway
 }
 
 vandrel::Error Spinner::Start(const std::string& text) {
@@ -82,7 +82,7 @@ void Spinner::Run() {
 void Spinner::Finish(Level level, const std::string& text) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (running_) StopLocked(lock);
+    if (running_) vandrel::BestEffort(StopLocked(lock));  // cosmetic: the result line follows
   }
   Write(Stream::Err, FormatLine(level, text));
 }

@@ -5,13 +5,9 @@
 //                                       GetProjectOptions options);
 //
 // The context reaches every REST call the operation makes; the options record comes by value and
-// is checked before any request; errors are values, nothing is thrown, nothing is printed. The
-// value is absent whenever the error is set, and may be absent without an error too (an answer
-// without a body), which callers must allow for.
+// is checked before any request; errors are values, nothing is thrown, nothing is printed.
 
-#include <optional>
-
-#include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
 class APIClient;
@@ -25,9 +21,6 @@ using Ctx = vandrel::Context;
 using Client = vandrel::APIClient;
 
 template <class T>
-struct Result {
-  std::optional<T> value;
-  vandrel::Error err;
-};
+using Result = vandrel::Result<T>;
 
 }  // namespace operations

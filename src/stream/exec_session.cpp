@@ -63,7 +63,9 @@ void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds clo
       break;
     }
   }
-  if (shared->stop->Sleep(closeDelay)) shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof"));
+  if (shared->stop->Sleep(closeDelay)) {
+    vandrel::BestEffort(shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));  // the close frame
+  }
 }
 
 void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chrono::milliseconds period,

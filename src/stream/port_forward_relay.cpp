@@ -30,7 +30,8 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
       conn->Conn->ReadMessage(read);
       if (read.err) {
         if (debug) debug(read.err.Message());
-        if (!batch.empty()) local->Write(batch);
+        // The remote side has ended; what it sent last goes out if the client still listens.
+        if (!batch.empty()) vandrel::BestEffort(local->Write(batch));
         break;
       }
       if (debug) debug("Read " + std::to_string(read.data.size()) + " bytes from remote (" + component + ")");

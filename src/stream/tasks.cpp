@@ -46,7 +46,8 @@ bool StopSignal::Sleep(std::chrono::milliseconds period) {
 std::thread StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
                            std::chrono::milliseconds period) {
   return std::thread([conn, stop, period] {
-    while (stop->Sleep(period)) conn->Write(ws::TextMessage, "F");
+    // A keepalive that cannot be written shows as a failed read on the session itself.
+    while (stop->Sleep(period)) vandrel::BestEffort(conn->Write(ws::TextMessage, "F"));
   });
 }
 

@@ -37,7 +37,7 @@ vandrel::Error EnableRawMode(TerminalState& state) {
   const int fd = state.StdInFd;
   const SavedMode saved = raw.saved;
   utils::AddSignalListener({SIGINT}, [fd, saved](int) {
-    RestoreMode(fd, saved);
+    vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
     utils::Exit(0);
   });
   // A termination must not leave the console raw either; after the restore the signal goes on to
@@ -50,7 +50,7 @@ vandrel::Error EnableRawMode(TerminalState& state) {
   auto self = std::make_shared<Registration>();
   std::lock_guard<std::mutex> lock(self->mu);
   self->id = utils::AddSignalListener({SIGHUP, SIGTERM, SIGQUIT}, [fd, saved, self](int sig) {
-    RestoreMode(fd, saved);
+    vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
     {
       std::lock_guard<std::mutex> held(self->mu);
       utils::RemoveSignalListener(self->id);

@@ -49,15 +49,16 @@ std::string ProviderError(const std::string& body) {
   nlohmann::json o;
   if (ParseObject(body, o)) return "";
   std::string error, description;
-  ReadField(o, "error", error);
-  ReadField(o, "error_description", description);
+  // Both fields are optional: a missing or odd one leaves its text empty.
+  vandrel::BestEffort(ReadField(o, "error", error));
+  vandrel::BestEffort(ReadField(o, "error_description", description));
   return description.empty() ? error : error + " (" + description + ")";
 }
 
 std::string ProviderErrorCode(const std::string& body) {
   nlohmann::json o;
   std::string error;
-  if (!ParseObject(body, o)) ReadField(o, "error", error);
+  if (!ParseObject(body, o)) vandrel::BestEffort(ReadField(o, "error", error));  // optional: empty if missing
   return error;
 }
 

@@ -153,7 +153,7 @@ vandrel::Error Conn::ReadPayload(size_t headerSize, size_t length, std::string& 
 vandrel::Error Conn::Fail(int code, const std::string& why) {
   {
     std::lock_guard<std::mutex> lock(write_mu_);
-    WriteMessageLocked(CloseMessage, FormatCloseMessage(code, ""));
+    vandrel::BestEffort(WriteMessageLocked(CloseMessage, FormatCloseMessage(code, "")));  // the close frame
   }
   return vandrel::NewError(why);
 }
@@ -235,7 +235,7 @@ void Conn::ReadMessage(ReadResult& into) {
     if (vandrel::Error fill = ReadPayload(headerSize, length, payload)) return failed(fill);
     if (opcode == PingMessage) {
       std::lock_guard<std::mutex> lock(write_mu_);
-      if (!close_sent_ && !closed_) WriteMessageLocked(PongMessage, payload);
+      if (!close_sent_ && !closed_) vandrel::BestEffort(WriteMessageLocked(PongMessage, payload));  // the pong
       continue;
     }
     if (opcode == PongMessage) continue;
@@ -251,7 +251,10 @@ void Conn::ReadMessage(ReadResult& into) {
     }
     {
       std::lock_guard<std::mutex> lock(write_mu_);
-      if (!close_sent_ && !closed_) WriteMessageLocked(CloseMessage, code == 1005 ? "" : FormatCloseMessage(code, ""));
+      if (!close_sent_ && !closed_) {
+        // The close frame answering the peer's.
+        vandrel::BestEffort(WriteMessageLocked(CloseMessage, code == 1005 ? "" : FormatCloseMessage(code, "")));
+      }
     }
     return failed(vandrel::MakeError<CloseError>(code, reason));
   }

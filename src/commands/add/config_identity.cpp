@@ -73,8 +73,8 @@ void AddConfigIdentity(cli::Command& group) {
   AddStageFlag(configIdentityCmd, configIdentityOptions.stage, configIdentityOptions.project);
   configIdentityCmd.Flags().String(&configIdentityOptions.identity, "identity", "", "",
                                    "name of identity to assign cloud workload identity (IAM) to");
-  (void)configIdentityCmd.MarkFlagRequired("identity");
-  (void)configIdentityCmd.RegisterFlagCompletion(
+  configIdentityCmd.MarkFlagRequired("identity");
+  configIdentityCmd.RegisterFlagCompletion(
       "identity",
       InTypedConfig(completion::CompletionType::Identity, configIdentityOptions.project, configIdentityOptions.stage));
   configIdentityCmd.Flags().String(&configIdentityOptions.aws, "aws-role-arn", "", "",

@@ -103,8 +103,8 @@ void AddConfigIngress(cli::Command& group) {
   AddStageFlag(configIngressCmd, configIngressOptions.stage, configIngressOptions.project);
   cli::FlagSet& flags = configIngressCmd.Flags();
   flags.String(&configIngressOptions.component, "component", "", "", "name of the component to expose");
-  (void)configIngressCmd.MarkFlagRequired("component");
-  (void)configIngressCmd.RegisterFlagCompletion(
+  configIngressCmd.MarkFlagRequired("component");
+  configIngressCmd.RegisterFlagCompletion(
       "component", InTypedConfig(completion::CompletionType::IngressComponent, configIngressOptions.project,
                                  configIngressOptions.stage));
   flags.Int32(&port, "port", "", 0, "container port to route traffic to");

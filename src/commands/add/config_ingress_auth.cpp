@@ -119,9 +119,9 @@ void AddConfigIngressAuth(cli::Command& group) {
   cli::FlagSet& flags = configIngressAuth.Flags();
   flags.String(&configIngressAuthOptions.name, "name", "", "",
                "name of the auth provider, referenced by ingress entries");
-  (void)configIngressAuth.MarkFlagRequired("name");
+  configIngressAuth.MarkFlagRequired("name");
   flags.String(&configIngressAuthOptions.type, "type", "", "", "auth provider type: basic_auth or oidc");
-  (void)configIngressAuth.MarkFlagRequired("type");
+  configIngressAuth.MarkFlagRequired("type");
   flags.String(&configIngressAuthOptions.userNameHeader, "user-name-header", "", "",
                "http header used to expose the authenticated user name to the backend");
   flags.StringArray(&configIngressAuthOptions.users, "user", "", {},

@@ -77,7 +77,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
 void AddMember(cli::Command& group) {
   AddProjectFlag(memberCmd, memberOptions.project);
   memberCmd.Flags().Var(&role, "role", "", "project member role (member, owner)");
-  (void)memberCmd.RegisterFlagCompletion("role", completion::CompletionFor(completion::CompletionType::Role));
+  memberCmd.RegisterFlagCompletion("role", completion::CompletionFor(completion::CompletionType::Role));
   group.AddCommand(memberCmd);
 }
 

@@ -41,7 +41,7 @@ void AddBackup(cli::Command& group) {
   AddProjectFlag(backupCmd, backupOptions.project, "name of the project", ProjectRule::NeverRequired);
   AddStageFlag(backupCmd, backupOptions.stage, backupOptions.project);
   backupCmd.Flags().String(&backupOptions.displayName, "display-name", "", "", "alternative name for the backup");
-  (void)backupCmd.MarkFlagRequired("display-name");
+  backupCmd.MarkFlagRequired("display-name");
   group.AddCommand(backupCmd);
 }
 

@@ -43,8 +43,8 @@ void AddPat(cli::Command& group) {
   AddProjectFlag(patCmd, patOptions.project);
   patCmd.Flags().String(&patOptions.name, "name", "", "", "name/identity associated with the PAT");
   patCmd.Flags().String(&patOptions.token, "token", "", "", "PAT's secret value");
-  (void)patCmd.MarkFlagRequired("name");
-  (void)patCmd.MarkFlagRequired("token");
+  patCmd.MarkFlagRequired("name");
+  patCmd.MarkFlagRequired("token");
   group.AddCommand(patCmd);
 }
 

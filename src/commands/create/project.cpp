@@ -52,7 +52,7 @@ vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
 void AddProject(cli::Command& group) {
   projectCmd.Flags().String(&projectOptions.gitUrl, "git-url", "", "", "git clone url of the project repository");
   projectCmd.Flags().String(&projectOptions.displayName, "display-name", "", "", "alternative name for the project");
-  (void)projectCmd.MarkFlagRequired("git-url");
+  projectCmd.MarkFlagRequired("git-url");
   group.AddCommand(projectCmd);
 }
 

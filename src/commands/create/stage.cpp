@@ -91,8 +91,8 @@ void AddStage(cli::Command& group) {
   stageCmd.Flags().String(&stageOptions.displayName, "display-name", "", "", "alternative name for the stage");
   stageCmd.Flags().Var(&stageOptions.type, "type", "", "type of the stage to create (dev/qa/prod)");
   stageCmd.Flags().String(&stageOptions.outpost, "outpost-uri", "", "", "outpost uri");
-  (void)stageCmd.MarkFlagRequired("type");
-  (void)stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
+  stageCmd.MarkFlagRequired("type");
+  stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
   group.AddCommand(stageCmd);
 }
 

@@ -50,7 +50,7 @@ vandrel::Error runListProject(Env& env, const ProjectOptions& options) {
 void AddProject(cli::Command& group) {
   projectCmd.Flags().Bool(&projectOptions.all, "all", "", false, "show all projects");
   projectCmd.Flags().Bool(&projectOptions.archived, "archived", "", false, "show archived projects");
-  (void)projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
+  projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
   group.AddCommand(projectCmd);
 }
 

@@ -196,7 +196,7 @@ void AddVulnerabilities(cli::Command& group) {
   AddProjectFlag(vulnerabilitiesCmd, vulnerabilitiesOptions.project);
   vulnerabilitiesCmd.Flags().String(&vulnerabilitiesOptions.component, "component", "c", "", "name of the component");
   // The components of the build typed first; none before it is typed.
-  (void)vulnerabilitiesCmd.RegisterFlagCompletion(
+  vulnerabilitiesCmd.RegisterFlagCompletion(
       "component", [](cli::Command& command, const std::vector<std::string>& args, const std::string& word) {
         if (args.empty()) return cli::Completions{};
         completion::completion target;

@@ -44,7 +44,7 @@ void AddLogsFlags(cli::Command& command, LogsOptions& options) {
                R"(return logs after a specific date (RFC3339, cannot be used with --since), e.g. "2022-03-29T14:35Z" )"
                R"(or "2022-03-29T16:35+02:00")");
   flags.Bool(&options.follow, "follow", "", false, "stream logs to the console");
-  (void)command.MarkFlagsMutuallyExclusive({"since", "since-time"});
+  command.MarkFlagsMutuallyExclusive({"since", "since-time"});
 }
 
 std::string LogLine(const vandrel::LogEntry& entry) {

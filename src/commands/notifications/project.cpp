@@ -72,7 +72,7 @@ void AddProject(cli::Command& group) {
                R"(return notifications after a specific date (RFC3339, cannot be used with --since), e.g. )"
                R"("2022-03-29T14:35Z" or "2022-03-29T16:35+02:00")");
   flags.Bool(&projectOptions.follow, "follow", "", false, "stream notifications to the console");
-  (void)projectCmd.MarkFlagsMutuallyExclusive({"since", "since-time"});
+  projectCmd.MarkFlagsMutuallyExclusive({"since", "since-time"});
   projectCmd.valid_args_function = ProjectArg();
   group.AddCommand(projectCmd);
 }

@@ -65,7 +65,7 @@ void AddBuild(cli::Command& group) {
   flags.String(&buildOptions.branch, "branch", "", "", "build a specific branch");
   flags.String(&buildOptions.commit, "commit", "", "", "build a specific commit (SHA commit-id)");
   flags.Bool(&buildOptions.force, "force", "", false, "force a build even if there are no changes");
-  (void)buildCmd.MarkFlagsMutuallyExclusive({"branch", "commit"});
+  buildCmd.MarkFlagsMutuallyExclusive({"branch", "commit"});
   group.AddCommand(buildCmd);
 }
 

@@ -107,8 +107,8 @@ void AddRelease(cli::Command& group) {
   flags.Bool(&releaseOptions.wait, "wait", "", false,
              "after pushing, wait until the release is active and every component is deployed; exits with an error "
              "if a component fails or times out after 30m");
-  (void)releaseCmd.RegisterFlagCompletion("build", ProjectBuilds(releaseOptions.project));
-  (void)releaseCmd.RegisterFlagCompletion("config", StageConfigs(releaseOptions.project, releaseOptions.stage));
+  releaseCmd.RegisterFlagCompletion("build", ProjectBuilds(releaseOptions.project));
+  releaseCmd.RegisterFlagCompletion("config", StageConfigs(releaseOptions.project, releaseOptions.stage));
   group.AddCommand(releaseCmd);
 }
 

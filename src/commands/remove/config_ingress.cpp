@@ -75,8 +75,8 @@ void AddConfigIngress(cli::Command& group) {
   cli::FlagSet& flags = configIngressCmd.Flags();
   flags.String(&configIngressOptions.component, "component", "", "",
                "name of the component whose ingress entry to remove");
-  (void)configIngressCmd.MarkFlagRequired("component");
-  (void)configIngressCmd.RegisterFlagCompletion(
+  configIngressCmd.MarkFlagRequired("component");
+  configIngressCmd.RegisterFlagCompletion(
       "component", StageComponents(configIngressOptions.project, configIngressOptions.stage));
   flags.String(&host, "host", "", "", "only remove entries with this host name");
   flags.String(&fqdn, "fqdn", "", "", "only remove entries with this fully qualified domain name");

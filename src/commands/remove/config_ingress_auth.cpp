@@ -57,7 +57,7 @@ void AddConfigIngressAuth(cli::Command& group) {
   AddStageFlag(configIngressAuthCmd, configIngressAuthOptions.stage, configIngressAuthOptions.project);
   configIngressAuthCmd.Flags().String(&configIngressAuthOptions.name, "name", "", "",
                                       "name of the auth provider to be removed");
-  (void)configIngressAuthCmd.MarkFlagRequired("name");
+  configIngressAuthCmd.MarkFlagRequired("name");
   group.AddCommand(configIngressAuthCmd);
 }
 

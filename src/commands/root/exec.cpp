@@ -47,7 +47,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   }
   ws::RoundTripResult dialed = ws::RoundTrip(url.url);
   if (dialed.err) {
-    tty::RestoreInputMode(state);
+    vandrel::BestEffort(tty::RestoreInputMode(state));  // the dial error is the one to report
     return dialed.err;
   }
   stream::ExecOptions session;
@@ -56,7 +56,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   session.debug = streamDebug();
   vandrel::Error result = stream::wsCallback(dialed.conn, session);
   dialed.close();
-  tty::RestoreInputMode(state);
+  vandrel::BestEffort(tty::RestoreInputMode(state));  // the session's result is the one to report
   return result;
 }
 

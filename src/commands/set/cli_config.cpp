@@ -97,8 +97,8 @@ void AddCliConfig(cli::Command& group) {
                "name of your project to use as a default for all subsequent commands");
   flags.String(&cliConfigOptions.endpoint, "endpoint", "", "",
                "Vandrel API endpoint URI, like: https://api.vandrel.example/v1");
-  (void)cliConfigCmd.RegisterFlagCompletion("config", completion::CompletionFor(completion::CompletionType::CliConfig));
-  (void)cliConfigCmd.RegisterFlagCompletion("default-project",
+  cliConfigCmd.RegisterFlagCompletion("config", completion::CompletionFor(completion::CompletionType::CliConfig));
+  cliConfigCmd.RegisterFlagCompletion("default-project",
                                             completion::CompletionFor(completion::CompletionType::Project));
   group.AddCommand(cliConfigCmd);
 }

@@ -68,7 +68,7 @@ void AddStage(cli::Command& group) {
   stageCmd.Flags().String(&stageOptions.displayName, "display-name", "", kKeepDisplayName,
                           "alternative name for the stage");
   stageCmd.Flags().Var(&stageOptions.type, "type", "", "type of the stage to update to (dev/qa/prod)");
-  (void)stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
+  stageCmd.RegisterFlagCompletion("type", completion::CompletionFor(completion::CompletionType::StageType));
   stageCmd.valid_args_function = StageArg(stageOptions.project);
   group.AddCommand(stageCmd);
 }

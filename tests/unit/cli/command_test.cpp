@@ -144,9 +144,15 @@ TEST(Command, FlagsByNameAcrossLocalAndInherited) {
   for (cli::Flag* f : tree.stage.AllFlags()) names.push_back(f->name);
   EXPECT_EQ(names, (Words{"help", "project", "stage", "archived", "debug", "access-key", "output"}));
   EXPECT_TRUE(tree.stage.SetFlag("nope", "x"));
-  EXPECT_TRUE(tree.stage.MarkFlagRequired("nope"));
   EXPECT_EQ(tree.stage.SetFlag("output", "JSON").Message(), "must be one of 'table', 'json' or 'yaml'");
   EXPECT_FALSE(tree.stage.LookupFlag("output")->Changed());
+}
+
+// A misspelt flag name in a registration is a mistake in the program: it stops at start-up.
+TEST(CommandDeathTest, RegisteringAnUnknownFlagStopsNamingIt) {
+  EXPECT_DEATH(SampleTree().stage.MarkFlagRequired("projet"), "flag --projet of command .*stage is not defined");
+  EXPECT_DEATH(SampleTree().stage.MarkFlagsMutuallyExclusive({"project", "nope"}), "flag --nope of command");
+  EXPECT_DEATH(SampleTree().stage.RegisterFlagCompletion("nope", nullptr), "flag --nope of command");
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ class CompletionTree : public cli_test::SampleTree {
       auto it = environment.find(name);
       return it == environment.end() ? nullptr : it->second.c_str();
     });
-    (void)root.RegisterFlagCompletion("output", [](cli::Command&, const cli::Args&, const std::string&) {
+    root.RegisterFlagCompletion("output", [](cli::Command&, const cli::Args&, const std::string&) {
       return cli::Completions{{"json", "yaml"}};
     });
     // Completers read the flags already typed from their variables.
-    (void)stage.RegisterFlagCompletion("stage", [this](cli::Command&, const cli::Args&, const std::string&) {
+    stage.RegisterFlagCompletion("stage", [this](cli::Command&, const cli::Args&, const std::string&) {
       return cli::Completions{{"stage-of-" + project}};
     });
     stage.valid_args_function = [this](cli::Command& c, const cli::Args& args, const std::string& word) {

@@ -24,7 +24,7 @@ struct RunResult {
 class SampleTree {
  public:
   SampleTree() {
-    output.Set("table");
+    (void)output.Set("table");  // a valid word
     root.PersistentFlags().Bool(&debug, "debug", "", false, "debug output");
     root.PersistentFlags().String(&accessKey, "access-key", "", "", "access key i.e. '<key-id>:<secret>'");
     root.PersistentFlags().Var(&output, "output", "o", "raw output type (table/json/yaml)");
@@ -33,12 +33,12 @@ class SampleTree {
     stage.Flags().String(&project, "project", "p", "", "name of the project");
     stage.Flags().String(&stageName, "stage", "s", "", "name of the stage");
     stage.Flags().Bool(&archived, "archived", "", false, "list archived stages");
-    (void)stage.MarkFlagRequired("project");
-    (void)stage.MarkFlagRequired("stage");
+    stage.MarkFlagRequired("project");
+    stage.MarkFlagRequired("stage");
 
     projectCmd.Flags().Bool(&all, "all", "", false, "list all projects");
     projectCmd.Flags().Bool(&archived, "archived", "", false, "list archived projects");
-    (void)projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
+    projectCmd.MarkFlagsMutuallyExclusive({"all", "archived"});
 
     createStage.Flags().Var(&stageType, "type", "", "type of the stage to create (dev/qa/prod)");
     createStage.Flags().StringArray(&env, "env", "e", {}, "environment entry, one per flag");
@@ -46,7 +46,7 @@ class SampleTree {
     createStage.Flags().StringArray(&scopes, "oauth-scope", "", {"openid"}, "scope to ask for");
     createStage.Flags().Int32(&tail, "tail", "", 100, "lines to show");
     createStage.Flags().String(&secret, "secret", "", "", "not shown").hidden = true;
-    (void)createStage.MarkFlagRequired("type");
+    createStage.MarkFlagRequired("type");
 
     root.AddCommand(list);
     list.AddCommand(stage);

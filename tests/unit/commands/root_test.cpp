@@ -34,8 +34,8 @@ class RootFixture {
     root = commands::NewRootCmd(store);
     leaf.Flags().String(&project, "project", "p", "", "name of the project");
     leaf.Flags().String(&stage, "stage", "s", "", "name of the stage");
-    (void)leaf.MarkFlagRequired("project");
-    (void)leaf.MarkFlagRequired("stage");
+    leaf.MarkFlagRequired("project");
+    leaf.MarkFlagRequired("stage");
     root->AddCommand(group);
     group.AddCommand(leaf);
   }

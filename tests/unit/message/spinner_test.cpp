@@ -37,7 +37,7 @@ TEST(SpinnerTest, ShowsTheLastStatusAfterTheElapsedTime) {
   EXPECT_NE(output.Err().find("Waiting for build 'b1' to finish... (0s) - running"), std::string::npos) << output.Err();
   ASSERT_FALSE(spinner.Start("again"));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  spinner.Stop();
+  EXPECT_FALSE(spinner.Stop());
   EXPECT_EQ(output.Err().find("again (0s) - running"), std::string::npos) << "a new start shows no old status";
 }
 

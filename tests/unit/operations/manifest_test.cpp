@@ -129,7 +129,7 @@ TEST_F(Validate, SendsTheJsonInBase64) {
   EXPECT_EQ(nlohmann::json::parse(Received()),
             nlohmann::json::parse(R"({"version":"1","components":[{"name":"web","ports":[8080]}]})"));
 
-  operations::ValidateManifest(ctx, *client, {""});
+  (void)operations::ValidateManifest(ctx, *client, {""});  // only the request body counts
   EXPECT_EQ(nlohmann::json::parse(fake.Last().body).at("manifest_base64"), "bnVsbA==");
 
   ReplyJson("POST", kPath,

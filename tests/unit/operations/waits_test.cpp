@@ -152,11 +152,11 @@ TEST_F(Waits, TicksMissedDuringASlowCheckCollapseIntoOne) {
   // The second check, from 20 to 75 ms on the fake clock, misses the ticks at 40 and 60 ms: one
   // check follows at once, then the ticker keeps its schedule. The observer hears after each check.
   fake.Handle("GET", kBuildPath, [&, clock = clock](const support::RecordedRequest&) {
-    if (++*checks == 2) clock->Sleep(vandrel::Context(), 55ms);
+    if (++*checks == 2) (void)clock->Sleep(vandrel::Context(), 55ms);  // the fake clock only moves
     return BuildIn("running");
   });
   Seen seen;
-  WaitForBuild(faked, *client, {"p", "b", 20ms, 130ms, seen.Observer()});
+  (void)WaitForBuild(faked, *client, {"p", "b", 20ms, 130ms, seen.Observer()});  // only the timing counts
   EXPECT_EQ(seen.elapsed, (std::vector<std::chrono::nanoseconds>{0ms, 75ms, 75ms, 80ms, 100ms, 120ms}));
 }
 
@@ -167,7 +167,7 @@ TEST_F(Waits, ACheckUnderWayAtTheBudgetsEndRunsToCompletion) {
     // The second check runs from 20 to 320 ms on the fake clock, past the budget of 100 ms.
     fake.Handle("GET", kBuildPath, [&, clock = clock](const support::RecordedRequest&) {
       if (++*checks < 2) return BuildIn("running");
-      clock->Sleep(vandrel::Context(), 300ms);
+      (void)clock->Sleep(vandrel::Context(), 300ms);  // the fake clock only moves
       return BuildIn(last);
     });
     auto result = WaitForBuild(faked, *client, {"p", "b", 20ms, 100ms, nullptr});

@@ -72,7 +72,7 @@ TEST(WriteFileAtomic, KilledWriterLeavesOldOrNewFileWhole) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (int i = 0;; ++i) utils::WriteFileAtomic(path, i % 2 ? a : b, true);
+      for (int i = 0;; ++i) (void)utils::WriteFileAtomic(path, i % 2 ? a : b, true);  // killed mid-write
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(pid, SIGKILL);
