@@ -2,11 +2,13 @@
 // platform, the ends of a session and their exit statuses, standard output kept for the protocol,
 // and the start-up failures.
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -219,6 +221,35 @@ TEST_F(McpServe, TheEndOfInputOrAnInterruptEndsACallInProgressWithStatusZero) {
   EXPECT_EQ(Messages(idle.Out()).size(), 1u);
 }
 
+// When each call reached the platform.
+class Arrivals {
+ public:
+  void Add() {
+    std::lock_guard lock(mu_);
+    times_.push_back(std::chrono::steady_clock::now());
+    arrived_.notify_all();
+  }
+  bool WaitFor(std::size_t n, std::chrono::seconds limit) {
+    std::unique_lock lock(mu_);
+    return arrived_.wait_for(lock, limit, [&] { return times_.size() >= n; });
+  }
+  // How many arrived in all, and the most that arrived within any span of `window`.
+  std::pair<std::size_t, std::size_t> Count(std::chrono::steady_clock::duration window) {
+    std::lock_guard lock(mu_);
+    std::size_t most = 0;
+    for (std::size_t first = 0, last = 0; last < times_.size(); ++last) {
+      while (times_[last] - times_[first] > window) ++first;
+      most = std::max(most, last - first + 1);
+    }
+    return {times_.size(), most};
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable arrived_;
+  std::vector<std::chrono::steady_clock::time_point> times_;
+};
+
 // A client that writes 2,000 calls and reads nothing: on a platform that holds every call, 64 run
 // and the rest wait or are refused; on one that answers at once with large answers, the calls stop
 // once 64 MiB of answers wait. Either way the end of input or an interrupt ends the server at once
@@ -232,9 +263,10 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
   Answer held = Answer::Json(200, kUser);
   held.delay = 30s;
   Answer large = Answer::Json(200, R"({"uid":"u1","name":")" + std::string(40000, 'n') + R"(","email":"e@x","team":"t"})");
-  // Each answer holds the name twice (the text and the structured content): 64 MiB of them
-  // is some 830 answers, and 64 more calls may be under way.
-  const Case cases[] = {{"held", held, 64}, {"large", large, 900}};
+  // Each answer holds the name twice (the text and the structured content), so at most 839 of them
+  // (64 MiB over 80,000 bytes) wait when the server pauses; one more may be in the pipe and one in
+  // the writer's hands, and up to 63 other calls still under way finish after it: 903 at most.
+  const Case cases[] = {{"held", held, 64}, {"large", large, 903}};
   // The sanitizers' leak check at exit walks the whole heap, hundreds of MiB here: that is not the
   // server's time to end.
   program.Env("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
@@ -245,11 +277,20 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
 #else
   constexpr auto kEndsWithin = 1s;
 #endif
+  // A held call ends when the stall limit fails it (4 s in the test build, longer elsewhere), which
+  // frees its worker for a waiting call; on a busy machine the 64th call can arrive after the first
+  // has ended that way. Calls that arrived within a span shorter than the limit were all under way
+  // together, so that is what is bounded.
+  constexpr auto kHeldTogether = 3s;
   for (const Case& c : cases) {
     for (bool interrupt : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interrupt ? " interrupt" : " end of input"));
-      platform.Script("GET", "/v1/users/_", c.answer);
-      std::size_t before = platform.Requests().size();
+      // Its own record per case: a call of an ended server that the platform reads late counts nowhere.
+      auto calls = std::make_shared<Arrivals>();
+      platform.Handle("GET", "/v1/users/_", [calls, answer = c.answer](const support::RecordedRequest&) {
+        calls->Add();
+        return answer;
+      });
       support::ChildProcess child = program.StartUnread({"mcp", "serve"});
       std::string requests = Initialize();
       for (int id = 1; id <= 2000; ++id) requests += Whoami(id);
@@ -258,18 +299,18 @@ TEST_F(McpServe, AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt) {
       bool written = child.Write(requests);
       if (c.maxRequests == 64) {
         ASSERT_TRUE(written);
-      }
-      // Counted soon after the first 64 arrive, before the test build's stall limit (4 s) could
-      // fail a held call and let a waiting one start.
-      if (c.maxRequests == 64) {
-        ASSERT_TRUE(WaitForRequests(before + 64));
+        ASSERT_TRUE(calls->WaitFor(64, 20s));
         std::this_thread::sleep_for(500ms);
       } else {
         std::this_thread::sleep_for(3s);
       }
-      std::size_t made = platform.Requests().size() - before;
+      auto [made, together] = calls->Count(kHeldTogether);
       EXPECT_GE(made, 64u);
-      EXPECT_LE(made, c.maxRequests);
+      if (c.maxRequests == 64) {
+        EXPECT_LE(together, 64u) << made << " calls made";
+      } else {
+        EXPECT_LE(made, c.maxRequests);
+      }
       double peak = PeakMiB(child.Pid());
       std::cout << "[ peak memory ] " << c.name << (interrupt ? " interrupt: " : " end of input: ") << peak
                 << " MiB, " << made << " calls made\n";
