@@ -85,7 +85,7 @@ class Server {
     auto deadline = Clock::now() + std::chrono::seconds(30);
     for (;;) {
       if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-        vandrel::JsonValueResult message = vandrel::ParseJson(buffer_.substr(0, nl));
+        vandrel::Result<nlohmann::json> message = vandrel::ParseJson(buffer_.substr(0, nl));
         buffer_.erase(0, nl + 1);
         if (message.err) Fail("the server wrote a line that is not JSON");
         if (message.value.contains("error")) Fail("the server answered with an error");

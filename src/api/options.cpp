@@ -56,21 +56,21 @@ std::pair<const nlohmann::json*, vandrel::Error> Member(const nlohmann::json& ob
 
 vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, const nlohmann::json& body,
                            const Decoder& decode) {
-  vandrel::JsonText json = vandrel::WriteJson(body);
+  vandrel::Result<std::string> json = vandrel::WriteJson(body);
   if (json.err) return json.err;
   utils::ConfigStore& store = utils::Config();
   vandrel::HttpRequest request;
   request.method = "POST";
   request.url = utils::GetActiveEndpoint(store) + uri;
-  request.body = json.text;
+  request.body = json.value;
   request.context = ctx;
   vandrel::SetHeader(request.headers, "Authorization", utils::AuthorizationHeader(store));
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::HttpResult sent = utils::DefaultHttpClient()->Do(request, ctx);
+  vandrel::Result<vandrel::HttpResponse> sent = utils::DefaultHttpClient()->Do(request, ctx);
   if (sent.err) return sent.err;
-  const vandrel::HttpResponse& response = *sent.response;
+  const vandrel::HttpResponse& response = sent.value;
   // The path alone: the endpoint's address has no place in a message about one configuration.
   if (response.statusCode >= 300) return vandrel::NewError(uri + " returned " + response.status);
   nlohmann::json object;
@@ -80,11 +80,11 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
 
 }  // namespace
 
-vandrel::JsonValueResult IngressComponentOptionsRequest::ToJson() const {
+vandrel::Result<nlohmann::json> IngressComponentOptionsRequest::ToJson() const {
   nlohmann::json out = {{"component", Component}};
-  for (auto [key, encoded] : {std::pair{"ingress", Ingress ? Ingress->ToMap() : vandrel::JsonValueResult{}},
+  for (auto [key, encoded] : {std::pair{"ingress", Ingress ? Ingress->ToMap() : vandrel::Result<nlohmann::json>{}},
                               std::pair{"local_auth_provider",
-                                        LocalAuthProvider ? LocalAuthProvider->ToMap() : vandrel::JsonValueResult{}}}) {
+                                        LocalAuthProvider ? LocalAuthProvider->ToMap() : vandrel::Result<nlohmann::json>{}}}) {
     if (encoded.err) return {{}, encoded.err};
     if (encoded.value.is_object() && !encoded.value.empty()) out[key] = std::move(encoded.value);
   }
@@ -96,7 +96,7 @@ std::string configPath(const std::string& project, const std::string& stage, con
          "/configs/" + vandrel::PathEscape(config);
 }
 
-OptionsResult<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
+vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
                                                              const std::string& stage, const std::string& config) {
   IngressConfigurationOptions out;
   vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/ingresses/options",
@@ -108,12 +108,12 @@ OptionsResult<IngressConfigurationOptions> GetIngressOptions(const vandrel::Cont
   return {std::move(out), {}};
 }
 
-OptionsResult<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
                                                                   const std::string& project, const std::string& stage,
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request) {
   IngressComponentOptions out;
-  vandrel::JsonValueResult body = request.ToJson();
+  vandrel::Result<nlohmann::json> body = request.ToJson();
   if (body.err) return {{}, body.err};
   vandrel::Error err = postOptions(
       ctx, configPath(project, stage, config) + "/ingresses/options/component", body.value,
@@ -144,7 +144,7 @@ OptionsResult<IngressComponentOptions> GetIngressComponentOptions(const vandrel:
   return {std::move(out), {}};
 }
 
-OptionsResult<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
+vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
                                                                const std::string& stage, const std::string& config) {
   IdentityConfigurationOptions out;
   vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/identities/options",

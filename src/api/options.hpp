@@ -14,6 +14,7 @@
 #include "vandrel/model_auth_provider.hpp"
 #include "vandrel/model_ingress_component_configuration.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace api {
 
@@ -36,7 +37,7 @@ struct IngressComponentOptionsRequest {
   std::optional<vandrel::IngressComponentConfiguration> Ingress;  // "ingress"
   std::optional<vandrel::AuthProvider> LocalAuthProvider;         // "local_auth_provider"
 
-  vandrel::JsonValueResult ToJson() const;
+  vandrel::Result<nlohmann::json> ToJson() const;
 };
 
 struct IngressProviderOption {
@@ -65,19 +66,13 @@ struct IngressComponentOptions {
   std::optional<OidcOption> Oidc;                // "oidc"
 };
 
-template <class T>
-struct OptionsResult {
-  T value;
-  vandrel::Error err;
-};
-
-OptionsResult<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
+vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
                                                              const std::string& stage, const std::string& config);
-OptionsResult<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
                                                                   const std::string& project, const std::string& stage,
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request);
-OptionsResult<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
+vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
                                                                const std::string& stage, const std::string& config);
 
 // "/pipeline/projects/{project}/stages/{stage}/configs/{config}", each escaped as one segment.

@@ -20,17 +20,17 @@ vandrel::Error Authenticator::Authenticate() {
   if (!utils::IsEndpointValid(Endpoint, [](const std::string& line) { message::Debug(line); })) {
     return NewInvalidEndpointError("Invalid endpoint format");
   }
-  utils::OIDCClientResult made = utils::NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
+  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
   if (made.err) {
     utils::CheckErr(made.err, "Failed to create OIDC client", false, true);
     return NewInvalidEndpointError(made.err.Message());
   }
   if (UseDeviceFlow) {
-    vandrel::Error err = deviceFlow(made.client);
+    vandrel::Error err = deviceFlow(made.value);
     utils::CheckErr(err, "Failed to authenticate using device flow", false, true);
     return err;
   }
-  vandrel::Error err = cachedFlow(made.client);
+  vandrel::Error err = cachedFlow(made.value);
   if (!err.As<utils::FatalError>()) utils::CheckErr(err, "Failed to authenticate using cached flow", false, true);
   return err;
 }
@@ -61,7 +61,7 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
                                            " (the renewed session holds for this command only; the next one may "
                                            "ask you to log in again)"));
   }
-  utils::ClaimsResult verified = client.VerifyToken(store_->GetString("token.id_token"));
+  vandrel::Result<utils::JWTClaims> verified = client.VerifyToken(store_->GetString("token.id_token"));
   message::Debug("Token refreshed");
   if (verified.err) {
     utils::CheckErr(verified.err, "Failed to verify session", false, true);
@@ -72,50 +72,50 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
 
 vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   message::Debug("[Device-Flow]");
-  utils::DeviceFlowResult started = client.InitDeviceFlow();
+  vandrel::Result<utils::DeviceFlowResponse> started = client.InitDeviceFlow();
   if (started.err) {
     utils::CheckErr(started.err, "Failed to initialize device flow", false, true);
     return NewDeviceFlowError(started.err.Message());
   }
   message::PrintStyled("To log in, please open the following URL in your browser and make sure it displays the code " +
-                       started.response.UserCode + ":");
+                       started.value.UserCode + ":");
   message::Space();
-  message::PrintStyled("    " + message::StyledText(started.response.VerificationURIComplete, "1"));
+  message::PrintStyled("    " + message::StyledText(started.value.VerificationURIComplete, "1"));
   message::Space();
   message::Print("Then follow the instructions in your browser and come back.");
 
   auto spinner = message::NewSpinner();
   vandrel::BestEffort(spinner->Start("I hold the fort for as long..."));  // cosmetic
   utils::InterruptListener("Login cancelled, please try again.");
-  utils::TokenResult polled = client.PollDeviceFlow(started.response);
+  vandrel::Result<utils::OIDCResult> polled = client.PollDeviceFlow(started.value);
   utils::CheckErr(spinner->Stop(), "Failed to stop spinner", false, true);
   message::Space();
   if (polled.err) return NewDeviceFlowError(polled.err.Message());
 
-  utils::ClaimsResult verified = client.VerifyToken(polled.result.IdToken);
+  vandrel::Result<utils::JWTClaims> verified = client.VerifyToken(polled.value.IdToken);
   if (verified.err) {
     utils::CheckErr(verified.err, "Failed to verify token", false, true);
     return NewInvalidTokenError(verified.err.Message());
   }
   // Read before the tokens are set: whether the active configuration had an endpoint at all.
   bool storeEndpoint = utils::GetActiveEndpoint(*store_).empty();
-  store_->Set("token.id_token", polled.result.IdToken);
-  store_->Set("token.expires_in", polled.result.ExpiresIn);
-  store_->Set("token.refresh_token", polled.result.RefreshToken);
-  store_->Set("token.access_token", polled.result.AccessToken);
-  store_->Set("token.token_type", polled.result.TokenType);
+  store_->Set("token.id_token", polled.value.IdToken);
+  store_->Set("token.expires_in", polled.value.ExpiresIn);
+  store_->Set("token.refresh_token", polled.value.RefreshToken);
+  store_->Set("token.access_token", polled.value.AccessToken);
+  store_->Set("token.token_type", polled.value.TokenType);
   if (storeEndpoint) {
     // The active configuration's own entry: another configuration's endpoint is never touched.
     store_->Set("configs." + store_->GetString("active_config") + ".endpoint", Endpoint);
   }
   // A login that is not stored is no login for the next command.
   if (vandrel::Error err = store_->Write()) return utils::NewFatalError("Failed to write config", err);
-  message::Success("Login successful, welcome " + verified.claims.Name + "!");
+  message::Success("Login successful, welcome " + verified.value.Name + "!");
   utils::CheckForUpdate();
   return {};
 }
 
-utils::ClaimsResult Authenticator::ClaimsOffline() const {
+vandrel::Result<utils::JWTClaims> Authenticator::ClaimsOffline() const {
   return utils::ReadClaimsUnverified(store_->GetString("token.id_token"));
 }
 

@@ -26,7 +26,7 @@ class Authenticator {
   }
   vandrel::Error Authenticate();
   // The stored ID token's claims, unverified and without any request: for showing who is logged in.
-  utils::ClaimsResult ClaimsOffline() const;
+  vandrel::Result<utils::JWTClaims> ClaimsOffline() const;
 
  private:
   vandrel::Error deviceFlow(const utils::OIDCClient& client);

@@ -62,12 +62,12 @@ RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRe
       return out;
     }
   }
-  utils::TokenResult renewed = exchange(heldRefreshToken);
+  vandrel::Result<utils::OIDCResult> renewed = exchange(heldRefreshToken);
   if (renewed.err) {
     out.err = renewed.err;
     return out;
   }
-  out.tokens = renewed.result;
+  out.tokens = renewed.value;
   if (!out.inMemory) out.writeErr = store.WriteFileValues(locked.lock, StoredTokenValues(out.tokens));
   return out;
 }

@@ -17,7 +17,7 @@
 namespace auth {
 
 // The refresh-token grant; it bounds itself in time.
-using RefreshExchange = std::function<utils::TokenResult(const std::string& refreshToken)>;
+using RefreshExchange = std::function<vandrel::Result<utils::OIDCResult>(const std::string& refreshToken)>;
 
 // What a renewal does when the session cannot be stored: the lock file cannot be created (a
 // read-only folder or file system) or the configuration file cannot be read again.

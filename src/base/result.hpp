@@ -1,8 +1,6 @@
 #pragma once
-// A value or the error that kept it from being made. The value is absent whenever the error is set,
-// and may be absent without an error too (an answer without a body), which callers must allow for.
-
-#include <optional>
+// A value or the error that kept it from being made. When `err` is set, `value` is as default-made
+// and means nothing; a result whose value may also be absent without an error holds an optional.
 
 #include "base/error.hpp"
 
@@ -10,7 +8,7 @@ namespace vandrel {
 
 template <class T>
 struct [[nodiscard]] Result {
-  std::optional<T> value;
+  T value{};
   Error err;
 };
 

@@ -5,7 +5,7 @@
 
 namespace commands {
 
-CliConfigName NormalizeCliConfigName(std::string_view given, std::string_view typed) {
+vandrel::Result<std::string> NormalizeCliConfigName(std::string_view given, std::string_view typed) {
   if (typed.empty() || typed.find('.') != std::string_view::npos) {
     return {"", vandrel::NewError("Invalid value \"" + std::string(typed) + "\" for " + std::string(given) +
                                   ": a CLI config name must not be empty or contain \".\"")};

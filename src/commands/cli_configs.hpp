@@ -12,17 +12,13 @@
 
 #include "utils/settings/config_store.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace commands {
 
-struct CliConfigName {
-  std::string name;  // lower case
-  vandrel::Error err;
-};
-
 // `typed` in lower case; an empty name or one holding "." (which would address keys inside
 // another configuration) is refused, naming how the user gave it ("<config>", "--config").
-CliConfigName NormalizeCliConfigName(std::string_view given, std::string_view typed);
+vandrel::Result<std::string> NormalizeCliConfigName(std::string_view given, std::string_view typed);
 
 // The named configurations ("configs"), every layer applied.
 nlohmann::json CliConfigs(const utils::ConfigStore& store);

@@ -6,7 +6,7 @@ namespace commands {
 
 utils::Printable ReceivedJson(const std::optional<vandrel::HttpResponse>& response) {
   if (!response) return {};
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(response->body);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(response->body);
   return utils::Printable(std::move(parsed.value));
 }
 

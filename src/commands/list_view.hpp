@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "commands/env.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"
@@ -74,15 +75,6 @@ struct TableLayout {
 // The table: the header and the rows in header order.
 void PrintTable(Row header, std::vector<Row> rows, TableLayout layout = {});
 
-// The steps a list and a single record share up to the table: report the call (step 1), the
-// empty-result warning (2) and the raw output (3). Gives the content to tabulate, or nothing when
-// the run ends here, with `err` its failure.
-template <class V>
-struct Tabulate {
-  std::optional<V> content;
-  vandrel::Error err;
-};
-
 struct AnswerTexts {
   const std::string& emptyWarning;
   const std::string& failure;
@@ -94,8 +86,11 @@ struct AnswerTexts {
 // The answer's body as a JSON value, for -o json of a read that prints what it received.
 utils::Printable ReceivedJson(const std::optional<vandrel::HttpResponse>& response);
 
+// The steps a list and a single record share up to the table: report the call (step 1), the
+// empty-result warning (2) and the raw output (3). Gives the content to tabulate, or nothing when
+// the run ends here, with `err` its failure.
 template <class V, class Empty>
-Tabulate<V> ReadForTable(const Env& env, const AnswerTexts& texts, vandrel::ApiResult<std::optional<V>> result,
+vandrel::Result<std::optional<V>> ReadForTable(const Env& env, const AnswerTexts& texts, vandrel::ApiResult<std::optional<V>> result,
                          Empty isEmpty) {
   bool notFound = texts.notFoundIsEmpty && result.err && result.response && result.response->statusCode == 404;
   if (notFound) {
@@ -125,7 +120,7 @@ Tabulate<V> ReadForTable(const Env& env, const AnswerTexts& texts, vandrel::ApiR
 
 // Steps 1 to 3 for a list: the items to sort and tabulate, or nothing when the run ends there.
 template <class T>
-Tabulate<vandrel::List<T>> ListItems(const Env& env, const ListView<T>& view,
+vandrel::Result<std::optional<vandrel::List<T>>> ListItems(const Env& env, const ListView<T>& view,
                                      vandrel::ApiResult<std::optional<vandrel::List<T>>> result) {
   return ReadForTable(
       env, {view.emptyWarning, view.failure, view.warningOnFailure, view.notFoundIsEmpty, view.jsonAsReceived},

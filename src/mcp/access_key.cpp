@@ -11,7 +11,7 @@ std::optional<std::string> ProcessGetenv(const std::string& name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-AccessKeyResult ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv) {
+vandrel::Result<std::string> ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv) {
   std::string source = "--access-key";
   std::string value = flagValue;
   if (!flagSet) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace mcp {
 
@@ -15,11 +16,7 @@ namespace mcp {
 using Getenv = std::function<std::optional<std::string>(const std::string& name)>;
 std::optional<std::string> ProcessGetenv(const std::string& name);
 
-struct AccessKeyResult {
-  std::string key;  // "<key-id>:<secret>", trimmed; empty: use the stored login
-  vandrel::Error err;
-};
-
-AccessKeyResult ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv = ProcessGetenv);
+// "<key-id>:<secret>", trimmed; empty: use the stored login.
+vandrel::Result<std::string> ResolveAccessKey(bool flagSet, const std::string& flagValue, const Getenv& getenv = ProcessGetenv);
 
 }  // namespace mcp

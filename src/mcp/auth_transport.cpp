@@ -5,11 +5,11 @@ namespace mcp {
 namespace {
 
 // As the HTTP client reports a failed exchange, so that callers see method and address.
-vandrel::HttpResult Fail(const vandrel::HttpRequest& request, const vandrel::Error& cause) {
-  return {std::nullopt, vandrel::WrapTransportError(request.method, request.url, cause)};
+vandrel::Result<vandrel::HttpResponse> Fail(const vandrel::HttpRequest& request, const vandrel::Error& cause) {
+  return {{}, vandrel::WrapTransportError(request.method, request.url, cause)};
 }
 
-bool Refused(const vandrel::HttpResult& sent) { return !sent.err && sent.response->statusCode == 401; }
+bool Refused(const vandrel::Result<vandrel::HttpResponse>& sent) { return !sent.err && sent.value.statusCode == 401; }
 
 }  // namespace
 
@@ -29,9 +29,9 @@ const vandrel::Error& ErrAccessKeyRejected() {
 }
 
 bool sameOrigin(const std::string& url, const vandrel::ParsedURL& origin) {
-  vandrel::URLParseResult parsed = vandrel::ParseURL(url);
+  vandrel::Result<vandrel::ParsedURL> parsed = vandrel::ParseURL(url);
   if (parsed.err || origin.host.empty()) return false;
-  return vandrel::EqualFold(parsed.url.scheme, origin.scheme) && vandrel::EqualFold(parsed.url.host, origin.host);
+  return vandrel::EqualFold(parsed.value.scheme, origin.scheme) && vandrel::EqualFold(parsed.value.host, origin.host);
 }
 
 vandrel::HttpRequest withAuth(const vandrel::HttpRequest& request, const std::string& prefix, const std::string& token) {
@@ -40,20 +40,20 @@ vandrel::HttpRequest withAuth(const vandrel::HttpRequest& request, const std::st
   return copy;
 }
 
-vandrel::HttpResult authTransport::Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const {
+vandrel::Result<vandrel::HttpResponse> authTransport::Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const {
   // Anything else, a redirect's target included, goes out without the credentials.
   if (!sameOrigin(request.url, origin)) return base->Do(request, ctx);
   tokenSource::Credentials first = ts->current();
-  vandrel::HttpResult sent = base->Do(withAuth(request, first.tokenType, first.accessToken), ctx);
+  vandrel::Result<vandrel::HttpResponse> sent = base->Do(withAuth(request, first.tokenType, first.accessToken), ctx);
   // A 401 from another origin, after a redirect, says nothing about these credentials.
-  if (!Refused(sent) || !sameOrigin(sent.response->request.url, origin)) return sent;
+  if (!Refused(sent) || !sameOrigin(sent.value.request.url, origin)) return sent;
   if (ts->pinned) return Fail(request, ErrAccessKeyRejected());
 
   // Requests hold their bodies in memory, so the same request can be sent again.
-  RenewedToken renewed = ts->refresh(first);
+  vandrel::Result<std::string> renewed = ts->refresh(first);
   if (renewed.err) renewed = ts->reloadFromDisk(first.accessToken);
   if (renewed.err) return Fail(request, ErrSessionExpired());
-  vandrel::HttpResult again = base->Do(withAuth(request, ts->current().tokenType, renewed.token), ctx);
+  vandrel::Result<vandrel::HttpResponse> again = base->Do(withAuth(request, ts->current().tokenType, renewed.value), ctx);
   if (Refused(again)) return Fail(request, ErrSessionExpired());
   return again;
 }

@@ -21,7 +21,7 @@ class authTransport : public vandrel::HttpClient {
   std::shared_ptr<tokenSource> ts;
   vandrel::ParsedURL origin;  // the endpoint
 
-  vandrel::HttpResult Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const override;
+  vandrel::Result<vandrel::HttpResponse> Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const override;
 };
 
 // Scheme and host with port equal, ignoring letter case.

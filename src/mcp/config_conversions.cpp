@@ -34,11 +34,11 @@ operations::Result<std::string> encodeConfigDataValue(const std::string& key, co
     return {std::nullopt, vandrel::NewError(EntryName(key) + " must use either value or value_base64, not both")};
   }
   if (value.empty() && !valueBase64.empty()) {
-    utils::Base64Result decoded = utils::Base64DecodeSkippingLineBreaks(valueBase64);
+    vandrel::Result<std::string> decoded = utils::Base64DecodeSkippingLineBreaks(valueBase64);
     if (decoded.err) {
       return {std::nullopt, vandrel::WrapPrefix(EntryName(key) + " value_base64 is not valid base64", decoded.err)};
     }
-    return {utils::Base64Encode(decoded.bytes), vandrel::Error()};
+    return {utils::Base64Encode(decoded.value), vandrel::Error()};
   }
   return {utils::Base64Encode(value), vandrel::Error()};
 }
@@ -51,14 +51,14 @@ operations::Result<vandrel::List<ConfigDataEntryOutput>> configDataOutputFromAPI
     ConfigDataEntryOutput& converted = out.emplace_back();
     converted.SetKey(entry.GetKey());
     if (!withValues || !entry.HasValue()) continue;
-    utils::Base64Result decoded = utils::Base64DecodeSkippingLineBreaks(entry.GetValue());
+    vandrel::Result<std::string> decoded = utils::Base64DecodeSkippingLineBreaks(entry.GetValue());
     if (decoded.err) {
       return {std::nullopt, vandrel::WrapPrefix(EntryName(entry.GetKey()) + " value is not valid base64", decoded.err)};
     }
-    if (isPrintableConfigData(decoded.bytes)) {
-      converted.SetValue(std::move(decoded.bytes));
+    if (isPrintableConfigData(decoded.value)) {
+      converted.SetValue(std::move(decoded.value));
     } else {
-      converted.SetValueBase64(utils::Base64Encode(decoded.bytes));
+      converted.SetValueBase64(utils::Base64Encode(decoded.value));
       converted.SetBinary(true);
     }
   }

@@ -195,14 +195,14 @@ Writer::Writer(int fd, std::function<void()> onFailure)
 Writer::~Writer() { Close(std::chrono::steady_clock::now()); }
 
 vandrel::Error Writer::Write(const Message& message) {
-  vandrel::JsonText text = vandrel::WriteJson(message);
+  vandrel::Result<std::string> text = vandrel::WriteJson(message);
   if (text.err) return text.err;
-  text.text += '\n';
+  text.value += '\n';
   std::lock_guard lock(state_->mu);
   if (state_->failed) return state_->failed;
   if (state_->closed) return vandrel::NewError("write: the session has ended");
-  state_->unsent += text.text.size();
-  state_->queue.push_back(std::move(text.text));
+  state_->unsent += text.value.size();
+  state_->queue.push_back(std::move(text.value));
   state_->changed.notify_all();
   return vandrel::Error();
 }

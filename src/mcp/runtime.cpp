@@ -51,7 +51,7 @@ std::string Quoted(const std::string& text) {
 
 std::string Runtime::AuthMethod() const { return ts->current().tokenType == "access-key" ? "access-key" : "login"; }
 
-RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store) {
+vandrel::Result<std::shared_ptr<Runtime>> NewRuntime(const std::string& accessKey, utils::ConfigStore& store) {
   std::string endpoint = utils::GetActiveEndpoint(store);
   if (endpoint.empty()) {
     return {nullptr, vandrel::NewError(accessKey.empty()
@@ -59,7 +59,7 @@ RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store
                                            : "no endpoint configured for the active profile; set one with `vandrel "
                                              "set cli-config --endpoint <url>`")};
   }
-  vandrel::URLParseResult parsed = vandrel::ParseURL(endpoint);
+  vandrel::Result<vandrel::ParsedURL> parsed = vandrel::ParseURL(endpoint);
   if (parsed.err) {
     return {nullptr, vandrel::Wrap("invalid endpoint " + Quoted(endpoint) + " for the active profile: " +
                                        parsed.err.Message(),
@@ -73,21 +73,21 @@ RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store
   if (!accessKey.empty()) {
     ts = std::make_shared<tokenSource>("access-key", accessKey, "", true);
   } else {
-    TokenSourceResult made = newTokenSource(endpoint, store);
+    vandrel::Result<std::shared_ptr<tokenSource>> made = newTokenSource(endpoint, store);
     if (made.err) return {nullptr, made.err};
-    ts = made.source;
+    ts = made.value;
   }
-  ts->origin = parsed.url;
+  ts->origin = parsed.value;
   ts->reportWriteFailure = ReportOnStderr;
   ts->reportInMemory = ReportInMemoryOnStderr;
   if (ts->current().tokenType == "access-key") {
-    if (vandrel::Error err = CheckAccessKeyTransport(parsed.url)) return {nullptr, err};
+    if (vandrel::Error err = CheckAccessKeyTransport(parsed.value)) return {nullptr, err};
   }
 
   auto transport = std::make_shared<authTransport>();
   transport->base = vandrel::PlatformDefaultClient();
   transport->ts = ts;
-  transport->origin = parsed.url;
+  transport->origin = parsed.value;
 
   auto cfg = vandrel::NewConfiguration();
   cfg->UserAgent = version::MCPAgent();

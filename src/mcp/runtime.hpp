@@ -9,6 +9,7 @@
 #include "utils/settings/config_store.hpp"
 #include "vandrel/client.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace mcp {
 
@@ -24,18 +25,14 @@ class Runtime {
   std::string AuthMethod() const;
 
  private:
-  friend struct RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store);
+  friend vandrel::Result<std::shared_ptr<Runtime>> NewRuntime(const std::string& accessKey, utils::ConfigStore& store);
   std::shared_ptr<vandrel::APIClient> client;
   std::shared_ptr<tokenSource> ts;
 };
 
-struct RuntimeResult {
-  std::shared_ptr<Runtime> runtime;
-  vandrel::Error err;  // a start-up error: serving must not begin
-};
-
 // `accessKey` as ResolveAccessKey gave it; empty: the credentials stored in `store`. A login
 // session needs its identity provider now, for renewal later; an access key needs no network.
-RuntimeResult NewRuntime(const std::string& accessKey, utils::ConfigStore& store = utils::Config());
+// An error is one of start-up: serving must not begin.
+vandrel::Result<std::shared_ptr<Runtime>> NewRuntime(const std::string& accessKey, utils::ConfigStore& store = utils::Config());
 
 }  // namespace mcp

@@ -40,13 +40,13 @@ bool HasType(const nlohmann::json& value, const std::string& type) {
 }
 
 std::string Text(const nlohmann::json& value) {
-  vandrel::JsonText text = vandrel::WriteJson(value);
-  return text.err ? KindOf(value) : text.text;
+  vandrel::Result<std::string> text = vandrel::WriteJson(value);
+  return text.err ? KindOf(value) : text.value;
 }
 
 std::string Text(const Schema& value) {
-  vandrel::JsonText text = vandrel::WriteJson(value);
-  return text.text;
+  vandrel::Result<std::string> text = vandrel::WriteJson(value);
+  return text.value;
 }
 
 // -1, 0 or 1 as `value` is below, at or above `bound` (both numbers; every bound SchemaOf writes

@@ -43,10 +43,10 @@ const char* const kLogLevels[] = {"debug", "info", "notice", "warning", "error",
 // writes it, so that a cancellation naming 1.0 as 1 still finds it.
 std::string IdKey(const nlohmann::json& id) {
   if (std::optional<std::string> digits = vandrel::NumberText(id)) {
-    vandrel::JsonValueResult number = vandrel::ParseJson(*digits);
-    if (!number.err) return vandrel::WriteJson(number.value).text;
+    vandrel::Result<nlohmann::json> number = vandrel::ParseJson(*digits);
+    if (!number.err) return vandrel::WriteJson(number.value).value;
   }
-  return vandrel::WriteJson(id).text;
+  return vandrel::WriteJson(id).value;
 }
 
 bool ValidId(const nlohmann::json& id) {
@@ -358,7 +358,7 @@ std::optional<Request> ParseRequest(Session& session, std::string& line) {
     numberId = NumberId(std::string_view(line).substr(span->offset, span->length));
     if (numberId) line.replace(span->offset, span->length, "0");
   }
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(line);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(line);
   if (parsed.err) return Refuse(session, ErrorReply(nullptr, kParseError, "parse error: " + parsed.err.Message()));
   const nlohmann::json& message = parsed.value;
   if (message.is_array()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "batches are not supported"));

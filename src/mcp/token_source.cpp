@@ -32,7 +32,7 @@ vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint) {
                            "; use an https endpoint (plain http is only accepted for localhost)");
 }
 
-TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore& store) {
+vandrel::Result<std::shared_ptr<tokenSource>> newTokenSource(const std::string& endpoint, utils::ConfigStore& store) {
   std::string type = store.GetString("token.token_type");
   std::string token = store.GetString("token.access_token");
   if (type == "access-key") {
@@ -46,13 +46,13 @@ TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore
   }
   std::string refresh = store.GetString("token.refresh_token");
   if (token.empty() && refresh.empty()) return {nullptr, vandrel::NewError("not logged in; run `vandrel login` first")};
-  utils::OIDCClientResult made = utils::NewOIDCClient(store.GetString("oidc_id"), endpoint);
+  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient(store.GetString("oidc_id"), endpoint);
   if (made.err) {
     return {nullptr, vandrel::Wrap("failed to reach the identity provider at " + endpoint + ": " + made.err.Message(),
                                    made.err)};
   }
   auto source = std::make_shared<tokenSource>(type.empty() ? "Bearer" : type, token, refresh, false);
-  source->oidc = std::move(made.client);
+  source->oidc = std::move(made.value);
   source->store = &store;
   return {source, {}};
 }
@@ -62,13 +62,13 @@ tokenSource::Credentials tokenSource::current() const {
   return {tokenType, accessToken, renewals};
 }
 
-RenewedToken tokenSource::refresh(const Credentials& sent) {
+vandrel::Result<std::string> tokenSource::refresh(const Credentials& sent) {
   std::unique_lock<std::mutex> lock(mu);
   for (;;) {
     if (accessToken != sent.accessToken) return {accessToken, {}};
     // A renewal that ended after the refused request went out and left its token in place failed:
     // trying again at once would send the same refresh token, which the provider may have spent.
-    if (renewals != sent.renewals) return lastFailure ? RenewedToken{"", lastFailure} : RenewedToken{accessToken, {}};
+    if (renewals != sent.renewals) return lastFailure ? vandrel::Result<std::string>{"", lastFailure} : vandrel::Result<std::string>{accessToken, {}};
     if (!renewing) break;
     // Bounded by the renewal's own lock wait and exchange deadline.
     renewalEnded.wait(lock, [this] { return !renewing; });
@@ -121,7 +121,7 @@ vandrel::Error tokenSource::take(const auth::RenewalOutcome& renewed) {
   return {};
 }
 
-RenewedToken tokenSource::reloadFromDisk(const std::string& staleToken) {
+vandrel::Result<std::string> tokenSource::reloadFromDisk(const std::string& staleToken) {
   std::lock_guard<std::mutex> lock(mu);
   if (accessToken != staleToken) return {accessToken, {}};
   if (!store) return {"", vandrel::NewError("no configuration file to reload")};
@@ -150,7 +150,7 @@ vandrel::Error tokenSource::adopt(const std::string& type, const std::string& to
   return {};
 }
 
-utils::TokenResult exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken) {
+vandrel::Result<utils::OIDCResult> exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken) {
   utils::RefreshGrant grant = oidc.ExchangeRefreshToken(refreshToken);
   if (grant.status != 0 && grant.status != 200) {
     return {{}, vandrel::Wrap("token refresh failed: " + grant.token.err.Message(), grant.token.err)};

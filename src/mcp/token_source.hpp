@@ -19,14 +19,10 @@
 #include "utils/settings/config_store.hpp"
 #include "utils/oidc_client.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/url.hpp"
 
 namespace mcp {
-
-struct RenewedToken {
-  std::string token;
-  vandrel::Error err;
-};
 
 class tokenSource {
  public:
@@ -44,9 +40,9 @@ class tokenSource {
   // The token to use instead of the refused `sent` credentials: the one another call obtained
   // meanwhile, the stored one another process renewed, or a new one from the provider; or the
   // failure of the renewal that was running or ended since `sent` was read.
-  RenewedToken refresh(const Credentials& sent);
+  vandrel::Result<std::string> refresh(const Credentials& sent);
   // The token to use instead of `staleToken`, re-read from the configuration file.
-  RenewedToken reloadFromDisk(const std::string& staleToken);
+  vandrel::Result<std::string> reloadFromDisk(const std::string& staleToken);
 
   // Set at construction, never changed afterwards.
   const bool pinned;
@@ -78,18 +74,13 @@ class tokenSource {
   std::string refreshToken;
 };
 
-struct TokenSourceResult {
-  std::shared_ptr<tokenSource> source;
-  vandrel::Error err;
-};
-
 // The source for the credentials stored for `endpoint`: a stored access key, or the login session
 // with the identity provider discovered through the endpoint.
-TokenSourceResult newTokenSource(const std::string& endpoint, utils::ConfigStore& store);
+vandrel::Result<std::shared_ptr<tokenSource>> newTokenSource(const std::string& endpoint, utils::ConfigStore& store);
 
 // The refresh-token grant of the login session, within 10 s so that a hung provider cannot stall
 // every call waiting for the lock; its own request, sent through the shared HTTP client.
-utils::TokenResult exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken);
+vandrel::Result<utils::OIDCResult> exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken);
 
 // The refusal of an access key to a plain-http endpoint that is not this machine, or no error.
 vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint);

@@ -19,14 +19,14 @@ Message TextContent(const std::string& text) {
 
 Message ErrorResult(const std::string& text) { return {{"content", TextContent(text)}, {"isError", true}}; }
 
-Message SuccessResult(const vandrel::JsonValueResult& output, const std::optional<std::string>& text) {
+Message SuccessResult(const vandrel::Result<nlohmann::json>& output, const std::optional<std::string>& text) {
   if (output.err) return ErrorResult(output.err.Message());
   if (text && output.value.is_object()) {
     return {{"content", TextContent(*text)}, {"structuredContent", vandrel::ToJsonDocument(output.value)}};
   }
-  vandrel::JsonText json = vandrel::WriteJson(output.value);
+  vandrel::Result<std::string> json = vandrel::WriteJson(output.value);
   if (json.err) return ErrorResult(json.err.Message());
-  return {{"content", TextContent(json.text)}, {"structuredContent", vandrel::ToJsonDocument(output.value)}};
+  return {{"content", TextContent(json.value)}, {"structuredContent", vandrel::ToJsonDocument(output.value)}};
 }
 
 ToolDefinition CatalogueDefinition(std::string_view name, std::string description, Schema inputSchema) {

@@ -66,7 +66,7 @@ using ToolHandler = std::function<ToolResult<Out>(const ToolCall& call, const In
 // {"content":[{"type":"text","text":text}],"isError":true}
 Message ErrorResult(const std::string& text);
 // The output as structuredContent, and as the text content unless `text` is given.
-Message SuccessResult(const vandrel::JsonValueResult& output, const std::optional<std::string>& text);
+Message SuccessResult(const vandrel::Result<nlohmann::json>& output, const std::optional<std::string>& text);
 // The definition for `name` with its catalogue title and annotations; a name the catalogue lacks
 // is a programming error that stops the program at start-up.
 ToolDefinition CatalogueDefinition(std::string_view name, std::string description, Schema inputSchema);

@@ -273,9 +273,9 @@ ManifestJson ManifestToJson(std::string_view manifest) {
       return encodeFailure(vandrel::NewError(converter.encodeError));
     }
   }
-  vandrel::JsonText text = vandrel::WriteJson(value);
+  vandrel::Result<std::string> text = vandrel::WriteJson(value);
   if (text.err) return encodeFailure(text.err);
-  return {std::move(text.text), vandrel::Error(), ManifestFailure::None};
+  return {std::move(text.value), vandrel::Error(), ManifestFailure::None};
 }
 
 }  // namespace operations

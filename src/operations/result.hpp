@@ -7,6 +7,8 @@
 // The context reaches every REST call the operation makes; the options record comes by value and
 // is checked before any request; errors are values, nothing is thrown, nothing is printed.
 
+#include <optional>
+
 #include "base/result.hpp"
 
 namespace vandrel {
@@ -20,7 +22,8 @@ namespace operations {
 using Ctx = vandrel::Context;
 using Client = vandrel::APIClient;
 
+// An operation's value may be absent without an error too: an answer without a body.
 template <class T>
-using Result = vandrel::Result<T>;
+using Result = vandrel::Result<std::optional<T>>;
 
 }  // namespace operations

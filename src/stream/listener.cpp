@@ -27,7 +27,7 @@ int PortOf(const sockaddr_storage& address) {
 
 }  // namespace
 
-ListenerResult createDeviceListener(const std::string& address, int port) {
+vandrel::Result<Listener> createDeviceListener(const std::string& address, int port) {
   const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" + std::to_string(port);
   if (port < 0 || port > 65535) return {{}, vandrel::NewError("listen tcp " + where + ": invalid port")};
   addrinfo hints{};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace stream {
 
@@ -16,13 +17,8 @@ struct Listener {
   int port = 0;    // the port it is bound to (the system's choice for 0)
 };
 
-struct ListenerResult {
-  Listener listener;
-  vandrel::Error err;
-};
-
 // Listens on `address`:`port` over TCP.
-ListenerResult createDeviceListener(const std::string& address, int port);
+vandrel::Result<Listener> createDeviceListener(const std::string& address, int port);
 
 class LocalConn;
 

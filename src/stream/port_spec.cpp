@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "stream/port_spec.hpp"
 
 #include <charconv>
@@ -7,13 +8,8 @@ namespace stream {
 
 namespace {
 
-struct Number {
-  int value = 0;
-  vandrel::Error err;
-};
-
 // A decimal integer with an optional sign, as ports are written.
-Number ParseInt(const std::string& text) {
+vandrel::Result<int> ParseInt(const std::string& text) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   if (begin != end && *begin == '+') ++begin;
@@ -39,7 +35,7 @@ PortSpecResult ParsePortSpec(const std::optional<std::string>& text) {
     pos = colon + 1;
   }
   auto parse = [&](const std::string& part, const char* failure, int& into) {
-    Number n = ParseInt(part);
+    vandrel::Result<int> n = ParseInt(part);
     if (n.err && !result.err) {
       result.err = n.err;
       result.failure = failure;

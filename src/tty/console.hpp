@@ -7,6 +7,7 @@
 
 #include "tty/terminal_size.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace tty {
 
@@ -21,23 +22,15 @@ bool IsTerminal(int fd);
 // WT_SESSION does; on this platform every terminal does.
 bool UnderstandsColorCodes();
 
-struct RawModeResult {
-  SavedMode saved;  // the mode before the switch
-  vandrel::Error err;
-};
 // Switches the console behind `fd` to raw input: no line editing, no echo, and the interrupt key
 // reaches the reader as a byte instead of raising a signal. Output processing is left alone so
-// that local message lines still start at the first column.
-RawModeResult MakeRaw(int fd);
+// that local message lines still start at the first column. Gives the mode before the switch.
+vandrel::Result<SavedMode> MakeRaw(int fd);
 
 // Puts a saved input mode back on `fd`.
 vandrel::Error RestoreMode(int fd, const SavedMode& saved);
 
-struct WindowSizeResult {
-  TerminalSize size;
-  vandrel::Error err;
-};
 // The visible size of the console window behind `fd`, in character cells.
-WindowSizeResult WindowSize(int fd);
+vandrel::Result<TerminalSize> WindowSize(int fd);
 
 }  // namespace tty

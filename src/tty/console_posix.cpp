@@ -24,7 +24,7 @@ bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 bool UnderstandsColorCodes() { return true; }
 
-RawModeResult MakeRaw(int fd) {
+vandrel::Result<SavedMode> MakeRaw(int fd) {
   termios attributes{};
   if (::tcgetattr(fd, &attributes) != 0) return {nullptr, SystemError("cannot read the terminal mode")};
   auto saved = std::make_shared<InputMode>(InputMode{attributes});
@@ -44,7 +44,7 @@ vandrel::Error RestoreMode(int fd, const SavedMode& saved) {
   return {};
 }
 
-WindowSizeResult WindowSize(int fd) {
+vandrel::Result<TerminalSize> WindowSize(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {{}, SystemError("cannot read the terminal size")};
   return {{size.ws_col, size.ws_row}, {}};

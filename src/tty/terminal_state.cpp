@@ -9,21 +9,21 @@
 
 namespace tty {
 
-UpdateSizeResult UpdateSize(TerminalState& state) {
+vandrel::Result<bool> UpdateSize(TerminalState& state) {
   const TerminalSize before = state.Size;
-  WindowSizeResult read = WindowSize(state.StdOutFd);
+  vandrel::Result<TerminalSize> read = WindowSize(state.StdOutFd);
   if (read.err) {
     if (vandrel::Error restore = RestoreMode(state.StdInFd, state.StateBlob)) return {false, restore};
     return {false, read.err};
   }
-  if (read.size == before) return {false, {}};
-  state.Size = read.size;
+  if (read.value == before) return {false, {}};
+  state.Size = read.value;
   return {true, {}};
 }
 
 std::function<vandrel::Error(std::string& json)> SizeReader(TerminalState state) {
   return [state](std::string& json) mutable {
-    UpdateSizeResult update = UpdateSize(state);
+    vandrel::Result<bool> update = UpdateSize(state);
     if (update.err) return update.err;
     json = ToJson(state.Size);
     return vandrel::Error();
@@ -31,11 +31,11 @@ std::function<vandrel::Error(std::string& json)> SizeReader(TerminalState state)
 }
 
 vandrel::Error EnableRawMode(TerminalState& state) {
-  RawModeResult raw = MakeRaw(state.StdInFd);
+  vandrel::Result<SavedMode> raw = MakeRaw(state.StdInFd);
   if (raw.err) return raw.err;
-  state.StateBlob = raw.saved;
+  state.StateBlob = raw.value;
   const int fd = state.StdInFd;
-  const SavedMode saved = raw.saved;
+  const SavedMode saved = raw.value;
   utils::AddSignalListener({SIGINT}, [fd, saved](int) {
     vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
     utils::Exit(0);

@@ -11,6 +11,7 @@
 #include "tty/console.hpp"
 #include "tty/terminal_size.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace tty {
 
@@ -22,14 +23,9 @@ struct TerminalState {
   bool Initialised = false;
 };
 
-struct UpdateSizeResult {
-  bool changed = false;
-  vandrel::Error err;
-};
-
 // Reads the window size behind StdOutFd into Size. When the size cannot be read the saved input
 // mode is put back first, since the session cannot follow the console any more.
-UpdateSizeResult UpdateSize(TerminalState& state);
+vandrel::Result<bool> UpdateSize(TerminalState& state);
 
 // Reads the console's size anew on each call (UpdateSize on its own copy of `state`) into the
 // JSON text of ToJson, for the size task of an exec session.

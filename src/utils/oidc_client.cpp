@@ -18,7 +18,7 @@ constexpr std::int64_t kSlowDownStep = 5;
 
 vandrel::Error Fail(const std::string& text) { return vandrel::MakeError<Err>(text); }
 
-vandrel::HttpResult Send(const std::shared_ptr<vandrel::HttpClient>& http, const std::string& method,
+vandrel::Result<vandrel::HttpResponse> Send(const std::shared_ptr<vandrel::HttpClient>& http, const std::string& method,
                          const std::string& url, const vandrel::QueryValues& form, const vandrel::Context& ctx) {
   vandrel::HttpRequest request;
   request.method = method;
@@ -64,12 +64,12 @@ std::string ProviderErrorCode(const std::string& body) {
 
 }  // namespace
 
-OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url) {
+vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::string& url) {
   OIDCClient client;
   client.ID = id;
   if (url.empty()) return {std::move(client), {}};
   message::Debug("Authenticating against", url);
-  vandrel::HttpResult sent = Send(nullptr, "GET", url + "/.well-known/openid-configuration", {}, Limited());
+  vandrel::Result<vandrel::HttpResponse> sent = Send(nullptr, "GET", url + "/.well-known/openid-configuration", {}, Limited());
   if (sent.err) {
     message::Debug(sent.err);
     if (sent.err.Is(vandrel::ErrDeadlineExceeded())) return {{}, Fail("Please check your network connection")};
@@ -79,7 +79,7 @@ OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url) {
   // still names its addresses.
   nlohmann::json o;
   OIDCConfig& c = client.Config;
-  vandrel::Error err = ParseObject(sent.response->body, o);
+  vandrel::Error err = ParseObject(sent.value.body, o);
   for (const auto& [key, field] : {std::pair{"device_authorization_endpoint", &c.DeviceAuthorizationEndpoint},
                                    std::pair{"token_endpoint", &c.TokenEndpoint}, std::pair{"jwks_uri", &c.JwksUri},
                                    std::pair{"issuer", &c.Issuer}}) {
@@ -93,14 +93,14 @@ OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url) {
   return {std::move(client), {}};
 }
 
-DeviceFlowResult OIDCClient::InitDeviceFlow() const {
+vandrel::Result<DeviceFlowResponse> OIDCClient::InitDeviceFlow() const {
   vandrel::QueryValues form = {{"client_id", {ID}}, {"scope", {"openid profile email offline_access"}}};
-  vandrel::HttpResult sent = Send(Http, "POST", Config.DeviceAuthorizationEndpoint, form, Limited());
+  vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.DeviceAuthorizationEndpoint, form, Limited());
   if (sent.err) {
     message::Debug(sent.err);
     return {{}, Fail("Failed to get device flow response")};
   }
-  const vandrel::HttpResponse& answer = *sent.response;
+  const vandrel::HttpResponse& answer = sent.value;
   if (answer.statusCode < 200 || answer.statusCode >= 300) {
     std::string provider = ProviderError(answer.body);
     return {{}, Fail("Device authorization failed: " + answer.status + (provider.empty() ? "" : ": " + provider))};
@@ -125,7 +125,7 @@ DeviceFlowResult OIDCClient::InitDeviceFlow() const {
   return {std::move(r), {}};
 }
 
-TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const {
+vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const {
   const vandrel::Timestamp start = Clock->Now();
   std::int64_t interval = response.Interval > 0 ? response.Interval : kDefaultInterval;
   vandrel::QueryValues form = {{"grant_type", {"urn:ietf:params:oauth:grant-type:device_code"}},
@@ -135,15 +135,15 @@ TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const
   for (;;) {
     result = OIDCResult();
     // No deadline of its own: the user may take a while, and the interrupt key ends the wait.
-    vandrel::HttpResult sent = Send(Http, "POST", Config.TokenEndpoint, form, vandrel::Context());
+    vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.TokenEndpoint, form, vandrel::Context());
     CheckErr(sent.err, "Failed to get token response", false, true);
-    if (sent.response) {
-      CheckErr(DecodeResult(sent.response->body, result), "Failed to decode token response", false, true);
-      if (sent.response->statusCode == 200) break;
-      std::string code = ProviderErrorCode(sent.response->body);
+    if (!sent.err) {
+      CheckErr(DecodeResult(sent.value.body, result), "Failed to decode token response", false, true);
+      if (sent.value.statusCode == 200) break;
+      std::string code = ProviderErrorCode(sent.value.body);
       if (code == "slow_down") interval += kSlowDownStep;
       if (code == "access_denied" || code == "expired_token") {
-        return {OIDCResult(), Fail("The identity provider ended the login: " + ProviderError(sent.response->body))};
+        return {OIDCResult(), Fail("The identity provider ended the login: " + ProviderError(sent.value.body))};
       }
     }
     if (Between(start, Clock->Now()) > std::chrono::seconds(response.ExpiresIn)) break;
@@ -153,33 +153,33 @@ TokenResult OIDCClient::PollDeviceFlow(const DeviceFlowResponse& response) const
   return {std::move(result), {}};
 }
 
-ClaimsResult OIDCClient::VerifyToken(const std::string& idToken) const {
+vandrel::Result<JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
   vandrel::Error err;
   nlohmann::json jwks;
-  vandrel::HttpResult sent = Send(Http, "GET", Config.JwksUri, {}, Limited());
+  vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "GET", Config.JwksUri, {}, Limited());
   if (sent.err) {
     err = sent.err;
-  } else if (sent.response->statusCode != 200) {
-    err = Fail("failed to fetch the key set: " + sent.response->status);
+  } else if (sent.value.statusCode != 200) {
+    err = Fail("failed to fetch the key set: " + sent.value.status);
   } else {
-    err = ParseObject(sent.response->body, jwks);
+    err = ParseObject(sent.value.body, jwks);
   }
-  JwtResult parsed;
+  vandrel::Result<Jwt> parsed;
   if (!err) {
     parsed = ParseJwt(idToken);
     err = parsed.err;
   }
-  if (!err) err = VerifyJwt(parsed.token, jwks, std::chrono::system_clock::now());
+  if (!err) err = VerifyJwt(parsed.value, jwks, std::chrono::system_clock::now());
   if (err) {
     CheckErr(err, "Failed to parse jwks token", false, true);
     return {{}, err};
   }
-  JWTClaims claims = ClaimsFrom(parsed.token.claims);
+  JWTClaims claims = ClaimsFrom(parsed.value.claims);
   claims.Valid = true;
   return {std::move(claims), {}};
 }
 
-TokenResult OIDCClient::RefreshToken(const std::string& refreshToken) const {
+vandrel::Result<OIDCResult> OIDCClient::RefreshToken(const std::string& refreshToken) const {
   message::Debug("Refreshing token");
   RefreshGrant grant = ExchangeRefreshToken(refreshToken);
   if (grant.status == 0) return {{}, NewFatalError("Failed to get refresh token response", grant.token.err)};
@@ -188,20 +188,20 @@ TokenResult OIDCClient::RefreshToken(const std::string& refreshToken) const {
 
 RefreshGrant OIDCClient::ExchangeRefreshToken(const std::string& refreshToken) const {
   vandrel::QueryValues form = {{"grant_type", {"refresh_token"}}, {"refresh_token", {refreshToken}}, {"client_id", {ID}}};
-  vandrel::HttpResult sent = Send(Http, "POST", Config.TokenEndpoint, form, Limited());
+  vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.TokenEndpoint, form, Limited());
   if (sent.err) return {{{}, sent.err}, 0};
-  int status = sent.response->statusCode;
-  if (status != 200) return {{{}, Fail(sent.response->status)}, status};
+  int status = sent.value.statusCode;
+  if (status != 200) return {{{}, Fail(sent.value.status)}, status};
   OIDCResult result;
-  if (vandrel::Error e = DecodeResult(sent.response->body, result)) return {{{}, e}, status};
+  if (vandrel::Error e = DecodeResult(sent.value.body, result)) return {{{}, e}, status};
   return {{std::move(result), {}}, status};
 }
 
-ClaimsResult ReadClaimsUnverified(const std::string& idToken) {
-  JwtResult parsed = ParseJwt(idToken);
+vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken) {
+  vandrel::Result<Jwt> parsed = ParseJwt(idToken);
   if (parsed.err) return {{}, parsed.err};
   nlohmann::json claims = {{"sub", "subject"}, {"iss", "issuer"}, {"aud", "audience"}, {"email", "email"}};
-  for (const auto& [key, value] : parsed.token.claims.items()) claims[key] = value;
+  for (const auto& [key, value] : parsed.value.claims.items()) claims[key] = value;
   return {ClaimsFrom(claims), {}};
 }
 

@@ -11,6 +11,7 @@
 
 #include "utils/settings/jwt.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "utils/formats/clock.hpp"
 #include "vandrel/http.hpp"
 
@@ -40,18 +41,8 @@ struct OIDCResult {
   std::string IdToken;        // "id_token"
 };
 
-struct DeviceFlowResult {
-  DeviceFlowResponse response;
-  vandrel::Error err;
-};
-
-struct TokenResult {
-  OIDCResult result;
-  vandrel::Error err;  // from polling: only when the provider ended the login
-};
-
 struct RefreshGrant {
-  TokenResult token;
+  vandrel::Result<OIDCResult> token;
   int status = 0;  // the answer's status code; 0 when the request could not be sent
 };
 
@@ -65,32 +56,28 @@ class OIDCClient {
 
   // Fails when the provider refuses (a status other than success, or no device code): such an
   // answer would only lead to empty instructions and polling for nothing.
-  DeviceFlowResult InitDeviceFlow() const;
+  vandrel::Result<DeviceFlowResponse> InitDeviceFlow() const;
   // Polls at once, then every interval, until the tokens come, the code expires, or the provider
   // ends the login ("access_denied", "expired_token"); "slow_down" widens the interval by 5 s.
-  // An expired code gives empty tokens and no error: they fail verification.
-  TokenResult PollDeviceFlow(const DeviceFlowResponse& response) const;
+  // An expired code gives empty tokens and no error: they fail verification. The error is set
+  // only when the provider ended the login.
+  vandrel::Result<OIDCResult> PollDeviceFlow(const DeviceFlowResponse& response) const;
   // Fetches the key set anew and checks the token; claims only on success.
-  ClaimsResult VerifyToken(const std::string& idToken) const;
+  vandrel::Result<JWTClaims> VerifyToken(const std::string& idToken) const;
   // The refresh-token grant, bounded by the 10 s deadline. A status other than 200 is returned as
   // its status line; a request that could not be sent as a FatalError, for the command line stops
   // there.
-  TokenResult RefreshToken(const std::string& refreshToken) const;
+  vandrel::Result<OIDCResult> RefreshToken(const std::string& refreshToken) const;
   // The same grant without the debug line, the failed send returned as it is.
   RefreshGrant ExchangeRefreshToken(const std::string& refreshToken) const;
 };
 
-struct OIDCClientResult {
-  OIDCClient client;
-  vandrel::Error err;
-};
-
 // Discovers the provider at `url` + "/.well-known/openid-configuration" within 10 s; with an empty
 // `url` nothing is sent and the client has only its id.
-OIDCClientResult NewOIDCClient(const std::string& id, const std::string& url);
+vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::string& url);
 
 // The claims of a token without any check, for showing who is logged in. Claims the token lacks
 // read "subject", "issuer", "audience" and "email"; Valid stays false.
-ClaimsResult ReadClaimsUnverified(const std::string& idToken);
+vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken);
 
 }  // namespace utils

@@ -57,14 +57,14 @@ class Printable {
   }
 
   // Compact JSON without a line break: records encode themselves, keys ascending at every depth.
-  vandrel::JsonText Json() const { return json_(); }
+  vandrel::Result<std::string> Json() const { return json_(); }
   // Block-style YAML: records field by field in declared order, absent optional fields left out,
   // "additionalproperties" last; maps with ascending keys.
-  YamlText Yaml() const { return yaml_(); }
+  vandrel::Result<std::string> Yaml() const { return yaml_(); }
 
  private:
-  std::function<vandrel::JsonText()> json_;
-  std::function<YamlText()> yaml_;
+  std::function<vandrel::Result<std::string>()> json_;
+  std::function<vandrel::Result<std::string>()> yaml_;
 };
 
 }  // namespace utils

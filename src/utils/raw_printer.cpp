@@ -9,7 +9,7 @@ nlohmann::json ResponseValue(const vandrel::HttpResponse& response) {
   nlohmann::json value = {{"status", response.status}, {"status_code", response.statusCode}};
   if (response.body.empty()) return value;
   if (vandrel::NamesJson(vandrel::HeaderValue(response.headers, "Content-Type"))) {
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(response.body);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(response.body);
     if (!parsed.err) {
       value["body"] = std::move(parsed.value);
       return value;
@@ -20,18 +20,18 @@ nlohmann::json ResponseValue(const vandrel::HttpResponse& response) {
 }
 
 vandrel::Error jsonBuilder::Print() const {
-  vandrel::JsonText json = content_.Json();
+  vandrel::Result<std::string> json = content_.Json();
   if (json.err) return json.err;
-  json.text += '\n';
-  message::Write(message::MessageStream(), json.text);
+  json.value += '\n';
+  message::Write(message::MessageStream(), json.value);
   return vandrel::Error();
 }
 
 vandrel::Error yamlBuilder::Print() const {
-  YamlText yaml = content_.Yaml();
+  vandrel::Result<std::string> yaml = content_.Yaml();
   if (yaml.err) return yaml.err;
-  yaml.text += '\n';
-  message::Write(message::MessageStream(), yaml.text);
+  yaml.value += '\n';
+  message::Write(message::MessageStream(), yaml.value);
   return vandrel::Error();
 }
 

@@ -27,13 +27,13 @@ void CheckForUpdate(const std::string& current, const std::string& site) {
   vandrel::HttpRequest request;
   request.method = "GET";
   request.url = site + "/cli/latest-version";
-  vandrel::HttpResult sent = client->Do(request, vandrel::Context());
+  vandrel::Result<vandrel::HttpResponse> sent = client->Do(request, vandrel::Context());
   if (sent.err) {
     CheckErr(sent.err, "Failed to get latest CLI version", false, true);
     return;
   }
   // The body as it stands, whatever the status: a version with a line break after it is invalid.
-  std::string latest = WithV(sent.response->body);
+  std::string latest = WithV(sent.value.body);
   if (CompareSemver(latest, WithV(current)) > 0) {
     message::Info("A new version of Vandrel CLI is available: " + latest +
                   "\nYou can update by following the instructions here: " + site + "/cli");

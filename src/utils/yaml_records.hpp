@@ -131,7 +131,7 @@ vandrel::Error Child(YamlWriter& w, const T& value, std::size_t indent, Place pl
 
 // The document of `value`, as WriteYaml writes the tree it encodes to.
 template <class T>
-YamlText WriteYamlOf(const T& value) {
+vandrel::Result<std::string> WriteYamlOf(const T& value) {
   if constexpr (yaml_detail::IsOptional<T>::value) {
     if (!value) return WriteYaml(nullptr);
     return WriteYamlOf(*value);

@@ -287,7 +287,7 @@ vandrel::Error YamlWriter::Child(const Tree& value, std::size_t indent, bool blo
   return Block(value, indent + 2, false);
 }
 
-YamlText WriteYaml(const Tree& tree) {
+vandrel::Result<std::string> WriteYaml(const Tree& tree) {
   YamlWriter writer;
   vandrel::Error err = IsBlock(tree) ? writer.Block(tree, 0, false) : writer.Scalar(tree);
   if (err) return {"", err};

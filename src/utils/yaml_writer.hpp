@@ -11,17 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace utils {
 
-struct YamlText {
-  std::string text;  // the document, ending with a line break
-  vandrel::Error err;
-};
-
 // Whole numbers without a fraction, other numbers in their shortest round-trip form, big
-// integers with all their digits, empty maps and lists as {} and [].
-YamlText WriteYaml(const nlohmann::ordered_json& tree);
+// integers with all their digits, empty maps and lists as {} and []. The document ends with a
+// line break.
+vandrel::Result<std::string> WriteYaml(const nlohmann::ordered_json& tree);
 
 // The writer's pieces, appending to `out`, for encoders that write values straight to YAML with
 // the same bytes as writing them through a tree (utils/yaml_records.hpp).

@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "vandrel/api_request.hpp"
 
 #include <vector>
@@ -13,12 +14,7 @@ namespace {
 
 bool ChangesData(std::string_view method) { return method != "GET" && method != "HEAD"; }
 
-struct PathResult {
-  std::string path;
-  Error err;
-};
-
-PathResult FillPath(std::string path, std::string_view method, std::span<const std::string> values, bool emptyReads) {
+Result<std::string> FillPath(std::string path, std::string_view method, std::span<const std::string> values, bool emptyReads) {
   std::vector<std::string> names;
   for (size_t open = path.find('{'); open != std::string::npos; open = path.find('{', open + 1)) {
     names.push_back(path.substr(open + 1, path.find('}', open) - open - 1));
@@ -90,11 +86,11 @@ void AddQueryInput(QueryValues& query, std::string_view key, const std::optional
 
 ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call) {
   const OperationSpec& spec = call.spec;
-  URLResult base = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
+  Result<std::string> base = client.GetConfig()->ServerURLWithContext(call.ctx, call.key);
   if (base.err) return {std::nullopt, MakeError<GenericOpenAPIError>("", base.err.Message())};
 
-  PathResult path =
-      FillPath(base.url + std::string(spec.path), spec.method, call.pathValues, !client.GetConfig()->RefuseEmptyReadNames);
+  Result<std::string> path =
+      FillPath(base.value + std::string(spec.path), spec.method, call.pathValues, !client.GetConfig()->RefuseEmptyReadNames);
   if (path.err) return {std::nullopt, path.err};
 
   std::map<std::string, std::string> headers;
@@ -107,7 +103,7 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
     }
     // An optional body never set still goes out, as the JSON literal null.
     body = call.body ? *call.body : PostBody::Encodable(PostBody::Kind::Record, [] {
-      return TextResult{"null", Error()};
+      return Result<std::string>{"null", Error()};
     });
   }
 
@@ -118,22 +114,22 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
   if (!contentType.empty()) headers["Content-Type"] = contentType;
   if (std::string accept = selectHeaderAccept(Texts(spec.accept)); !accept.empty()) headers["Accept"] = accept;
 
-  PrepareResult prepared =
-      client.prepareRequest(call.ctx, path.path, std::string(spec.method), body, headers, query, form, {});
+  Result<HttpRequest> prepared =
+      client.prepareRequest(call.ctx, path.value, std::string(spec.method), body, headers, query, form, {});
   if (prepared.err) return {std::nullopt, prepared.err};
-  HttpResult sent = client.callAPI(prepared.request);
-  if (sent.err || !sent.response) return {std::move(sent.response), sent.err};
+  Result<HttpResponse> sent = client.callAPI(prepared.value);
+  if (sent.err) return {std::nullopt, sent.err};
 
   // The transport has read the whole body into the answer, where the caller can read it again.
   // JSON text that is not UTF-8 is read as the platform's encoder would have written it, so that
   // one stray byte in a log line does not fail the call, and every reader of the body (the
   // decoding, the messages, the output as received) sees the same valid text.
-  HttpResponse& answer = *sent.response;
+  HttpResponse& answer = sent.value;
   if (NamesJson(HeaderValue(answer.headers, "Content-Type")) && !IsValidUtf8(answer.body)) {
     answer.body = ReplaceInvalidUtf8(answer.body, kFastReadPadding);
   }
   Error err = AnswerError(client, call, answer);
-  return {std::move(sent.response), err};
+  return {std::move(sent.value), err};
 }
 
 }  // namespace vandrel

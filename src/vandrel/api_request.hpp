@@ -190,8 +190,7 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
         using T = typename Piece::BodyType;
         call.body = PostBody::Encodable(Record<T> ? PostBody::Kind::Record : PostBody::Kind::List, [&body] {
           // What the platform sent as null goes back as null.
-          JsonText text = ToJsonText(*body, ReadNulls::AsNull);
-          return TextResult{std::move(text.text), std::move(text.err)};
+          return ToJsonText(*body, ReadNulls::AsNull);
         });
       }
     }

@@ -37,22 +37,22 @@ std::string Sniff(const std::string& data) {
 
 }  // namespace
 
-TextResult setBody(const PostBody& body, const std::string& contentType) {
-  TextResult out;
+Result<std::string> setBody(const PostBody& body, const std::string& contentType) {
+  Result<std::string> out;
   switch (body.kind()) {
     case PostBody::Kind::Stream: out = body.produce()(); break;
     case PostBody::Kind::Text:
-    case PostBody::Kind::Bytes: out.text = body.bytes(); break;
+    case PostBody::Kind::Bytes: out.value = body.bytes(); break;
     default:
       if (NamesJson(contentType)) {
         out = body.produce()();
-        if (!out.err) out.text += "\n";
+        if (!out.err) out.value += "\n";
       } else if (NamesXml(contentType)) {
         out.err = NewError("cannot encode a request body as XML");
       }
   }
   if (out.err) return {"", out.err};
-  if (out.text.empty()) return {"", NewError("invalid body type " + contentType + "\n")};
+  if (out.value.empty()) return {"", NewError("invalid body type " + contentType + "\n")};
   return out;
 }
 

@@ -9,14 +9,10 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/multipart.hpp"
 
 namespace vandrel {
-
-struct TextResult {
-  std::string text;
-  Error err;
-};
 
 class PostBody {
  public:
@@ -26,25 +22,25 @@ class PostBody {
   static PostBody Text(std::string text) { return PostBody(Kind::Text, std::move(text), nullptr); }
   static PostBody Bytes(std::string bytes) { return PostBody(Kind::Bytes, std::move(bytes), nullptr); }
   // A readable stream such as a file: `read` yields everything it holds.
-  static PostBody Stream(std::function<TextResult()> read) { return PostBody(Kind::Stream, "", std::move(read)); }
+  static PostBody Stream(std::function<Result<std::string>()> read) { return PostBody(Kind::Stream, "", std::move(read)); }
   // A value encoded only when the content type names JSON; `json` gives its JSON text
   // (HTML-sensitive characters escaped), without the final line break.
-  static PostBody Encodable(Kind kind, std::function<TextResult()> json) { return PostBody(kind, "", std::move(json)); }
+  static PostBody Encodable(Kind kind, std::function<Result<std::string>()> json) { return PostBody(kind, "", std::move(json)); }
 
   Kind kind() const { return kind_; }
   const std::string& bytes() const { return bytes_; }
-  const std::function<TextResult()>& produce() const { return produce_; }
+  const std::function<Result<std::string>()>& produce() const { return produce_; }
 
  private:
-  PostBody(Kind kind, std::string bytes, std::function<TextResult()> produce)
+  PostBody(Kind kind, std::string bytes, std::function<Result<std::string>()> produce)
       : kind_(kind), bytes_(std::move(bytes)), produce_(std::move(produce)) {}
   Kind kind_;
   std::string bytes_;
-  std::function<TextResult()> produce_;
+  std::function<Result<std::string>()> produce_;
 };
 
 // The body bytes for `contentType`; "invalid body type <type>\n" when they come out empty.
-TextResult setBody(const PostBody& body, const std::string& contentType);
+Result<std::string> setBody(const PostBody& body, const std::string& contentType);
 std::string detectContentType(const PostBody& body);
 // A file part named `fieldName` holding the file at `path`.
 Error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path);

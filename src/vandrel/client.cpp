@@ -74,9 +74,9 @@ Error EncodeBody(const std::optional<PostBody>& postBody, const QueryValues& for
   if (postBody) {
     std::string& contentType = headerParams["Content-Type"];
     if (contentType.empty()) contentType = detectContentType(*postBody);
-    TextResult encoded = setBody(*postBody, contentType);
+    Result<std::string> encoded = setBody(*postBody, contentType);
     if (encoded.err) return encoded.err;
-    body = std::move(encoded.text);
+    body = std::move(encoded.value);
   }
   if ((ContentType(headerParams).rfind("multipart/form-data", 0) == 0 && !formParams.empty()) || !formFiles.empty()) {
     if (body) return NewError("Cannot specify postBody and multipart form at the same time.");
@@ -94,10 +94,10 @@ Error EncodeBody(const std::optional<PostBody>& postBody, const QueryValues& for
 
 // `path` with the configured host and scheme in place of its own, and `queryParams` after the
 // query it already has.
-URLParseResult BuildURL(const Configuration& cfg, const std::string& path, const QueryValues& queryParams) {
-  URLParseResult parsed = ParseURL(path);
+Result<ParsedURL> BuildURL(const Configuration& cfg, const std::string& path, const QueryValues& queryParams) {
+  Result<ParsedURL> parsed = ParseURL(path);
   if (parsed.err) return parsed;
-  ParsedURL& url = parsed.url;
+  ParsedURL& url = parsed.value;
   if (!cfg.Host.empty()) url.host = cfg.Host;
   if (!cfg.Scheme.empty()) url.scheme = cfg.Scheme;
 
@@ -127,31 +127,31 @@ void AddHeaders(HttpRequest& request, const Configuration& cfg, const std::optio
 
 }  // namespace
 
-PrepareResult APIClient::prepareRequest(const std::optional<Context>& ctx, const std::string& path,
+Result<HttpRequest> APIClient::prepareRequest(const std::optional<Context>& ctx, const std::string& path,
                                         const std::string& method, const std::optional<PostBody>& postBody,
                                         std::map<std::string, std::string>& headerParams,
                                         const QueryValues& queryParams, const QueryValues& formParams,
                                         const std::vector<formFile>& formFiles) const {
   std::optional<std::string> body;
   if (Error e = EncodeBody(postBody, formParams, formFiles, headerParams, body)) return {{}, std::move(e)};
-  URLParseResult url = BuildURL(*cfg_, path, queryParams);
+  Result<ParsedURL> url = BuildURL(*cfg_, path, queryParams);
   if (url.err) return {{}, std::move(url.err)};
   if (!IsToken(method)) return {{}, NewError("invalid method \"" + method + "\"")};
 
   HttpRequest request;
   request.method = method;
-  request.url = url.url.String();
+  request.url = url.value.String();
   if (body) request.body = std::move(*body);
   AddHeaders(request, *cfg_, ctx, headerParams);
   return {std::move(request), Error()};
 }
 
-HttpResult APIClient::callAPI(const HttpRequest& request) const {
+Result<HttpResponse> APIClient::callAPI(const HttpRequest& request) const {
   if (cfg_->Debug) Log(DumpRequest(request));
   // A client made without NewAPIClient still sends through the shared default.
   const auto& http = cfg_->HTTPClient ? cfg_->HTTPClient : PlatformDefaultClient();
-  HttpResult result = http->Do(request, request.context);
-  if (result.response && cfg_->Debug) Log(DumpResponse(*result.response));
+  Result<HttpResponse> result = http->Do(request, request.context);
+  if (!result.err && cfg_->Debug) Log(DumpResponse(result.value));
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "vandrel/configuration.hpp"
 #include "base/context.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/parameters.hpp"
 #include "vandrel/patterns.hpp"
@@ -46,11 +47,6 @@ struct formFile {
   std::string formFileName;
 };
 
-struct PrepareResult {
-  HttpRequest request;
-  Error err;
-};
-
 class APIClient {
  public:
   // Refers to `cfg`: later changes (a replaced "Authorization" default) reach every later request.
@@ -65,12 +61,12 @@ class APIClient {
   PipelineAPIService PipelineAPI{{this}};
 
   // `path` is the whole address. May add "Content-Type" and "Content-Length" to `headerParams`.
-  PrepareResult prepareRequest(const std::optional<Context>& ctx, const std::string& path, const std::string& method,
+  Result<HttpRequest> prepareRequest(const std::optional<Context>& ctx, const std::string& path, const std::string& method,
                                const std::optional<PostBody>& postBody,
                                std::map<std::string, std::string>& headerParams, const QueryValues& queryParams,
                                const QueryValues& formParams, const std::vector<formFile>& formFiles) const;
   // Sends under the request's context; dumps both sides to standard error when cfg.Debug is on.
-  HttpResult callAPI(const HttpRequest& request) const;
+  Result<HttpResponse> callAPI(const HttpRequest& request) const;
   // Fills `target` from `body` by `contentType`; an empty body leaves the target as it is.
   Error decode(const DecodeTarget& target, const std::string& body, const std::string& contentType) const;
 

@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "vandrel/configuration.hpp"
 
 #include <cxxabi.h>
@@ -21,12 +22,7 @@ void ReplaceAll(std::string& s, const std::string& from, const std::string& to) 
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
 
-struct IndexResult {
-  int index = 0;
-  Error err;
-};
-
-IndexResult OperationIndex(const Context& ctx, const std::string& endpoint) {
+Result<int> OperationIndex(const Context& ctx, const std::string& endpoint) {
   if (const std::any* v = ctx.Value(ContextOperationServerIndices)) {
     const auto* indices = std::any_cast<OperationIndices>(v);
     if (!indices) return {0, reportError("Invalid type %T should be map[string]int", {TypeName(*v)})};
@@ -40,12 +36,7 @@ IndexResult OperationIndex(const Context& ctx, const std::string& endpoint) {
   return {0, Error()};
 }
 
-struct VariablesResult {
-  Variables variables;
-  Error err;
-};
-
-VariablesResult OperationVariablesFor(const Context& ctx, const std::string& endpoint) {
+Result<Variables> OperationVariablesFor(const Context& ctx, const std::string& endpoint) {
   if (const std::any* v = ctx.Value(ContextOperationServerVariables)) {
     const auto* all = std::any_cast<OperationVariables>(v);
     if (!all) {
@@ -69,7 +60,7 @@ VariablesResult OperationVariablesFor(const Context& ctx, const std::string& end
 
 }  // namespace
 
-URLResult ServerConfigurations::URL(int index, const std::map<std::string, std::string>& variables) const {
+Result<std::string> ServerConfigurations::URL(int index, const std::map<std::string, std::string>& variables) const {
   int last = static_cast<int>(size()) - 1;
   if (index < 0 || index > last) {
     return {"", reportError("index %v out of range %v", {std::to_string(index), std::to_string(last)})};
@@ -93,15 +84,15 @@ URLResult ServerConfigurations::URL(int index, const std::map<std::string, std::
   return {url, Error()};
 }
 
-URLResult Configuration::ServerURLWithContext(const std::optional<Context>& ctx, const std::string& endpoint) const {
+Result<std::string> Configuration::ServerURLWithContext(const std::optional<Context>& ctx, const std::string& endpoint) const {
   auto found = OperationServers.find(endpoint);
   const ServerConfigurations& servers = found != OperationServers.end() ? found->second : Servers;
   if (!ctx) return servers.URL(0, {});
-  IndexResult index = OperationIndex(*ctx, endpoint);
+  Result<int> index = OperationIndex(*ctx, endpoint);
   if (index.err) return {"", index.err};
-  VariablesResult vars = OperationVariablesFor(*ctx, endpoint);
+  Result<Variables> vars = OperationVariablesFor(*ctx, endpoint);
   if (vars.err) return {"", vars.err};
-  return servers.URL(index.index, vars.variables);
+  return servers.URL(index.value, vars.value);
 }
 
 std::shared_ptr<Configuration> NewConfiguration() {

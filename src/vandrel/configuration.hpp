@@ -11,6 +11,7 @@
 
 #include "base/context.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/http.hpp"
 
 namespace vandrel {
@@ -46,16 +47,11 @@ struct ServerConfiguration {
   std::map<std::string, ServerVariable> Variables;
 };
 
-struct URLResult {
-  std::string url;
-  Error err;
-};
-
 class ServerConfigurations : public std::vector<ServerConfiguration> {
  public:
   using std::vector<ServerConfiguration>::vector;
   // The address of server `index` with its placeholders filled from `variables` or their defaults.
-  URLResult URL(int index, const std::map<std::string, std::string>& variables) const;
+  Result<std::string> URL(int index, const std::map<std::string, std::string>& variables) const;
 };
 
 struct Configuration {
@@ -74,7 +70,7 @@ struct Configuration {
   // Sets DefaultHeader[key], replacing an earlier value.
   void AddDefaultHeader(const std::string& key, const std::string& value) { DefaultHeader[key] = value; }
   // The base address for the operation key `endpoint` (such as "DefaultAPIService.UsersGet").
-  URLResult ServerURLWithContext(const std::optional<Context>& ctx, const std::string& endpoint) const;
+  Result<std::string> ServerURLWithContext(const std::optional<Context>& ctx, const std::string& endpoint) const;
 };
 
 std::shared_ptr<Configuration> NewConfiguration();

@@ -258,10 +258,10 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
 CurlHttpClient::CurlHttpClient(std::chrono::milliseconds timeLimit)
     : limit_(timeLimit), pool_(std::make_shared<ConnectionPool>()) {}
 
-HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) const {
+Result<HttpResponse> CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) const {
   Context scoped = limit_.count() > 0 ? ctx.WithTimeout(limit_) : ctx;
   auto fail = [&](const std::string& url, Error cause) {
-    return HttpResult{std::nullopt, WrapTransportError(request.method, url, cause)};
+    return Result<HttpResponse>{{}, WrapTransportError(request.method, url, cause)};
   };
   size_t colon = request.url.find(':');
   std::string scheme = colon == std::string::npos ? "" : Lower(request.url.substr(0, colon));
@@ -278,7 +278,7 @@ HttpResult CurlHttpClient::Do(const HttpRequest& request, const Context& ctx) co
     if (Error e = Perform(*pool_, current, scoped, ex, location)) return fail(current.url, e);
     bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
     if (!redirect || location.empty()) {
-      return HttpResult{HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)},
+      return Result<HttpResponse>{HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)},
                         Error()};
     }
     if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));

@@ -16,7 +16,7 @@ class CurlHttpClient : public HttpClient {
  public:
   // `timeLimit` covers the whole exchange, redirects and reading the body included; zero: none.
   explicit CurlHttpClient(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
-  HttpResult Do(const HttpRequest& request, const Context& ctx) const override;
+  Result<HttpResponse> Do(const HttpRequest& request, const Context& ctx) const override;
 
  private:
   std::chrono::milliseconds limit_;

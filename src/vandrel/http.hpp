@@ -10,6 +10,7 @@
 
 #include "base/context.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
 
@@ -53,16 +54,11 @@ struct HttpResponse {
   HttpRequest request;  // the request this answers (the last one after redirects)
 };
 
-struct HttpResult {
-  std::optional<HttpResponse> response;
-  Error err;
-};
-
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
   // Sends `request` under `ctx` (its cancellation and deadline) and reads the whole answer.
-  virtual HttpResult Do(const HttpRequest& request, const Context& ctx) const = 0;
+  virtual Result<HttpResponse> Do(const HttpRequest& request, const Context& ctx) const = 0;
 };
 
 // Refuses a header whose name is not a token or whose value holds CR, LF or NUL: such a value

@@ -124,7 +124,7 @@ Error DecodeNumber(const JsonNumber& number, float& out, const FieldPlace& where
 }
 
 Error DecodeTimestamp(std::string_view text, Timestamp& out) {
-  TimestampResult parsed = Timestamp::Parse(text);
+  Result<Timestamp> parsed = Timestamp::Parse(text);
   if (parsed.err) return parsed.err;
   out = parsed.value;
   return Error();

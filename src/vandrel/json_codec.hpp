@@ -160,9 +160,9 @@ Error EncodeInto(const T& value, Json& out) {
   } else if constexpr (std::is_same_v<T, float>) {
     out = FloatAsDouble(value);
   } else if constexpr (std::is_same_v<T, Timestamp>) {
-    TimestampText text = value.Format();
+    Result<std::string> text = value.Format();
     if (text.err) return text.err;
-    out = std::move(text.text);
+    out = std::move(text.value);
   } else if constexpr (std::is_same_v<T, AnyValue>) {
     if constexpr (std::is_same_v<Json, AnyValue>) out = value;
     else out = ToJsonDocument(value);
@@ -187,7 +187,7 @@ Error EncodeInto(const T& value, Json& out) {
   return Error();
 }
 
-// Result is JsonValueResult (ToMap) or FieldTree (ToFieldTree).
+// Result is Result<nlohmann::json> (ToMap) or Result<nlohmann::ordered_json> (ToFieldTree).
 template <class Result, Record R>
 Result EncodeRecord(const R& record) {
   Result result;
@@ -312,9 +312,9 @@ Error AppendJsonOf(const T& value, std::string& out, ReadNulls nulls) {
   } else if constexpr (std::is_same_v<T, float>) {
     return AppendJsonFloat(FloatAsDouble(value), out);
   } else if constexpr (std::is_same_v<T, Timestamp>) {
-    TimestampText text = value.Format();
+    Result<std::string> text = value.Format();
     if (text.err) return text.err;
-    AppendJsonString(text.text, out);
+    AppendJsonString(text.value, out);
   } else if constexpr (std::is_same_v<T, AnyValue>) {
     return AppendJson(value, out);
   } else if constexpr (IsListOrMap<T>::value) {
@@ -462,7 +462,7 @@ Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
 // ---- Whole documents: a record, a list or map of records, an optional record, any JSON value.
 
 template <class T>
-JsonText ToJsonText(const T& value, ReadNulls nulls = ReadNulls::ByFieldRules) {
+Result<std::string> ToJsonText(const T& value, ReadNulls nulls = ReadNulls::ByFieldRules) {
   std::string text;
   if (!AppendJsonOf(value, text, nulls)) return {std::move(text), Error()};
   // Written straight, a failure is met in key order; through a value, the encoding failures come
@@ -488,9 +488,9 @@ Error DecodeDocument(const Node& root, T& out) {
 // Through the document tree; what the records pass through keeps the text of its numbers.
 template <class T>
 Error FromJsonTree(std::string_view text, T& out) {
-  JsonDocumentResult parsed = ParseJsonDocument(text, NumberReading::AsWritten);
+  Result<JsonDocument> parsed = ParseJsonDocument(text, NumberReading::AsWritten);
   if (parsed.err) return parsed.err;
-  return DecodeDocument(parsed.document, out);
+  return DecodeDocument(parsed.value, out);
 }
 
 // Through the fast reading; nothing when it leaves the text to the document tree. `spare` as for

@@ -174,25 +174,25 @@ To Convert(const From& value) {
 
 }  // namespace
 
-JsonDocumentResult ParseJsonDocument(std::string_view text, NumberReading numbers) {
-  JsonDocumentResult result;
-  DocumentBuilder builder(result.document, numbers);
+Result<JsonDocument> ParseJsonDocument(std::string_view text, NumberReading numbers) {
+  Result<JsonDocument> result;
+  DocumentBuilder builder(result.value, numbers);
   if (JsonDocument::sax_parse(text.begin(), text.end(), &builder)) return result;
   if (numbers == NumberReading::AsWritten && builder.overflowed()) {
     // Read again with stand-ins the parser can read, each given back as the number it replaced.
     NumberStandIns standIns = StandInsFor(text);
-    JsonDocumentResult again;
-    DocumentBuilder retry(again.document, numbers, &standIns.replaced);
+    Result<JsonDocument> again;
+    DocumentBuilder retry(again.value, numbers, &standIns.replaced);
     if (JsonDocument::sax_parse(standIns.text.begin(), standIns.text.end(), &retry)) return again;
     return {JsonDocument(), NewError("json: " + retry.error())};
   }
   return {JsonDocument(), NewError("json: " + builder.error())};
 }
 
-JsonValueResult ParseJson(std::string_view text) {
-  JsonDocumentResult parsed = ParseJsonDocument(text);
+Result<nlohmann::json> ParseJson(std::string_view text) {
+  Result<JsonDocument> parsed = ParseJsonDocument(text);
   if (parsed.err) return {nlohmann::json(), parsed.err};
-  return {ToJsonValue(parsed.document), Error()};
+  return {ToJsonValue(parsed.value), Error()};
 }
 
 nlohmann::json ToJsonValue(const JsonDocument& document) { return Convert<nlohmann::json>(document); }

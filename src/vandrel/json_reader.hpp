@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
 
@@ -20,16 +21,6 @@ using JsonDocument = nlohmann::ordered_json;
 // over a document cannot exhaust the stack, even under the sanitizers.
 constexpr std::size_t kMaxJsonDepth = 1000;
 
-struct JsonDocumentResult {
-  JsonDocument document;
-  Error err;
-};
-
-struct JsonValueResult {
-  nlohmann::json value;
-  Error err;
-};
-
 // How numbers are read: as nlohmann holds them, or, for the values that records pass through
 // (their extra keys), a number whose text the writer would not give back ("1.10", "-0", "1E2",
 // "1e400") as written (NumberAsWritten in json_writer.hpp), a number beyond a double's range
@@ -37,9 +28,9 @@ struct JsonValueResult {
 enum class NumberReading { Plain, AsWritten };
 
 // Fails for text that is not one JSON value, and for nesting deeper than 1000 levels.
-JsonDocumentResult ParseJsonDocument(std::string_view text, NumberReading numbers = NumberReading::Plain);
+Result<JsonDocument> ParseJsonDocument(std::string_view text, NumberReading numbers = NumberReading::Plain);
 // The same as a plain value: of two equal keys the later wins.
-JsonValueResult ParseJson(std::string_view text);
+Result<nlohmann::json> ParseJson(std::string_view text);
 
 // Copies a value between the two forms; of two equal keys the later wins.
 nlohmann::json ToJsonValue(const JsonDocument& document);

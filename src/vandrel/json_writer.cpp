@@ -180,13 +180,13 @@ Error WriteValue(const Json& v, std::string& out) {
 
 Error AppendJson(const nlohmann::json& value, std::string& out) { return WriteValue(value, out); }
 
-JsonText WriteJson(const nlohmann::json& value) {
+Result<std::string> WriteJson(const nlohmann::json& value) {
   std::string out;
   if (Error err = WriteValue(value, out)) return {"", err};
   return {std::move(out), Error()};
 }
 
-JsonText WriteJson(const nlohmann::ordered_json& value) {
+Result<std::string> WriteJson(const nlohmann::ordered_json& value) {
   std::string out;
   if (Error err = WriteValue(value, out)) return {"", err};
   return {std::move(out), Error()};

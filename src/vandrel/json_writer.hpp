@@ -14,19 +14,15 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
 
-struct JsonText {
-  std::string text;
-  Error err;
-};
-
 // Fails for a NaN or infinite number, or a value that JSON cannot hold.
-JsonText WriteJson(const nlohmann::json& value);
+Result<std::string> WriteJson(const nlohmann::json& value);
 // The same, with object keys in the value's own order: for texts whose reader is shown the
 // members in a meaningful order, such as the properties of a schema.
-JsonText WriteJson(const nlohmann::ordered_json& value);
+Result<std::string> WriteJson(const nlohmann::ordered_json& value);
 
 // The writer's pieces, appending to `out`, for encoders that write values straight to text with
 // the same bytes as writing them through a value.

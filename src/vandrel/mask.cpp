@@ -45,9 +45,9 @@ nlohmann::json MaskSecrets(const nlohmann::json& value) {
 
 // Debug output is often pasted into tickets, so credentials in a JSON body never reach it.
 std::string MaskedBody(const std::string& body) {
-  JsonValueResult parsed = ParseJson(body);
+  Result<nlohmann::json> parsed = ParseJson(body);
   if (parsed.err) return body;
-  return WriteJson(MaskSecrets(parsed.value)).text;
+  return WriteJson(MaskSecrets(parsed.value)).value;
 }
 
 }  // namespace vandrel

@@ -41,7 +41,7 @@ void Render(const Store& store, const std::string& key, const ParamValue& value,
                  [&](const std::string& v) { store(key, v); },
                  [&](const Timestamp& v) {
                    // Only a year outside 0 to 9999 fails, and no text would stand for it.
-                   if (TimestampText text = v.Format(); !text.err) store(key, text.text);
+                   if (Result<std::string> text = v.Format(); !text.err) store(key, text.value);
                  },
                  [&](const ParamValue::List& list) {
                    for (size_t i = 0; i < list.size(); ++i) {
@@ -53,8 +53,8 @@ void Render(const Store& store, const std::string& key, const ParamValue& value,
                  },
                  [&](const ParamValue::Record& record) {
                    if (!record) return store(key, "null");
-                   MapResult m = record->ToMap();
-                   if (!m.err) Render(store, key, ParamValue::FromJson(m.map), style);
+                   Result<nlohmann::json> m = record->ToMap();
+                   if (!m.err) Render(store, key, ParamValue::FromJson(m.value), style);
                  },
                  [&](const ParamValue::Other& v) { store(key, v.typeName + " value"); },
              },
@@ -89,9 +89,9 @@ ParamValue ParamValue::FromJson(const nlohmann::json& value) {
 std::string parameterValueToString(const ParamValue& value, const std::string& key) {
   if (const auto* record = std::get_if<ParamValue::Record>(&value.variant())) {
     if (!*record) return "";
-    MapResult m = (*record)->ToMap();
-    if (m.err || !m.map.is_object() || !m.map.contains(key)) return "";
-    return JsonText(m.map.at(key));
+    Result<nlohmann::json> m = (*record)->ToMap();
+    if (m.err || !m.value.is_object() || !m.value.contains(key)) return "";
+    return JsonText(m.value.at(key));
   }
   return std::visit(Overload{
                         [](std::monostate) -> std::string { return "<nil>"; },
@@ -100,7 +100,7 @@ std::string parameterValueToString(const ParamValue& value, const std::string& k
                         [](std::uint64_t v) { return std::to_string(v); },
                         [](ParamValue::Float v) { return ShortestFloat(v.value); },
                         [](const std::string& v) { return v; },
-                        [](const Timestamp& v) { return v.Format().text; },
+                        [](const Timestamp& v) { return v.Format().value; },
                         [](const ParamValue::List& list) {
                           std::string out;
                           for (const ParamValue& e : list) out += (out.empty() ? "" : " ") + parameterValueToString(e, "");

@@ -13,21 +13,17 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/query.hpp"
 #include "vandrel/timestamp.hpp"
 
 namespace vandrel {
 
-struct MapResult {
-  nlohmann::json map;  // an object
-  Error err;
-};
-
 // A value that can be rendered as a map from text to JSON values; every record offers it.
 class MappedNullable {
  public:
   virtual ~MappedNullable() = default;
-  virtual MapResult ToMap() const = 0;
+  virtual Result<nlohmann::json> ToMap() const = 0;  // an object
 };
 
 // One parameter value, by kind.

@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/timestamp.hpp"
@@ -58,13 +59,6 @@ struct FieldInfo {
   std::string_view name;  // the field's name, "RepoUrl"
   std::string_view key;   // its JSON key, "repo_url"
   bool required;
-};
-
-// A record's fields in declared order, for printers: each under its JSON key, absent optional
-// fields left out, an absent required list or map as null, then "additionalproperties".
-struct FieldTree {
-  nlohmann::ordered_json value;
-  Error err;
 };
 
 template <class T>
@@ -146,26 +140,32 @@ concept Record = requires(const T& r) {
     }                                                                                         \
                                                                                               \
     /* Required fields always, optional ones when present, then the extra keys, which win. */ \
-    ::vandrel::JsonValueResult ToMap() const;                                                 \
-    ::vandrel::JsonText MarshalJSON() const;                                                  \
+    ::vandrel::Result<nlohmann::json> ToMap() const;                                          \
+    ::vandrel::Result<std::string> MarshalJSON() const;                                       \
     /* On failure the record keeps its earlier content. */                                    \
     ::vandrel::Error UnmarshalJSON(std::string_view data);                                    \
     ::vandrel::Error DecodeFrom(const ::vandrel::JsonDocument& node);                         \
     ::vandrel::Error DecodeFrom(const ::vandrel::FastNode& node);                             \
-    ::vandrel::FieldTree ToFieldTree() const;                                                 \
+    /* The fields in declared order, for printers: under their JSON keys, absent optional  */ \
+    /* ones left out, an absent required list or map as null, then the extra keys. */         \
+    ::vandrel::Result<nlohmann::ordered_json> ToFieldTree() const;                            \
                                                                                               \
     friend bool operator==(const Name&, const Name&) = default;                               \
   };
 
 // The definitions of a record's codec functions, in its model_<record>.cpp.
 #define VANDREL_RECORD_CODEC(Name)                                                                     \
-  ::vandrel::JsonValueResult Name::ToMap() const { return ::vandrel::EncodeRecord<::vandrel::JsonValueResult>(*this); }             \
-  ::vandrel::JsonText Name::MarshalJSON() const { return ::vandrel::ToJsonText(*this); }               \
+  ::vandrel::Result<nlohmann::json> Name::ToMap() const {                                              \
+    return ::vandrel::EncodeRecord<::vandrel::Result<nlohmann::json>>(*this);                          \
+  }                                                                                                    \
+  ::vandrel::Result<std::string> Name::MarshalJSON() const { return ::vandrel::ToJsonText(*this); }    \
   ::vandrel::Error Name::UnmarshalJSON(std::string_view data) { return ::vandrel::FromJsonText(data, *this); } \
   ::vandrel::Error Name::DecodeFrom(const ::vandrel::JsonDocument& node) {                             \
     return ::vandrel::DecodeRecord(node, *this);                                                       \
   }                                                                                                    \
   ::vandrel::Error Name::DecodeFrom(const ::vandrel::FastNode& node) { return ::vandrel::DecodeRecord(node, *this); } \
-  ::vandrel::FieldTree Name::ToFieldTree() const { return ::vandrel::EncodeRecord<::vandrel::FieldTree>(*this); }
+  ::vandrel::Result<nlohmann::ordered_json> Name::ToFieldTree() const {                                \
+    return ::vandrel::EncodeRecord<::vandrel::Result<nlohmann::ordered_json>>(*this);                  \
+  }
 
 }  // namespace vandrel

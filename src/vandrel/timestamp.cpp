@@ -52,7 +52,7 @@ Timestamp Timestamp::FromUnix(std::int64_t unix_seconds, std::int32_t nanos, std
   return t;
 }
 
-TimestampResult Timestamp::Parse(std::string_view s) {
+Result<Timestamp> Timestamp::Parse(std::string_view s) {
   constexpr std::size_t kDateTime = 19;  // "2006-01-02T15:04:05"
   if (s.size() < kDateTime || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') {
     return {{}, ParseError(s, "not in the form YYYY-MM-DDTHH:MM:SS")};
@@ -92,7 +92,7 @@ TimestampResult Timestamp::Parse(std::string_view s) {
   return {FromUnix(local - offset, nanos, offset), Error()};
 }
 
-TimestampText Timestamp::Format() const {
+Result<std::string> Timestamp::Format() const {
   // Bounds of the writable years, as local seconds since the Unix epoch.
   static const std::int64_t kFirst = DaysFromCivil(0, 1, 1) * kSecondsPerDay;
   static const std::int64_t kEnd = DaysFromCivil(10000, 1, 1) * kSecondsPerDay;

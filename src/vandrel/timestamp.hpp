@@ -8,15 +8,9 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
-
-struct TimestampResult;
-
-struct TimestampText {
-  std::string text;
-  Error err;
-};
 
 class Timestamp {
  public:
@@ -25,11 +19,11 @@ class Timestamp {
   // `unix_seconds` counts from 1970-01-01T00:00:00Z; `offset_seconds` is the offset it is shown in.
   static Timestamp FromUnix(std::int64_t unix_seconds, std::int32_t nanos = 0, std::int32_t offset_seconds = 0);
   // Reads YYYY-MM-DDTHH:MM:SS[.fraction](Z|+hh:mm|-hh:mm); digits past the ninth are dropped.
-  static TimestampResult Parse(std::string_view text);
+  static Result<Timestamp> Parse(std::string_view text);
 
   // RFC 3339 with the fraction's trailing zeros dropped and "Z" for a zero offset; fails for a
   // year outside 0 to 9999 in the timestamp's own offset.
-  TimestampText Format() const;
+  Result<std::string> Format() const;
 
   std::int64_t UnixSeconds() const { return seconds_; }
   std::int32_t Nanos() const { return nanos_; }
@@ -43,11 +37,6 @@ class Timestamp {
   std::int64_t seconds_ = kZeroSeconds;
   std::int32_t nanos_ = 0;
   std::int32_t offset_ = 0;
-};
-
-struct TimestampResult {
-  Timestamp value;
-  Error err;
 };
 
 }  // namespace vandrel

@@ -59,8 +59,8 @@ ParsedURL SplitURL(const std::string& raw) {
   return u;
 }
 
-URLParseResult ParseURL(const std::string& raw) {
-  auto fail = [&](const std::string& why) { return URLParseResult{{}, NewError("parse \"" + raw + "\": " + why)}; };
+Result<ParsedURL> ParseURL(const std::string& raw) {
+  auto fail = [&](const std::string& why) { return Result<ParsedURL>{{}, NewError("parse \"" + raw + "\": " + why)}; };
   if (std::any_of(raw.begin(), raw.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) {
     return fail("invalid control character in URL");
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace vandrel {
 
@@ -21,11 +22,6 @@ struct ParsedURL {
   std::string Hostname() const;
 };
 
-struct URLParseResult {
-  ParsedURL url;
-  Error err;
-};
-
 // The parts of an absolute or relative address, without any check: the fragment from the first
 // "#", the query from the first "?" before it, a scheme where the text before the first ":" is
 // one, and the authority after "//" up to the next "/".
@@ -33,6 +29,6 @@ ParsedURL SplitURL(const std::string& raw);
 
 // SplitURL, failing on control characters, a missing scheme before ":" and a port that is not a
 // number.
-URLParseResult ParseURL(const std::string& raw);
+Result<ParsedURL> ParseURL(const std::string& raw);
 
 }  // namespace vandrel

@@ -120,9 +120,9 @@ vandrel::Error Conn::Fill(size_t need) {
       end_ -= begin_;
       begin_ = 0;
     }
-    Transport::ReadResult got = transport_->ReadSome(in_.data() + end_, in_.size() - end_);
+    vandrel::Result<size_t> got = transport_->ReadSome(in_.data() + end_, in_.size() - end_);
     if (got.err) return closed_ ? ErrClosed() : got.err;
-    end_ += got.n;
+    end_ += got.value;
   }
   return {};
 }
@@ -143,9 +143,9 @@ vandrel::Error Conn::ReadPayload(size_t headerSize, size_t length, std::string& 
   size_t at = into.size();
   into.resize(at + length - buffered);
   while (at < into.size()) {
-    Transport::ReadResult got = transport_->ReadSome(into.data() + at, into.size() - at);
+    vandrel::Result<size_t> got = transport_->ReadSome(into.data() + at, into.size() - at);
     if (got.err) return closed_ ? ErrClosed() : got.err;
-    at += got.n;
+    at += got.value;
   }
   return {};
 }

@@ -88,7 +88,7 @@ std::string GetEnv(const std::string& name) {
   return value ? value : "";
 }
 
-ProxyResult ProxyFor(const URL& target, const EnvLookup& env) {
+vandrel::Result<std::optional<Proxy>> ProxyFor(const URL& target, const EnvLookup& env) {
   std::string setting = vandrel::TrimHTTPSpace(FirstOf(env, target.Secure() ? "HTTPS_PROXY" : "HTTP_PROXY"));
   if (setting.empty() || IsLoopback(target.host)) return {};
   const std::string exceptions = FirstOf(env, "NO_PROXY");
@@ -107,12 +107,12 @@ ProxyResult ProxyFor(const URL& target, const EnvLookup& env) {
   const vandrel::ParsedURL parts = vandrel::SplitURL(address);
   Proxy proxy;
   if (parts.hasUserinfo) proxy.authorization = "Basic " + utils::Base64Encode(PercentDecode(parts.userinfo));
-  URLResult parsed = ParseURL("ws://" + parts.host);
+  vandrel::Result<URL> parsed = ParseURL("ws://" + parts.host);
   if (parsed.err) {
     return {std::nullopt, vandrel::NewError("invalid proxy address \"" + setting + "\"")};
   }
-  proxy.host = parsed.url.host;
-  proxy.port = parsed.url.port;  // 80 when not given, as for any http address
+  proxy.host = parsed.value.host;
+  proxy.port = parsed.value.port;  // 80 when not given, as for any http address
   return {proxy, {}};
 }
 

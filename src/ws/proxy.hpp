@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "ws/url.hpp"
 
 namespace ws {
@@ -22,12 +23,8 @@ struct Proxy {
   std::string authorization;  // the Proxy-Authorization value for credentials in the address
 };
 
-struct ProxyResult {
-  std::optional<Proxy> proxy;  // none: connect directly
-  vandrel::Error err;
-};
-
-// Loopback targets ("localhost", 127.0.0.0/8, ::1) never go through a proxy.
-ProxyResult ProxyFor(const URL& target, const EnvLookup& env = GetEnv);
+// The proxy for `target`; none: connect directly. Loopback targets ("localhost", 127.0.0.0/8,
+// ::1) never go through a proxy.
+vandrel::Result<std::optional<Proxy>> ProxyFor(const URL& target, const EnvLookup& env = GetEnv);
 
 }  // namespace ws

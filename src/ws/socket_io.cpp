@@ -60,7 +60,7 @@ vandrel::Error ConnectOne(int fd, const addrinfo& address, Deadline deadline) {
 
 }  // namespace
 
-ConnectResult ConnectTcp(const std::string& host, int port, Deadline deadline) {
+vandrel::Result<int> ConnectTcp(const std::string& host, int port, Deadline deadline) {
   const std::string where = (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace ws {
 
@@ -25,11 +26,8 @@ vandrel::Error Await(int fd, short events, Deadline deadline);
 // The error of the last system call, after `what`.
 vandrel::Error SystemError(const std::string& what);
 
-struct ConnectResult {
-  int fd = -1;  // non-blocking, close-on-exec
-  vandrel::Error err;
-};
-// Resolves `host` and connects to the first of its addresses that answers before `deadline`.
-ConnectResult ConnectTcp(const std::string& host, int port, Deadline deadline);
+// Resolves `host` and connects to the first of its addresses that answers before `deadline`; the
+// socket is non-blocking and close-on-exec.
+vandrel::Result<int> ConnectTcp(const std::string& host, int port, Deadline deadline);
 
 }  // namespace ws

@@ -86,7 +86,7 @@ class TlsTransport final : public Transport {
     }
   }
 
-  ReadResult ReadSome(char* buffer, size_t size, Deadline deadline) override {
+  vandrel::Result<size_t> ReadSome(char* buffer, size_t size, Deadline deadline) override {
     const int want = static_cast<int>(std::min<size_t>(size, 1 << 30));
     for (;;) {
       int result = 0;
@@ -140,7 +140,7 @@ class TlsTransport final : public Transport {
 
 }  // namespace
 
-TlsResult StartTls(int fd, const URL& url, Deadline deadline) {
+vandrel::Result<std::unique_ptr<Transport>> StartTls(int fd, const URL& url, Deadline deadline) {
   SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
   if (ctx == nullptr) {
     ::close(fd);

@@ -24,7 +24,7 @@ class PlainTransport final : public Transport {
     if (fd_ >= 0) ::close(fd_);
   }
 
-  ReadResult ReadSome(char* buffer, size_t size, Deadline deadline) override {
+  vandrel::Result<size_t> ReadSome(char* buffer, size_t size, Deadline deadline) override {
     for (;;) {
       const ssize_t n = ::recv(fd_, buffer, size, 0);
       if (n > 0) return {static_cast<size_t>(n), {}};
@@ -95,10 +95,10 @@ vandrel::Error ReadHead(Transport& stream, Deadline deadline, std::string& head,
       return {};
     }
     if (data.size() > kMaxHead) return vandrel::NewError("answer head too large");
-    Transport::ReadResult got = stream.ReadSome(buffer, sizeof buffer, deadline);
+    vandrel::Result<size_t> got = stream.ReadSome(buffer, sizeof buffer, deadline);
     if (got.err.Is(EndOfStream())) return vandrel::NewError("connection closed before the answer");
     if (got.err) return got.err;
-    data.append(buffer, got.n);
+    data.append(buffer, got.value);
   }
 }
 
@@ -123,21 +123,21 @@ vandrel::Error Tunnel(Transport& stream, Deadline deadline, const URL& url, cons
 
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check) {
-  ProxyResult proxy = ProxyFor(url);
+  vandrel::Result<std::optional<Proxy>> proxy = ProxyFor(url);
   if (proxy.err) return {nullptr, "", proxy.err};
   const Deadline connected = std::chrono::steady_clock::now() + HandshakeLimit();
-  ConnectResult tcp = proxy.proxy ? ConnectTcp(proxy.proxy->host, proxy.proxy->port, connected)
+  vandrel::Result<int> tcp = proxy.value ? ConnectTcp(proxy.value->host, proxy.value->port, connected)
                                   : ConnectTcp(url.host, url.port, connected);
   if (tcp.err) return {nullptr, "", tcp.err};
-  auto plain = std::make_unique<PlainTransport>(tcp.fd);
-  if (proxy.proxy) {
-    if (vandrel::Error err = Tunnel(*plain, connected, url, *proxy.proxy)) return {nullptr, "", err};
+  auto plain = std::make_unique<PlainTransport>(tcp.value);
+  if (proxy.value) {
+    if (vandrel::Error err = Tunnel(*plain, connected, url, *proxy.value)) return {nullptr, "", err};
   }
   std::unique_ptr<Transport> transport;
   if (url.Secure()) {
-    TlsResult tls = StartTls(plain->Release(), url, connected);
+    vandrel::Result<std::unique_ptr<Transport>> tls = StartTls(plain->Release(), url, connected);
     if (tls.err) return {nullptr, "", tls.err};
-    transport = std::move(tls.transport);
+    transport = std::move(tls.value);
   } else {
     transport = std::move(plain);
   }

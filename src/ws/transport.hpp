@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "ws/socket_io.hpp"
 #include "ws/url.hpp"
 
@@ -19,11 +20,8 @@ class Transport {
  public:
   virtual ~Transport() = default;
 
-  struct ReadResult {
-    size_t n = 0;
-    vandrel::Error err;  // EndOfStream() when the peer ended the connection
-  };
-  virtual ReadResult ReadSome(char* buffer, size_t size, Deadline deadline = kNoDeadline) = 0;
+  // The count of bytes read; the error EndOfStream() when the peer ended the connection.
+  virtual vandrel::Result<size_t> ReadSome(char* buffer, size_t size, Deadline deadline = kNoDeadline) = 0;
   // Writes `head` and then `body` with one gather write.
   virtual vandrel::Error Write(std::string_view head, std::string_view body, Deadline deadline = kNoDeadline) = 0;
   // Ends the network connection at once; operations waiting or still to come fail. Idempotent.

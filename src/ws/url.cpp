@@ -20,7 +20,7 @@ std::string URL::Authority() const {
   return explicitPort ? name + ":" + std::to_string(port) : name;
 }
 
-URLResult ParseURL(const std::string& text) {
+vandrel::Result<URL> ParseURL(const std::string& text) {
   URL url;
   const size_t sep = text.find("://");
   if (sep == std::string::npos) return {{}, Bad(text, "missing scheme")};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace ws {
 
@@ -19,10 +20,6 @@ struct URL {
   std::string Authority() const;
 };
 
-struct URLResult {
-  URL url;
-  vandrel::Error err;
-};
-URLResult ParseURL(const std::string& text);
+vandrel::Result<URL> ParseURL(const std::string& text);
 
 }  // namespace ws

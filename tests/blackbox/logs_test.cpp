@@ -164,7 +164,7 @@ TEST_F(Logs, FollowsEveryTenthOfASecondWhileLinesComeAndEndsOnAnInterrupt) {
     }
     auto since = vandrel::Timestamp::Parse(r.Value("since")).value;
     auto next = vandrel::Timestamp::FromUnix(since.UnixSeconds() + 1, since.Nanos());
-    return R"({"total":1,"entries":[{"timestamp":")" + next.Format().text + R"(","log":"more"}]})";
+    return R"({"total":1,"entries":[{"timestamp":")" + next.Format().value + R"(","log":"more"}]})";
   });
   auto child = Start({"logs", "build", "b1", "-p", "p1", "--follow"});
   ASSERT_TRUE(WaitForRequests(6));
@@ -183,7 +183,7 @@ TEST_F(Logs, FollowsEveryTenthOfASecondWhileLinesComeAndEndsOnAnInterrupt) {
     auto previous = vandrel::Timestamp::Parse(seen[i - 1].Value("since")).value;
     // The line of the previous answer, one second after its since, plus a millisecond.
     auto expected = vandrel::Timestamp::FromUnix(previous.UnixSeconds() + 1, previous.Nanos() + 1'000'000);
-    EXPECT_EQ(seen[i].Value("since"), expected.Format().text) << i;
+    EXPECT_EQ(seen[i].Value("since"), expected.Format().value) << i;
     EXPECT_GE(seen[i].at - seen[i - 1].at, std::chrono::milliseconds(80)) << i;
     EXPECT_LT(seen[i].at - seen[i - 1].at, std::chrono::milliseconds(1500)) << i;
   }

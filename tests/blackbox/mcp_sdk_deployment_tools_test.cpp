@@ -31,7 +31,7 @@ TEST(McpSdkClient, DeploymentAndSessionToolsSendTheirRequestsAndReturnTheirResul
   fake.Script("POST", c + "/stop", Answer::Json(409, R"({"messages":[{"type":"error","message":"not running"}]})"));
   fake.Script("POST", c + "/port-forward", Answer::Json(200, R"({"ws_uri":"/ws/pf/1","port":5432})"));
   support::ServeShell(fake, c + "/exec", "/v1", dir.Path());
-  fake.Script("GET", "/test/dir", Answer::Json(200, vandrel::WriteJson(nlohmann::json{{"dir", dir.Path()}}).text));
+  fake.Script("GET", "/test/dir", Answer::Json(200, vandrel::WriteJson(nlohmann::json{{"dir", dir.Path()}}).value));
   blackbox::ServeReceivedRequests(fake);
   fake.Start();
 

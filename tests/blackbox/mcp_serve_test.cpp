@@ -48,7 +48,7 @@ std::vector<json> Messages(const std::string& out) {
   std::vector<json> messages;
   std::size_t start = 0;
   for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(out.substr(start, nl - start));
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(out.substr(start, nl - start));
     EXPECT_FALSE(parsed.err) << out.substr(start, nl - start);
     EXPECT_EQ(parsed.value.value("jsonrpc", ""), "2.0") << out.substr(start, nl - start);
     messages.push_back(parsed.value);

@@ -16,7 +16,7 @@ const std::string kNotifications = "/pipeline/projects/p1/notifications";
 // The time `minutes` ago, as the platform writes it.
 std::string MinutesAgo(int minutes) {
   auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  return vandrel::Timestamp::FromUnix(now.count() - 60 * minutes).Format().text;
+  return vandrel::Timestamp::FromUnix(now.count() - 60 * minutes).Format().value;
 }
 
 std::string Notification(const std::string& type, int minutesAgo, const std::string& message) {
@@ -104,8 +104,8 @@ TEST_F(Notifications, FollowsInArrivalOrderAnchoredOnTheNewest) {
   Pages(kNotifications, [=](const PageRequest& r) {
     vandrel::Timestamp since = vandrel::Timestamp::Parse(r.Value("since")).value;
     if (since.IsZero() || since.UnixSeconds() >= late.UnixSeconds()) return std::string(R"({"total":0})");
-    return R"({"total":2,"entries":[{"type":"ok","code":"c","message":"late","timestamp":")" + late.Format().text +
-           R"("},{"type":"ok","code":"c","message":"early","timestamp":")" + early.Format().text + R"("}]})";
+    return R"({"total":2,"entries":[{"type":"ok","code":"c","message":"late","timestamp":")" + late.Format().value +
+           R"("},{"type":"ok","code":"c","message":"early","timestamp":")" + early.Format().value + R"("}]})";
   });
   auto child = Start({"notifications", "project", "p1", "--follow", "-o", "json"});
   ASSERT_TRUE(WaitForRequests(3));
@@ -115,7 +115,7 @@ TEST_F(Notifications, FollowsInArrivalOrderAnchoredOnTheNewest) {
   EXPECT_THAT(out, HasSubstr(" from now: late\n"));
   EXPECT_LT(out.find(": late\n"), out.find(": early\n")) << "lines, not raw output, in the order received";
   EXPECT_THAT(out, HasSubstr("\n  ERROR   aborted\n"));
-  EXPECT_EQ(Seen()[2].Value("since"), vandrel::Timestamp::FromUnix(late.UnixSeconds(), 1'000'000).Format().text)
+  EXPECT_EQ(Seen()[2].Value("since"), vandrel::Timestamp::FromUnix(late.UnixSeconds(), 1'000'000).Format().value)
       << "the newest of the page, not the last";
 }
 

@@ -54,7 +54,7 @@ inline void ServeReceivedRequests(support::FakePlatform& fake) {
       if (r.path.rfind("/test/", 0) == 0) continue;
       list.push_back({{"method", r.method}, {"target", r.target}, {"body", r.body}});
     }
-    return support::Answer::Json(200, vandrel::WriteJson(list).text);
+    return support::Answer::Json(200, vandrel::WriteJson(list).value);
   });
 }
 

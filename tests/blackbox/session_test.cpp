@@ -202,13 +202,13 @@ TEST_F(Session, ACommandAndTheMcpRuntimeRenewingAtOnceMakeOneExchange) {
   ASSERT_FALSE(store.Load(home / ".vandrel/config.json").err);
   store.SetDefault("oidc_id", "vandrel-cli");
   store.SetDefault("active_config", "default");
-  mcp::RuntimeResult made = mcp::NewRuntime("", store);
+  vandrel::Result<std::shared_ptr<mcp::Runtime>> made = mcp::NewRuntime("", store);
   ASSERT_FALSE(made.err) << made.err.Message();
 
   support::RunResult command;
   vandrel::Error call = vandrel::NewError("not run");
   std::thread cli([&] { command = Run({"list", "stage", "-p", "p"}); });
-  std::thread server([&] { call = made.runtime->Client()->DefaultAPI.UsersGet(vandrel::Context()).Execute().err; });
+  std::thread server([&] { call = made.value->Client()->DefaultAPI.UsersGet(vandrel::Context()).Execute().err; });
   cli.join();
   server.join();
   EXPECT_EQ(command.exitCode, 0) << command.out << command.err;
@@ -261,7 +261,7 @@ void Session::ConfigurationRound(int round, bool killing) {
   std::vector<int> status;
   for (auto& set : sets) status.push_back(set->Wait(std::chrono::seconds(60)));
 
-  vandrel::JsonValueResult read = vandrel::ParseJson(ConfigText());
+  vandrel::Result<nlohmann::json> read = vandrel::ParseJson(ConfigText());
   ASSERT_FALSE(read.err) << read.err.Message();
   ASSERT_TRUE(read.value.is_object());
   const nlohmann::json& stored = read.value;

@@ -24,18 +24,18 @@ template <class T>
 std::string CheckRoundTrip(std::string_view text) {
   T first;
   if (vandrel::FromJsonText(text, first)) return "";
-  vandrel::JsonText once = vandrel::ToJsonText(first);
+  vandrel::Result<std::string> once = vandrel::ToJsonText(first);
   if (once.err) return "decoded value does not encode: " + once.err.Message();
   T second;
-  if (vandrel::Error err = vandrel::FromJsonText(once.text, second)) return "encoding does not decode: " + err.Message();
-  vandrel::JsonText twice = vandrel::ToJsonText(second);
+  if (vandrel::Error err = vandrel::FromJsonText(once.value, second)) return "encoding does not decode: " + err.Message();
+  vandrel::Result<std::string> twice = vandrel::ToJsonText(second);
   T third;
-  if (twice.err || vandrel::FromJsonText(twice.text, third)) return "second encoding fails: " + twice.text;
-  if (!(third == second)) return "decoding is not stable: " + once.text + " / " + twice.text;
-  vandrel::JsonText thrice = vandrel::ToJsonText(third);
-  if (thrice.text != twice.text) return "encoding is not stable: " + twice.text + " / " + thrice.text;
+  if (twice.err || vandrel::FromJsonText(twice.value, third)) return "second encoding fails: " + twice.value;
+  if (!(third == second)) return "decoding is not stable: " + once.value + " / " + twice.value;
+  vandrel::Result<std::string> thrice = vandrel::ToJsonText(third);
+  if (thrice.value != twice.value) return "encoding is not stable: " + twice.value + " / " + thrice.value;
   if constexpr (vandrel::Record<T>) {
-    if (vandrel::FieldTree tree = third.ToFieldTree(); tree.err) return "field tree fails: " + tree.err.Message();
+    if (vandrel::Result<nlohmann::ordered_json> tree = third.ToFieldTree(); tree.err) return "field tree fails: " + tree.err.Message();
   }
   return "";
 }

@@ -88,7 +88,7 @@ std::string HmacSha256(std::string_view secret, std::string_view data) {
   return std::string(reinterpret_cast<char*>(out), size);
 }
 
-std::string EncodeJwtPart(const nlohmann::json& object) { return utils::Base64UrlEncode(vandrel::WriteJson(object).text); }
+std::string EncodeJwtPart(const nlohmann::json& object) { return utils::Base64UrlEncode(vandrel::WriteJson(object).value); }
 
 std::string EncodeSignature(const std::string& bytes) { return utils::Base64UrlEncode(bytes); }
 

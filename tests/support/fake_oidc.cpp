@@ -13,7 +13,7 @@ std::string FormValue(const RecordedRequest& request, const std::string& key) {
   return it == form.end() || it->second.empty() ? "" : it->second.front();
 }
 
-Answer JsonAnswer(int status, const nlohmann::json& body) { return Answer::Json(status, vandrel::WriteJson(body).text); }
+Answer JsonAnswer(int status, const nlohmann::json& body) { return Answer::Json(status, vandrel::WriteJson(body).value); }
 
 Answer ErrorAnswer(const std::string& code) { return JsonAnswer(400, {{"error", code}}); }
 

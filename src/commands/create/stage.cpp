@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "cli/args.hpp"
 #include "commands/change.hpp"
 #include "commands/create/stage.hpp"
@@ -29,12 +30,7 @@ cli::Command stageCmd{{
 }};
 
 // The outpost to put the stage on, when it is free: its record. Anything else ends the run.
-struct OutpostCheck {
-  std::optional<vandrel::OutpostResponse> outpost;
-  vandrel::Error err;
-};
-
-OutpostCheck freeOutpost(Env& env, const std::string& name) {
+vandrel::Result<std::optional<vandrel::OutpostResponse>> freeOutpost(Env& env, const std::string& name) {
   auto [outpost, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineOutpostsOutpostGet(vandrel::Context(), name).Execute();
   });
@@ -67,16 +63,16 @@ vandrel::Error runCreateStage(Env& env, const StageOptions& options) {
   vandrel::StageNew body;
   body.SetType(options.type.String());
   body.SetDisplayName(options.displayName);
-  OutpostCheck linked;
+  vandrel::Result<std::optional<vandrel::OutpostResponse>> linked;
   if (!options.outpost.empty()) {
     linked = freeOutpost(env, options.outpost);
     if (linked.err) return linked.err;
     // The address as the platform knows it, not the name given on the command line.
-    body.SetOutpostUri(linked.outpost->GetUri());
+    body.SetOutpostUri(linked.value->GetUri());
   }
   ChangeText text{"Failed to create stage", "Stage '" + options.stage + "' has been created"};
-  if (linked.outpost) {
-    text.details = [&linked] { message::Info("Stage is linked to an Outpost:\n" + linked.outpost->GetDescription()); };
+  if (linked.value) {
+    text.details = [&linked] { message::Info("Stage is linked to an Outpost:\n" + linked.value->GetDescription()); };
   }
   return ReportChange(env, text, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)

@@ -29,9 +29,9 @@ cli::Command configDataCmd{{
 // Every value decoded before anything is printed, so a bad one leaves no half table behind.
 vandrel::Error decodeValues(const vandrel::List<vandrel::ConfigurationData>& entries, std::vector<Row>& rows) {
   for (const vandrel::ConfigurationData& entry : entries) {
-    utils::Base64Result value = utils::Base64Decode(entry.GetValue());
+    vandrel::Result<std::string> value = utils::Base64Decode(entry.GetValue());
     if (value.err) return vandrel::NewError("Failed to decode value: " + value.err.Message());
-    rows.push_back({entry.GetKey(), utils::IsPrintable(value.bytes) ? value.bytes : "<binary>"});
+    rows.push_back({entry.GetKey(), utils::IsPrintable(value.value) ? value.value : "<binary>"});
   }
   return {};
 }

@@ -88,11 +88,11 @@ vandrel::Error serve(Env& env, const ServeOptions& opts) {
     ~Release() { utils::RemoveSignalListener(id); }
   } release{listener};
 
-  ::mcp::AccessKeyResult key = ::mcp::ResolveAccessKey(opts.accessKeySet, opts.accessKey);
+  vandrel::Result<std::string> key = ::mcp::ResolveAccessKey(opts.accessKeySet, opts.accessKey);
   if (key.err) return key.err;
-  ::mcp::RuntimeResult rt = ::mcp::NewRuntime(key.key, env.store);
+  vandrel::Result<std::shared_ptr<::mcp::Runtime>> rt = ::mcp::NewRuntime(key.value, env.store);
   if (rt.err) return rt.err;
-  vandrel::Error err = ::mcp::Serve(ctx, *rt.runtime);
+  vandrel::Error err = ::mcp::Serve(ctx, *rt.value);
   return ::mcp::IsNormalShutdown(err) ? vandrel::Error() : err;
 }
 

@@ -36,7 +36,7 @@ stream::DebugLog streamDebug() {
 // Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for its length
 // when standard input is a console and is put back on every way out.
 vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri) {
-  ws::URLResult url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
+  vandrel::Result<ws::URL> url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
   if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
   // Output to a closed pipe must fail as an error, not end the process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -45,7 +45,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   if (isTerminal) {
     if (vandrel::Error err = tty::EnableRawMode(state)) return err;
   }
-  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
+  ws::RoundTripResult dialed = ws::RoundTrip(url.value);
   if (dialed.err) {
     vandrel::BestEffort(tty::RestoreInputMode(state));  // the dial error is the one to report
     return dialed.err;

@@ -47,13 +47,13 @@ std::string runtimeText() {
 }
 
 std::string loginStatus(utils::ConfigStore& store) {
-  utils::ClaimsResult read = auth::Authenticator(utils::GetActiveEndpoint(store), store).ClaimsOffline();
+  vandrel::Result<utils::JWTClaims> read = auth::Authenticator(utils::GetActiveEndpoint(store), store).ClaimsOffline();
   if (read.err) {
     utils::CheckErr(read.err, "Error reading claims from token", false, true);
     return "You are not logged in.";
   }
-  if (!read.claims.Name.empty()) return "You are logged in: " + read.claims.Name + " (" + read.claims.Email + ")";
-  return "You are still logged in: " + read.claims.Email;
+  if (!read.value.Name.empty()) return "You are logged in: " + read.value.Name + " (" + read.value.Email + ")";
+  return "You are still logged in: " + read.value.Email;
 }
 
 InfoOptions infoOptions;

@@ -111,9 +111,9 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   const stream::PortSpec& spec = parsed.spec;
   const std::string suffix = portSuffix(spec.remotePort);
 
-  stream::ListenerResult listening = stream::createDeviceListener(spec.address, spec.localPort);
+  vandrel::Result<stream::Listener> listening = stream::createDeviceListener(spec.address, spec.localPort);
   if (listening.err) return vandrel::WrapPrefix("Failed to listen", listening.err);
-  const stream::Listener& listener = listening.listener;
+  const stream::Listener& listener = listening.value;
   message::Success("Connections to", listener.ip + ":" + std::to_string(listener.port), "are forwarded to",
                    target.project + "/" + target.stage + "/" + target.component + suffix);
   utils::InterruptListener("Connection closed");
@@ -212,14 +212,14 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
     conn->Close();
     return {};
   }
-  ws::URLResult url =
+  vandrel::Result<ws::URL> url =
       ws::ParseURL(stream::StreamAddress(utils::GetActiveEndpoint(env.store), forwarded.result->GetWsUri()));
   if (url.err) {
     utils::ReportFailure(vandrel::WrapPrefix("Failed to parse websocket url", url.err));
     conn->Close();
     return {};
   }
-  ws::RoundTripResult dialed = ws::RoundTrip(url.url);
+  ws::RoundTripResult dialed = ws::RoundTrip(url.value);
   if (dialed.err) {
     message::Debug(dialed.err.Message());
     conn->Close();

@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "commands/root/rest.hpp"
 
 #include <cstddef>
@@ -36,18 +37,13 @@ vandrel::QueryValues queryOf(const std::vector<std::string>& items) {
   return query;
 }
 
-struct BodyResult {
-  std::string text;
-  vandrel::Error err;
-};
-
 // Far above any request body of the platform; a device or a huge file cannot fill the memory.
 constexpr std::size_t kMaxBodyFile = std::size_t(64) << 20;
 
-BodyResult bodyOf(const std::string& flag) {
+vandrel::Result<std::string> bodyOf(const std::string& flag) {
   if (flag.rfind('@', 0) != 0) return {flag, {}};
-  BodyResult body;
-  if (vandrel::Error err = utils::ReadRegularFile(flag.substr(1), kMaxBodyFile, body.text)) {
+  vandrel::Result<std::string> body;
+  if (vandrel::Error err = utils::ReadRegularFile(flag.substr(1), kMaxBodyFile, body.value)) {
     return {"", vandrel::MakeError<utils::Err>(err.Message())};
   }
   return body;
@@ -110,19 +106,19 @@ vandrel::Error runRest(Env& env, const RestOptions& options) {
   vandrel::HttpRequest request;
   request.method = options.method.String();
   request.url = urlOf(utils::GetActiveEndpoint(env.store), options.uri, vandrel::EncodeQuery(queryOf(options.params)));
-  BodyResult body = bodyOf(options.body);
+  vandrel::Result<std::string> body = bodyOf(options.body);
   if (body.err) return vandrel::WrapPrefix("Failed to read file", body.err);
-  request.body = std::move(body.text);
+  request.body = std::move(body.value);
   vandrel::SetHeader(request.headers, "Authorization", utils::AuthorizationHeader(env.store));
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::HttpResult sent = utils::DefaultHttpClient()->Do(request, vandrel::Context());
+  vandrel::Result<vandrel::HttpResponse> sent = utils::DefaultHttpClient()->Do(request, vandrel::Context());
   if (sent.err) return vandrel::WrapPrefix("Failed to send request", sent.err);
-  const vandrel::HttpResponse& response = *sent.response;
+  const vandrel::HttpResponse& response = sent.value;
   utils::PrintResponseDebug(response);
 
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(response.body);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(response.body);
   if (parsed.err) return {};
   toFloats(parsed.value);
   utils::RawOutput raw = utils::NewRawPrinter().WithContent(std::move(parsed.value)).WithType(env.output).Print();

@@ -82,7 +82,7 @@ vandrel::Error runSetCliConfig(Env& env, const CliConfigOptions& options) {
   std::string typed = options.config.empty() ? env.store.GetString(keys::kActiveConfig) : options.config;
   auto [name, invalid] = NormalizeCliConfigName(options.config.empty() ? "active_config" : "--config", typed);
   if (invalid) return invalid;
-  message::Debug("CLI config '" + name + "':", vandrel::WriteJson(configs.value(name, json::object())).text);
+  message::Debug("CLI config '" + name + "':", vandrel::WriteJson(configs.value(name, json::object())).value);
   auto existing = configs.find(name);
   if (existing == configs.end() || !existing->is_object() || existing->empty()) {
     return createConfig(env, options, configs, name);

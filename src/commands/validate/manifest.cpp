@@ -1,3 +1,4 @@
+#include "base/result.hpp"
 #include "commands/validate/manifest.hpp"
 
 #include <fcntl.h>
@@ -36,28 +37,23 @@ cli::Command manifestCmd{{
     .run = Handle(manifestOptions, runValidateManifest, &ManifestOptions::path),
 }};
 
-struct Bytes {
-  std::string content;
-  vandrel::Error err;
-};
-
 vandrel::Error systemError(const std::string& operation, const std::string& path) {
   return vandrel::NewError(operation + " " + path + ": " + std::strerror(errno));
 }
 
 // The whole file, but never more than the validator takes: a larger one is refused unread.
-Bytes readManifest(const std::string& path) {
+vandrel::Result<std::string> readManifest(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {"", systemError("open", path)};
-  Bytes read;
+  vandrel::Result<std::string> read;
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) read.err = systemError("read", path);
     if (n <= 0) break;
-    read.content.append(buffer, static_cast<size_t>(n));
-    if (read.content.size() > operations::kManifestMaxBytes) {
+    read.value.append(buffer, static_cast<size_t>(n));
+    if (read.value.size() > operations::kManifestMaxBytes) {
       read.err = vandrel::NewError(path + " is larger than " + std::to_string(operations::kManifestMaxBytes) + " bytes");
       break;
     }
@@ -70,11 +66,11 @@ Bytes readManifest(const std::string& path) {
 // ".yaml" or ".yml" is YAML, else the bytes go as they are.
 vandrel::Error toValidatorBytes(const std::string& path, std::string& bytes) {
   if (path.find(".json") != std::string::npos) {
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(bytes);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(bytes);
     if (parsed.err) return vandrel::WrapPrefix("Failed to parse JSON", parsed.err);
-    vandrel::JsonText text = vandrel::WriteJson(parsed.value);
+    vandrel::Result<std::string> text = vandrel::WriteJson(parsed.value);
     if (text.err) return vandrel::WrapPrefix("Failed to encode manifest data", text.err);
-    bytes = std::move(text.text);
+    bytes = std::move(text.value);
   } else if (path.find(".yaml") != std::string::npos || path.find(".yml") != std::string::npos) {
     operations::ManifestJson json = operations::ManifestToJson(bytes);
     if (json.err) {
@@ -111,13 +107,13 @@ vandrel::Error runValidateManifest(Env& env, const ManifestOptions& options) {
   if (name != "vandrel.yaml" && name != "vandrel.yml" && name != "vandrel.json") {
     message::Warning("Only these file names are supported by Vandrel: vandrel.yaml, vandrel.yml, vandrel.json");
   }
-  Bytes manifest = readManifest(options.path);
+  vandrel::Result<std::string> manifest = readManifest(options.path);
   if (manifest.err) return vandrel::WrapPrefix("Failed to read manifest file", manifest.err);
-  if (vandrel::Error err = toValidatorBytes(options.path, manifest.content)) return err;
+  if (vandrel::Error err = toValidatorBytes(options.path, manifest.value)) return err;
 
   auto result = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineValidatorsManifestPost(vandrel::Context())
-        .ManifestValidationRequest(operations::ManifestValidationRequestOf(manifest.content))
+        .ManifestValidationRequest(operations::ManifestValidationRequestOf(manifest.value))
         .Execute();
   });
   if (result.response) utils::PrintResponseDebug(*result.response);

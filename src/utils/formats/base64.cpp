@@ -57,14 +57,14 @@ std::string Decode(std::string_view text, std::optional<std::size_t>& bad) {
 
 }  // namespace
 
-Base64Result Base64Decode(std::string_view text) {
+vandrel::Result<std::string> Base64Decode(std::string_view text) {
   std::optional<std::size_t> bad;
   std::string bytes = Decode(text, bad);
   if (bad) return {"", Illegal(*bad)};
   return {std::move(bytes), vandrel::Error()};
 }
 
-Base64Result Base64DecodeSkippingLineBreaks(std::string_view text) {
+vandrel::Result<std::string> Base64DecodeSkippingLineBreaks(std::string_view text) {
   std::string kept;
   std::vector<std::size_t> from;  // the position in `text` of each kept character
   kept.reserve(text.size());

@@ -5,20 +5,16 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace utils {
 
-struct Base64Result {
-  std::string bytes;
-  vandrel::Error err;
-};
-
 // Refuses a character outside the alphabet, a misplaced or missing "=" and a length no encoding
 // has: "illegal base64 data at input byte <n>", counted from 0.
-Base64Result Base64Decode(std::string_view text);
+vandrel::Result<std::string> Base64Decode(std::string_view text);
 // Base64Decode with every carriage return and line feed skipped, as wrapped base64 has them; the
 // position in an error still counts them.
-Base64Result Base64DecodeSkippingLineBreaks(std::string_view text);
+vandrel::Result<std::string> Base64DecodeSkippingLineBreaks(std::string_view text);
 // Standard base64 with padding.
 std::string Base64Encode(std::string_view raw);
 

@@ -130,7 +130,7 @@ ConfigFileRead ReadConfigFile(const std::string& path) {
 
   // The bounded reader: a hostile file nested without end is refused in time linear in its size,
   // where the walks over the values would exhaust the stack.
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
   if (parsed.err) {
     result.err = vandrel::WrapPrefix("parse " + path, parsed.err);
     return result;

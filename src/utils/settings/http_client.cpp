@@ -16,7 +16,7 @@ std::shared_ptr<vandrel::HttpClient> OwnTransport() {
 
 }  // namespace
 
-vandrel::HttpResult CustomHttpTransport::Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const {
+vandrel::Result<vandrel::HttpResponse> CustomHttpTransport::Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const {
   vandrel::HttpRequest copy = request;
   for (const auto& [name, value] : Headers) {
     if (vandrel::HeaderValue(copy.headers, name).empty()) vandrel::SetHeader(copy.headers, name, value);

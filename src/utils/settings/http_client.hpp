@@ -21,7 +21,7 @@ class CustomHttpTransport : public vandrel::HttpClient {
   std::chrono::milliseconds Timeout{0};          // zero: no limit
 
   // Sends a copy of `request`; the caller's request is never changed.
-  vandrel::HttpResult Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const override;
+  vandrel::Result<vandrel::HttpResponse> Do(const vandrel::HttpRequest& request, const vandrel::Context& ctx) const override;
 };
 
 // An option of NewHttpClient, applied to the new transport.

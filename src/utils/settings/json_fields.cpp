@@ -9,7 +9,7 @@ vandrel::Error TypeMismatch(const std::string& key, const nlohmann::json& value)
 }
 
 vandrel::Error ParseObject(const std::string& text, nlohmann::json& out) {
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
   if (parsed.err) return parsed.err;
   if (!parsed.value.is_object()) {
     return vandrel::NewError(std::string("json: cannot decode ") + parsed.value.type_name() + " into an object");

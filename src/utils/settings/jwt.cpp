@@ -18,7 +18,7 @@ namespace {
 std::optional<nlohmann::json> DecodeObject(std::string_view part) {
   std::optional<std::string> bytes = Base64UrlDecode(part);
   if (!bytes) return std::nullopt;
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(*bytes);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(*bytes);
   if (parsed.err || !parsed.value.is_object()) return std::nullopt;
   return parsed.value;
 }
@@ -96,7 +96,7 @@ std::optional<double> Seconds(const nlohmann::json& claims, const char* key) {
 
 }  // namespace
 
-JwtResult ParseJwt(std::string_view token) {
+vandrel::Result<Jwt> ParseJwt(std::string_view token) {
   size_t first = token.find('.');
   size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
   if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace utils {
 
@@ -27,11 +28,6 @@ struct JWTClaims {
   std::string Subject;
 };
 
-struct ClaimsResult {
-  JWTClaims claims;
-  vandrel::Error err;
-};
-
 // A token split into its parts; header and claims are JSON objects.
 struct Jwt {
   nlohmann::json header;
@@ -40,13 +36,8 @@ struct Jwt {
   std::string signature;     // decoded bytes
 };
 
-struct JwtResult {
-  Jwt token;
-  vandrel::Error err;
-};
-
 // Fails unless the token is three dot-separated base64url parts whose first two are JSON objects.
-JwtResult ParseJwt(std::string_view token);
+vandrel::Result<Jwt> ParseJwt(std::string_view token);
 
 // Checks an RS256 signature against the key of the token's "kid" in `jwks` ({"keys": [...]}),
 // then "exp" (must lie after `now`) and "nbf" (must not lie after `now`) where present.

@@ -63,7 +63,8 @@ TEST_F(Options, RequestsOnTheWire) {
   vandrel::IngressComponentConfiguration port80;
   port80.SetPort(80);
   api::IngressComponentOptionsRequest request{"web", port80, vandrel::AuthProvider()};
-  api::GetIngressComponentOptions(ctx, "a/b", "s 1", "c1", request);
+  // (void): only the body sent is in question here.
+  (void)api::GetIngressComponentOptions(ctx, "a/b", "s 1", "c1", request);
   EXPECT_EQ(platform.Last().body, R"({"component":"web","ingress":{"port":80}})");
 }
 

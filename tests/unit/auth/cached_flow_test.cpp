@@ -206,9 +206,9 @@ TEST_F(CachedFlow, ASessionAnotherProcessRenewedIsAdoptedWithoutAnExchange) {
 
 TEST_F(CachedFlow, ClaimsOfflineReadsTheStoredTokenWithoutARequest) {
   Store(Expired(), "r0");
-  utils::ClaimsResult claims = auth::Authenticator("", *store).ClaimsOffline();
+  vandrel::Result<utils::JWTClaims> claims = auth::Authenticator("", *store).ClaimsOffline();
   EXPECT_FALSE(claims.err);
-  EXPECT_EQ(claims.claims.Name, "Test User");
+  EXPECT_EQ(claims.value.Name, "Test User");
   EXPECT_TRUE(platform.Requests().empty());
 }
 

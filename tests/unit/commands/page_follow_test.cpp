@@ -70,7 +70,7 @@ class PageFollow : public testing::Test {
     commands::Feed<LogResult> feed{
         .fetch =
             [this](const Timestamp& after, std::optional<std::int32_t> from) {
-              requests.push_back({after.Format().text, from});
+              requests.push_back({after.Format().value, from});
               if (answers_.empty()) return Page(0, {});
               auto answer = std::move(answers_.front());
               answers_.pop_front();

@@ -39,8 +39,8 @@ TEST(AccessKey, Intake) {
       {false, "ignored:flag", std::nullopt, "", ""},
   };
   for (const Case& c : cases) {
-    mcp::AccessKeyResult got = mcp::ResolveAccessKey(c.flagSet, c.flag, Env(c.env));
-    EXPECT_EQ(got.key, c.key) << c.flag << "|" << c.env.value_or("<undefined>");
+    vandrel::Result<std::string> got = mcp::ResolveAccessKey(c.flagSet, c.flag, Env(c.env));
+    EXPECT_EQ(got.value, c.key) << c.flag << "|" << c.env.value_or("<undefined>");
     EXPECT_EQ(got.err.Message(), c.err) << c.flag << "|" << c.env.value_or("<undefined>");
   }
 }
@@ -57,11 +57,11 @@ TEST(AccessKey, PlainHttpOnlyToThisMachine) {
       {"http://localhost.evil.invalid", true},
   };
   for (const Case& c : cases) {
-    vandrel::URLParseResult parsed = vandrel::ParseURL(c.endpoint);
+    vandrel::Result<vandrel::ParsedURL> parsed = vandrel::ParseURL(c.endpoint);
     ASSERT_FALSE(parsed.err) << c.endpoint;
-    EXPECT_EQ(mcp::isPlainHTTPToRemoteHost(parsed.url), c.refused) << c.endpoint;
+    EXPECT_EQ(mcp::isPlainHTTPToRemoteHost(parsed.value), c.refused) << c.endpoint;
   }
-  EXPECT_EQ(mcp::CheckAccessKeyTransport(vandrel::ParseURL("http://remote.invalid:8080/v1").url).Message(),
+  EXPECT_EQ(mcp::CheckAccessKeyTransport(vandrel::ParseURL("http://remote.invalid:8080/v1").value).Message(),
             "refusing to send an access key over plain http to remote.invalid:8080; use an https endpoint (plain "
             "http is only accepted for localhost)");
 }

@@ -199,9 +199,9 @@ TEST_F(BackupToolsTest, ValidateManifestSendsTheManifestAsJsonAndReturnsTheFindi
   const char* findings = R"({"messages":[{"type":"error","message":"components[0]: docker is required"}]})";
   fake.Script("POST", validator, Answer::Json(200, findings));
   auto sentManifest = [&]() {
-    utils::Base64Result decoded = utils::Base64Decode(json::parse(fake.Last().body)["manifest_base64"].get<std::string>());
+    vandrel::Result<std::string> decoded = utils::Base64Decode(json::parse(fake.Last().body)["manifest_base64"].get<std::string>());
     EXPECT_FALSE(decoded.err) << decoded.err.Message();
-    return decoded.bytes;
+    return decoded.value;
   };
 
   json result = Call("vandrel_validate_manifest", json({{"manifest", "version: v1\ncomponents:\n- name: web\n"}}).dump());

@@ -35,7 +35,7 @@ TEST(Catalogue, NamesAreUniqueAndFamiliesComeInRegistrationOrder) {
 }
 
 TEST(Catalogue, AnnotationsWriteTheDestructiveHintOnlyForMutatingTools) {
-  auto text = [](const char* name) { return vandrel::WriteJson(mcp::AnnotationsOf(*mcp::FindCatalogueEntry(name))).text; };
+  auto text = [](const char* name) { return vandrel::WriteJson(mcp::AnnotationsOf(*mcp::FindCatalogueEntry(name))).value; };
   EXPECT_EQ(text("vandrel_get_build"),
             R"({"title":"Get build","readOnlyHint":true,"idempotentHint":false,"openWorldHint":true})");
   EXPECT_EQ(text("vandrel_create_backup"), R"({"title":"Create backup","readOnlyHint":false,"destructiveHint":false,)"

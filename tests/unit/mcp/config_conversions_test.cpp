@@ -100,11 +100,11 @@ TEST(ConfigDataOutputFromAPI, TextComesBackAsTextAndTheRestAsBase64) {
     auto [out, err] = mcp::configDataOutputFromAPI({entry}, true);
     ASSERT_FALSE(err) << err.Message();
     ASSERT_EQ(out->size(), 1u);
-    EXPECT_EQ(json::parse(out->front().MarshalJSON().text), json::parse(c.want)) << c.want;
+    EXPECT_EQ(json::parse(out->front().MarshalJSON().value), json::parse(c.want)) << c.want;
 
     auto keysOnly = mcp::configDataOutputFromAPI({entry}, false);
     ASSERT_TRUE(keysOnly.value);
-    EXPECT_EQ(keysOnly.value->front().MarshalJSON().text, R"({"key":"K"})");
+    EXPECT_EQ(keysOnly.value->front().MarshalJSON().value, R"({"key":"K"})");
   }
 }
 
@@ -121,9 +121,9 @@ TEST(ConfigDataOutputFromAPI, AValueThatIsNotBase64FailsTheWholeList) {
 }
 
 json Encoded(const vandrel::IngressConfiguration& configuration) {
-  vandrel::JsonText text = configuration.MarshalJSON();
+  vandrel::Result<std::string> text = configuration.MarshalJSON();
   EXPECT_FALSE(text.err) << text.err.Message();
-  return json::parse(text.text);
+  return json::parse(text.value);
 }
 
 TEST(IngressConfigFromInput, WritesWhatWasGivenAndNothingElse) {

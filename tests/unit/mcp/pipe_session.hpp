@@ -21,7 +21,7 @@ namespace mcp_test {
 
 using namespace std::chrono_literals;
 
-inline std::string Text(const nlohmann::json& value) { return vandrel::WriteJson(value).text; }
+inline std::string Text(const nlohmann::json& value) { return vandrel::WriteJson(value).value; }
 
 class PipeSession {
  public:
@@ -91,7 +91,7 @@ class PipeSession {
       ADD_FAILURE() << "no message from the server";
       return nullptr;
     }
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(*line);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(*line);
     EXPECT_FALSE(parsed.err) << *line;
     return parsed.value;
   }

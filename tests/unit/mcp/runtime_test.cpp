@@ -55,9 +55,9 @@ class Runtime : public testing::Test {
     Load(oidc.Endpoint(), {{"token_type", "Bearer"}, {"access_token", access}, {"refresh_token", refresh}});
   }
   std::shared_ptr<mcp::Runtime> Make(const std::string& key = "") {
-    mcp::RuntimeResult made = mcp::NewRuntime(key, *store);
+    vandrel::Result<std::shared_ptr<mcp::Runtime>> made = mcp::NewRuntime(key, *store);
     EXPECT_FALSE(made.err) << made.err.Message();
-    return made.runtime;
+    return made.value;
   }
   static vandrel::Error Whoami(const mcp::Runtime& runtime) {
     return runtime.Client()->DefaultAPI.UsersGet(vandrel::Context()).Execute().err;
@@ -117,8 +117,8 @@ TEST_F(Runtime, StartUpErrors) {
   };
   for (const Case& c : cases) {
     Load(c.endpoint, c.token, c.env);
-    mcp::RuntimeResult made = mcp::NewRuntime(c.key, *store);
-    EXPECT_FALSE(made.runtime) << c.err;
+    vandrel::Result<std::shared_ptr<mcp::Runtime>> made = mcp::NewRuntime(c.key, *store);
+    EXPECT_FALSE(made.value) << c.err;
     EXPECT_THAT(made.err.Message(), StartsWith(c.err));
   }
 }
@@ -234,10 +234,10 @@ TEST_F(Runtime, AReloadedKeyObeysThePlainHttpRule) {
   Load("http://remote.invalid:8080/v1", {{"token_type", "Bearer"}, {"access_token", "A1"}});
   mcp::tokenSource source("Bearer", "A1", "", false);
   source.store = &*store;
-  source.origin = vandrel::ParseURL("http://remote.invalid:8080/v1").url;
+  source.origin = vandrel::ParseURL("http://remote.invalid:8080/v1").value;
   RewriteToken("token_type", "access-key");
   RewriteToken("access_token", "k:s");
-  mcp::RenewedToken reloaded = source.reloadFromDisk("A1");
+  vandrel::Result<std::string> reloaded = source.reloadFromDisk("A1");
   EXPECT_THAT(reloaded.err.Message(), StartsWith("refusing to send an access key over plain http to "));
   EXPECT_EQ(source.current().tokenType, "Bearer");
   EXPECT_EQ(source.current().accessToken, "A1");

@@ -26,10 +26,10 @@ VANDREL_INPUT_RECORD(SampleInput, SAMPLE_FIELDS)
 
 VANDREL_EMPTY_INPUT_RECORD(EmptyInput)
 
-std::string Text(const mcp::Schema& schema) { return vandrel::WriteJson(schema).text; }
+std::string Text(const mcp::Schema& schema) { return vandrel::WriteJson(schema).value; }
 
 nlohmann::json Parse(const std::string& text) {
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
   EXPECT_FALSE(parsed.err) << text;
   return parsed.value;
 }

@@ -96,7 +96,7 @@ TEST_F(ToolsTest, ThePlaybookNamesRealToolsAndItsExamplesAreValidManifests) {
     YAML::Node node = YAML::Load(block);
     EXPECT_EQ(node["version"].as<std::string>(), "v1");
     vandrel::ProjectManifest manifest;
-    vandrel::Error err = manifest.UnmarshalJSON(vandrel::WriteJson(FromYaml(node)).text);
+    vandrel::Error err = manifest.UnmarshalJSON(vandrel::WriteJson(FromYaml(node)).value);
     EXPECT_FALSE(err) << err.Message() << "\n" << block;
     EXPECT_TRUE(manifest.AdditionalProperties.empty());
     for (const auto& component : manifest.GetComponents()) {

@@ -73,9 +73,9 @@ TEST(CheckResponse, ReportsMessagesThenStatusLineThenCallError) {
 }
 
 TEST(CheckResponse, ResponseStatusOfAnAnswer) {
-  EXPECT_EQ(vandrel::ToJsonText(operations::statusFromResponse(Response(204, "204 No Content", ""))).text,
+  EXPECT_EQ(vandrel::ToJsonText(operations::statusFromResponse(Response(204, "204 No Content", ""))).value,
             R"({"status":"204 No Content","status_code":204})");
-  EXPECT_EQ(vandrel::ToJsonText(operations::statusFromResponse(std::nullopt)).text,
+  EXPECT_EQ(vandrel::ToJsonText(operations::statusFromResponse(std::nullopt)).value,
             R"({"status":"unknown","status_code":0})");
 }
 

@@ -26,7 +26,7 @@ struct Outcome {
 
 template <class T>
 Outcome Of(const operations::Result<T>& r) {
-  return {r.value ? std::optional<std::string>(vandrel::ToJsonText(*r.value).text) : std::nullopt, r.err.Message()};
+  return {r.value ? std::optional<std::string>(vandrel::ToJsonText(*r.value).value) : std::nullopt, r.err.Message()};
 }
 
 struct Sent {

@@ -59,16 +59,16 @@ TEST_F(Orient, AStagesFailedReadsGoIntoItsSnapshot) {
   EXPECT_EQ(result.err.Message(), "");
   const auto& stages = result.value->GetStages();
   ASSERT_EQ(stages.size(), 2u);
-  EXPECT_EQ(vandrel::ToJsonText(stages[0]).text,
+  EXPECT_EQ(vandrel::ToJsonText(stages[0]).value,
             R"({"errors":["list_components: failed to list components: x",)"
             R"("get_current_release: failed to get current release: 404 Not Found"],"stage":)" + kS1 + "}");
-  EXPECT_EQ(vandrel::ToJsonText(stages[1]).text, R"({"current_release":)" + kRelease + R"(,"stage":)" + kS2 + "}");
+  EXPECT_EQ(vandrel::ToJsonText(stages[1]).value, R"({"current_release":)" + kRelease + R"(,"stage":)" + kS2 + "}");
 }
 
 TEST_F(Orient, ArchivedStagesOnlyWhenAsked) {
   auto result = OrientProject(ctx, *client, {"p", true});
   ASSERT_TRUE(result.value);
-  EXPECT_EQ(vandrel::ToJsonText(result.value->GetArchivedStages()).text, "[" + kOld + "]");
+  EXPECT_EQ(vandrel::ToJsonText(result.value->GetArchivedStages()).value, "[" + kOld + "]");
   EXPECT_EQ(SentFrom(0).back(), (Sent{"GET", kP + "/stages?archived=true", ""}));
 
   // A failed archived list comes back beside what was read before it.

@@ -30,7 +30,7 @@ void ExpectEdits(std::span<const EditCase<Said>, N> cases, const std::function<S
     T value;
     ASSERT_FALSE(vandrel::FromJsonText(c.read, value)) << c.name;
     EXPECT_EQ(edit(value), c.said) << c.name;
-    EXPECT_EQ(vandrel::ToJsonText(value).text, c.written) << c.name;
+    EXPECT_EQ(vandrel::ToJsonText(value).value, c.written) << c.name;
   }
 }
 

@@ -271,7 +271,7 @@ TEST(PrepareAuthProviders, MovesUsersIntoTheExtraKeyWithEmptyPasswordsAsNull) {
   providers[2].SetUsers({});
   PrepareAuthProvidersForResend(providers);
   EXPECT_FALSE(providers[0].HasUsers());
-  EXPECT_EQ(vandrel::ToJsonText(providers).text,
+  EXPECT_EQ(vandrel::ToJsonText(providers).value,
             R"([{"users":{"a":null,"b":"pw"},"x":1},{"name":"no users"},{"users":{}}])");
 }
 

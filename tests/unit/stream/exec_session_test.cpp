@@ -52,7 +52,7 @@ class ExecSession : public ::testing::Test {
   void TearDown() override { platform_.Stop(); }
 
   vandrel::Error Run(const std::string& path, Pipes& pipes, stream::ExecTiming timing = Fast()) {
-    ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
+    ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
     vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in[0], pipes.out[1], pipes.err[1], timing, {}, {}});
@@ -177,7 +177,7 @@ TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
     while (s.Read()) {
     }
   });
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + "/tty").url);
+  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + "/tty").value);
   ASSERT_FALSE(dialed.err);
   tty::TerminalState state;
   state.StdInFd = slave;

@@ -52,15 +52,15 @@ TEST(ParsePortSpec, Table) {
 }
 
 TEST(DeviceListener, BindsAndRefusesATakenPort) {
-  stream::ListenerResult first = stream::createDeviceListener("127.0.0.1", 0);
+  vandrel::Result<stream::Listener> first = stream::createDeviceListener("127.0.0.1", 0);
   ASSERT_FALSE(first.err) << first.err.Message();
-  EXPECT_EQ(first.listener.ip, "127.0.0.1");
-  EXPECT_GT(first.listener.port, 0);
-  stream::ListenerResult taken = stream::createDeviceListener("127.0.0.1", first.listener.port);
+  EXPECT_EQ(first.value.ip, "127.0.0.1");
+  EXPECT_GT(first.value.port, 0);
+  vandrel::Result<stream::Listener> taken = stream::createDeviceListener("127.0.0.1", first.value.port);
   EXPECT_TRUE(taken.err);
   EXPECT_TRUE(stream::createDeviceListener("127.0.0.1", 70000).err);
   EXPECT_TRUE(stream::createDeviceListener("not an address", 0).err);
-  close(first.listener.fd);
+  close(first.value.fd);
 }
 
 // A connected local socket pair: the test's client end and the relay's end.
@@ -88,7 +88,7 @@ class Relay : public ::testing::Test {
     echo_.Stop();
   }
   ws::RoundTripResult Dial(const std::string& path) {
-    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
+    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
   }
   support::FakePlatform platform_;
   support::EchoServer echo_;

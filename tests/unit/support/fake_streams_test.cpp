@@ -15,7 +15,7 @@ class FakeStreams : public ::testing::Test {
   void SetUp() override { platform_.Start(); }
   void TearDown() override { platform_.Stop(); }
   ws::RoundTripResult Dial(const std::string& path) {
-    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).url);
+    return ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
   }
   support::FakePlatform platform_;
 };

@@ -44,17 +44,17 @@ TEST(UpdateSize, ReportsEachChangeOnce) {
   state.StdInFd = pty.slave;
   state.StdOutFd = pty.slave;
   auto first = tty::UpdateSize(state);
-  EXPECT_TRUE(first.changed);
+  EXPECT_TRUE(first.value);
   EXPECT_FALSE(first.err);
   EXPECT_EQ(state.Size, (tty::TerminalSize{100, 40}));
-  EXPECT_FALSE(tty::UpdateSize(state).changed);
+  EXPECT_FALSE(tty::UpdateSize(state).value);
 
   pty.Resize(120, 30);
   auto resized = tty::UpdateSize(state);
-  EXPECT_TRUE(resized.changed);
+  EXPECT_TRUE(resized.value);
   EXPECT_FALSE(resized.err);
   EXPECT_EQ(state.Size, (tty::TerminalSize{120, 30}));
-  EXPECT_FALSE(tty::UpdateSize(state).changed);
+  EXPECT_FALSE(tty::UpdateSize(state).value);
 }
 
 TEST(UpdateSize, UnreadableSizeRestoresTheSavedMode) {
@@ -69,14 +69,14 @@ TEST(UpdateSize, UnreadableSizeRestoresTheSavedMode) {
   state.StdOutFd = pipeFds[1];
   auto raw = tty::MakeRaw(pty.slave);
   ASSERT_FALSE(raw.err);
-  state.StateBlob = raw.saved;
+  state.StateBlob = raw.value;
   termios during{};
   tcgetattr(pty.slave, &during);
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
   EXPECT_EQ(during.c_oflag, before.c_oflag);
 
   auto result = tty::UpdateSize(state);
-  EXPECT_FALSE(result.changed);
+  EXPECT_FALSE(result.value);
   EXPECT_TRUE(result.err);
   termios after{};
   tcgetattr(pty.slave, &after);

@@ -41,7 +41,7 @@ TEST_F(ResolveUser, OneRequestPerIdAndTheRecordWhole) {
   for (int i = 0; i < 2; ++i) {
     auto [record, err] = Resolve("u1");
     ASSERT_FALSE(err) << err.Message();
-    EXPECT_EQ(vandrel::ToJsonText(record).text, R"({"name":"N","nick":"x","uid":"u1"})");
+    EXPECT_EQ(vandrel::ToJsonText(record).value, R"({"name":"N","nick":"x","uid":"u1"})");
   }
   EXPECT_EQ(Targets(), std::vector<std::string>{"/v1/users/u1"});
 }

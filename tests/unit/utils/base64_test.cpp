@@ -11,11 +11,11 @@ struct Case {
 };
 
 template <std::size_t N>
-void ExpectDecoded(utils::Base64Result (*decode)(std::string_view), const Case (&cases)[N]) {
+void ExpectDecoded(vandrel::Result<std::string> (*decode)(std::string_view), const Case (&cases)[N]) {
   for (const Case& c : cases) {
-    utils::Base64Result got = decode(c.text);
+    vandrel::Result<std::string> got = decode(c.text);
     EXPECT_EQ(got.err.Message(), c.error) << c.text;
-    EXPECT_EQ(got.bytes, c.bytes) << c.text;
+    EXPECT_EQ(got.value, c.bytes) << c.text;
   }
 }
 

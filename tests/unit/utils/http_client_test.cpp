@@ -26,7 +26,7 @@ TEST(CustomHttpTransport, DefaultHeadersOnlyWhereTheRequestHasNone) {
   for (const Case& c : cases) {
     vandrel::HttpRequest request{"GET", platform.Address() + "/x", c.headers, "", {}};
     vandrel::HttpRequest before = request;
-    vandrel::HttpResult r = utils::DefaultHttpClient()->Do(request, vandrel::Context());
+    vandrel::Result<vandrel::HttpResponse> r = utils::DefaultHttpClient()->Do(request, vandrel::Context());
     ASSERT_FALSE(r.err) << r.err.Message();
     EXPECT_EQ(platform.Last().HeaderValues("User-Agent"), std::vector<std::string>{c.expected}) << c.name;
     EXPECT_EQ(request.headers.size(), before.headers.size()) << c.name;
@@ -41,7 +41,7 @@ TEST(CustomHttpTransport, TimeLimitCoversAStalledBody) {
   auto client = utils::NewHttpClient({utils::WithTimeout(1s)});
   vandrel::HttpRequest request{"GET", server.Address() + "/cli/latest-version", {}, "", {}};
   auto start = std::chrono::steady_clock::now();
-  vandrel::HttpResult r = client->Do(request, vandrel::Context());
+  vandrel::Result<vandrel::HttpResponse> r = client->Do(request, vandrel::Context());
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(r.err);
   EXPECT_TRUE(r.err.Is(vandrel::ErrDeadlineExceeded())) << r.err.Message();

@@ -36,10 +36,10 @@ class OidcClient : public ::testing::Test {
  protected:
   void SetUp() override { platform.Start(); }
   utils::OIDCClient Client() {
-    utils::OIDCClientResult made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
+    vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
     EXPECT_FALSE(made.err) << made.err.Message();
-    made.client.Clock = clock;
-    return made.client;
+    made.value.Clock = clock;
+    return made.value;
   }
   std::vector<support::RecordedRequest> On(const std::string& path) {
     std::vector<support::RecordedRequest> out;
@@ -64,10 +64,10 @@ TEST_F(OidcClient, DiscoveryRequestAndAnyStatus) {
   EXPECT_TRUE(sent[0].HeaderValues("Authorization").empty());
 
   oidc.SetDiscoveryAnswer(Answer::Json(500, R"({"token_endpoint":"http://t","extra":1})"));
-  utils::OIDCClientResult made = utils::NewOIDCClient("id", oidc.Endpoint());
+  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("id", oidc.Endpoint());
   EXPECT_FALSE(made.err);
-  EXPECT_EQ(made.client.Config.TokenEndpoint, "http://t");
-  EXPECT_EQ(made.client.ID, "id");
+  EXPECT_EQ(made.value.Config.TokenEndpoint, "http://t");
+  EXPECT_EQ(made.value.ID, "id");
 }
 
 TEST_F(OidcClient, DiscoveryFailures) {
@@ -76,18 +76,18 @@ TEST_F(OidcClient, DiscoveryFailures) {
   std::string closed = platform.Address();
   platform.Stop();
   EXPECT_EQ(utils::NewOIDCClient("id", closed).err.Message(), "Failed to get OIDC config");
-  utils::OIDCClientResult none = utils::NewOIDCClient("id", "");
+  vandrel::Result<utils::OIDCClient> none = utils::NewOIDCClient("id", "");
   EXPECT_FALSE(none.err);
-  EXPECT_EQ(none.client.ID, "id");
-  EXPECT_EQ(none.client.Config.TokenEndpoint, "");
+  EXPECT_EQ(none.value.ID, "id");
+  EXPECT_EQ(none.value.Config.TokenEndpoint, "");
 }
 
 TEST_F(OidcClient, DeviceAuthorizationForm) {
-  utils::DeviceFlowResult r = Client().InitDeviceFlow();
+  vandrel::Result<utils::DeviceFlowResponse> r = Client().InitDeviceFlow();
   ASSERT_FALSE(r.err) << r.err.Message();
-  EXPECT_EQ(r.response.DeviceCode, "device-1");
-  EXPECT_EQ(r.response.UserCode, "ABCD-EFGH");
-  EXPECT_EQ(r.response.Interval, 1);
+  EXPECT_EQ(r.value.DeviceCode, "device-1");
+  EXPECT_EQ(r.value.UserCode, "ABCD-EFGH");
+  EXPECT_EQ(r.value.Interval, 1);
   auto sent = On("/v1/oidc/device");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Header("Content-Type"), "application/x-www-form-urlencoded");
@@ -116,9 +116,9 @@ TEST_F(OidcClient, RefusedDeviceAuthorizationEndsAtOnce) {
 }
 
 utils::DeviceFlowResponse Started(utils::OIDCClient& client) {
-  utils::DeviceFlowResult r = client.InitDeviceFlow();
+  vandrel::Result<utils::DeviceFlowResponse> r = client.InitDeviceFlow();
   EXPECT_FALSE(r.err);
-  return r.response;
+  return r.value;
 }
 
 TEST_F(OidcClient, PollingPaceAndEnd) {
@@ -146,19 +146,19 @@ TEST_F(OidcClient, PollingPaceAndEnd) {
     provider.SetDeviceTiming(c.interval, 600);
     provider.QueuePollErrors(c.errors);
     auto fake = std::make_shared<FakeClock>();
-    utils::OIDCClient client = utils::NewOIDCClient("vandrel-cli", provider.Endpoint()).client;
+    utils::OIDCClient client = utils::NewOIDCClient("vandrel-cli", provider.Endpoint()).value;
     client.Clock = fake;
     utils::DeviceFlowResponse started = Started(client);
     if (c.approve) provider.Approve();
-    utils::TokenResult r = client.PollDeviceFlow(started);
+    vandrel::Result<utils::OIDCResult> r = client.PollDeviceFlow(started);
     EXPECT_EQ(fake->waits, c.waits) << c.name;
     EXPECT_EQ(r.err.Message(), c.error) << c.name;
     if (c.approve) {
-      EXPECT_EQ(r.result.AccessToken, provider.LastAccessToken()) << c.name;
-      EXPECT_EQ(r.result.TokenType, "Bearer") << c.name;
-      EXPECT_EQ(r.result.ExpiresIn, 3600) << c.name;
+      EXPECT_EQ(r.value.AccessToken, provider.LastAccessToken()) << c.name;
+      EXPECT_EQ(r.value.TokenType, "Bearer") << c.name;
+      EXPECT_EQ(r.value.ExpiresIn, 3600) << c.name;
     } else {
-      EXPECT_EQ(r.result.IdToken, "") << c.name;
+      EXPECT_EQ(r.value.IdToken, "") << c.name;
     }
   }
 }
@@ -166,9 +166,9 @@ TEST_F(OidcClient, PollingPaceAndEnd) {
 TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
   oidc.SetDeviceTiming(1, 3);
   utils::OIDCClient client = Client();
-  utils::TokenResult r = client.PollDeviceFlow(Started(client));
+  vandrel::Result<utils::OIDCResult> r = client.PollDeviceFlow(Started(client));
   EXPECT_FALSE(r.err);
-  EXPECT_EQ(r.result.IdToken, "");
+  EXPECT_EQ(r.value.IdToken, "");
   EXPECT_EQ(clock->waits, (std::vector<std::chrono::seconds>{1s, 1s, 1s}));
   auto polls = On("/v1/oidc/token");
   ASSERT_EQ(polls.size(), 4u);
@@ -180,16 +180,17 @@ TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
   // A code without a lifetime gets one poll.
   oidc.SetDeviceTiming(1, 0);
   clock->waits.clear();
-  client.PollDeviceFlow(Started(client));
+  // (void): only the waits are in question here.
+  (void)client.PollDeviceFlow(Started(client));
   EXPECT_TRUE(clock->waits.empty());
 }
 
 TEST_F(OidcClient, RefreshFormAndFailures) {
   oidc.AcceptRefreshToken("r0");
   utils::OIDCClient client = Client();
-  utils::TokenResult r = client.RefreshToken("r0");
+  vandrel::Result<utils::OIDCResult> r = client.RefreshToken("r0");
   ASSERT_FALSE(r.err) << r.err.Message();
-  EXPECT_EQ(r.result.RefreshToken, oidc.LastRefreshToken());
+  EXPECT_EQ(r.value.RefreshToken, oidc.LastRefreshToken());
   auto sent = On("/v1/oidc/token");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Header("Content-Type"), "application/x-www-form-urlencoded");
@@ -198,9 +199,9 @@ TEST_F(OidcClient, RefreshFormAndFailures) {
 
   EXPECT_EQ(client.RefreshToken("r0").err.Message(), "400 Bad Request");  // spent
   oidc.SetRefreshAnswer(Answer::Json(200, "{"));
-  utils::TokenResult bad = client.RefreshToken("x");
+  vandrel::Result<utils::OIDCResult> bad = client.RefreshToken("x");
   EXPECT_TRUE(bad.err);
-  EXPECT_EQ(bad.result.AccessToken, "");
+  EXPECT_EQ(bad.value.AccessToken, "");
 }
 
 }  // namespace

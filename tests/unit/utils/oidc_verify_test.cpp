@@ -17,9 +17,9 @@ class OidcVerify : public ::testing::Test {
  protected:
   void SetUp() override { platform.Start(); }
   utils::OIDCClient Client() {
-    utils::OIDCClientResult made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
+    vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
     EXPECT_FALSE(made.err) << made.err.Message();
-    return made.client;
+    return made.value;
   }
   long long Now() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -64,36 +64,36 @@ TEST_F(OidcVerify, TableOfTokens) {
   };
   utils::OIDCClient client = Client();
   for (const Case& c : cases) {
-    utils::ClaimsResult r = client.VerifyToken(c.token);
+    vandrel::Result<utils::JWTClaims> r = client.VerifyToken(c.token);
     EXPECT_EQ(!r.err, c.valid) << c.name << ": " << r.err.Message();
-    EXPECT_EQ(r.claims.Valid, c.valid) << c.name;
+    EXPECT_EQ(r.value.Valid, c.valid) << c.name;
     if (!c.valid) {
-      EXPECT_TRUE(r.claims.Name.empty()) << c.name;
+      EXPECT_TRUE(r.value.Name.empty()) << c.name;
     }
   }
 }
 
 TEST_F(OidcVerify, ClaimsOfAVerifiedToken) {
-  utils::ClaimsResult r = Client().VerifyToken(
+  vandrel::Result<utils::JWTClaims> r = Client().VerifyToken(
       oidc.IdToken({{"aud", {"a", "b"}}, {"groups", {"dev", 7}}, {"email_verified", "yes"}, {"iss", "https://idp"}}));
   ASSERT_FALSE(r.err) << r.err.Message();
-  EXPECT_EQ(r.claims.Name, "Test User");
-  EXPECT_EQ(r.claims.Email, "test@example.org");
-  EXPECT_EQ(r.claims.Subject, "user-1");
-  EXPECT_EQ(r.claims.Issuer, "https://idp");
-  EXPECT_EQ(r.claims.Audience, "");  // a list is not taken
-  EXPECT_FALSE(r.claims.EmailVerified);
-  EXPECT_EQ(r.claims.Groups, nlohmann::json({"dev", 7}));
-  EXPECT_GT(r.claims.ExpiresAt, r.claims.IssuedAt);
+  EXPECT_EQ(r.value.Name, "Test User");
+  EXPECT_EQ(r.value.Email, "test@example.org");
+  EXPECT_EQ(r.value.Subject, "user-1");
+  EXPECT_EQ(r.value.Issuer, "https://idp");
+  EXPECT_EQ(r.value.Audience, "");  // a list is not taken
+  EXPECT_FALSE(r.value.EmailVerified);
+  EXPECT_EQ(r.value.Groups, nlohmann::json({"dev", 7}));
+  EXPECT_GT(r.value.ExpiresAt, r.value.IssuedAt);
 }
 
 TEST_F(OidcVerify, KeySetUnavailableMeansNotVerified) {
   utils::OIDCClient client = Client();
   for (support::Answer answer : {support::Answer{404, {}, "", {}, ""}, support::Answer::Json(200, "not json")}) {
     oidc.SetJwksAnswer(answer);
-    utils::ClaimsResult r = client.VerifyToken(oidc.IdToken());
+    vandrel::Result<utils::JWTClaims> r = client.VerifyToken(oidc.IdToken());
     EXPECT_TRUE(r.err);
-    EXPECT_FALSE(r.claims.Valid);
+    EXPECT_FALSE(r.value.Valid);
   }
   oidc.SetJwksAnswer(support::Answer{404, {}, "", {}, ""});
   EXPECT_EQ(client.VerifyToken(oidc.IdToken()).err.Message(), "failed to fetch the key set: 404 Not Found");
@@ -101,8 +101,8 @@ TEST_F(OidcVerify, KeySetUnavailableMeansNotVerified) {
 
 TEST_F(OidcVerify, KeySetIsFetchedForEveryVerification) {
   utils::OIDCClient client = Client();
-  client.VerifyToken(oidc.IdToken());
-  client.VerifyToken(oidc.IdToken());
+  EXPECT_FALSE(client.VerifyToken(oidc.IdToken()).err);
+  EXPECT_FALSE(client.VerifyToken(oidc.IdToken()).err);
   int fetches = 0;
   for (const auto& r : platform.Requests()) fetches += r.path == "/v1/oidc/jwks";
   EXPECT_EQ(fetches, 2);
@@ -111,20 +111,20 @@ TEST_F(OidcVerify, KeySetIsFetchedForEveryVerification) {
 TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
   std::string token = support::MakeJwt({{"alg", "none"}}, {{"name", "Ann"}, {"exp", 1}},
                                        [](const std::string&) { return std::string("sig"); });
-  utils::ClaimsResult r = utils::ReadClaimsUnverified(token);
+  vandrel::Result<utils::JWTClaims> r = utils::ReadClaimsUnverified(token);
   ASSERT_FALSE(r.err);
-  EXPECT_FALSE(r.claims.Valid);
-  EXPECT_EQ(r.claims.Name, "Ann");
-  EXPECT_EQ(r.claims.Subject, "subject");
-  EXPECT_EQ(r.claims.Issuer, "issuer");
-  EXPECT_EQ(r.claims.Audience, "audience");
-  EXPECT_EQ(r.claims.Email, "email");
-  EXPECT_EQ(r.claims.ExpiresAt, 1);
+  EXPECT_FALSE(r.value.Valid);
+  EXPECT_EQ(r.value.Name, "Ann");
+  EXPECT_EQ(r.value.Subject, "subject");
+  EXPECT_EQ(r.value.Issuer, "issuer");
+  EXPECT_EQ(r.value.Audience, "audience");
+  EXPECT_EQ(r.value.Email, "email");
+  EXPECT_EQ(r.value.ExpiresAt, 1);
   for (const char* bad : {"", "nil", "a.b", "a.b.c.d", "e30.bm90IGpzb24.x"}) {
-    utils::ClaimsResult m = utils::ReadClaimsUnverified(bad);
+    vandrel::Result<utils::JWTClaims> m = utils::ReadClaimsUnverified(bad);
     EXPECT_TRUE(m.err) << bad;
-    EXPECT_EQ(m.claims.Name, "") << bad;
-    EXPECT_EQ(m.claims.Subject, "") << bad;
+    EXPECT_EQ(m.value.Name, "") << bad;
+    EXPECT_EQ(m.value.Subject, "") << bad;
   }
 }
 

@@ -122,9 +122,9 @@ template <class T>
 void ExpectYamlAsTheTreeWritesIt(const T& value, std::string_view what) {
   nlohmann::ordered_json tree;
   ASSERT_FALSE(vandrel::EncodeInto(value, tree)) << what;
-  utils::YamlText straight = utils::WriteYamlOf(value);
+  vandrel::Result<std::string> straight = utils::WriteYamlOf(value);
   EXPECT_FALSE(straight.err) << what;
-  EXPECT_EQ(straight.text, utils::WriteYaml(tree).text) << what;
+  EXPECT_EQ(straight.value, utils::WriteYaml(tree).value) << what;
 }
 
 template <class T>

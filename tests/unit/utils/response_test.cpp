@@ -33,8 +33,9 @@ Call ListStages(const std::string& address, bool decodeList) {
   auto prepared = client->prepareRequest(std::nullopt, address + kPath, "GET", std::nullopt, headers,
                                          {{"archived", {"false"}}}, {}, {});
   EXPECT_FALSE(prepared.err);
-  vandrel::HttpResult result = client->callAPI(prepared.request);
-  Call call{result.response, result.err};
+  vandrel::Result<vandrel::HttpResponse> result = client->callAPI(prepared.value);
+  Call call{std::nullopt, result.err};
+  if (!result.err) call.response = std::move(result.value);
   if (call.err || !call.response) return call;
   if (call.response->statusCode >= 300) {
     call.err = vandrel::MakeError<vandrel::GenericOpenAPIError>(

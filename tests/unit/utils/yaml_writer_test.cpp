@@ -66,7 +66,7 @@ TEST(YamlWriterTest, StyleOfTexts) {
     EXPECT_EQ(utils::YamlStyleOf(c.text), c.style) << '"' << c.text << '"';
     if (c.style == YamlTextStyle::kPlain) continue;
     // A quoted text reads back as that text, never as a value that a reader resolves.
-    const std::string yaml = utils::WriteYaml(Tree{{"v", c.text}}).text;
+    const std::string yaml = utils::WriteYaml(Tree{{"v", c.text}}).value;
     YAML::Node read = YAML::Load(yaml)["v"];
     EXPECT_EQ(read.Tag(), "!") << yaml;
     if (c.style == YamlTextStyle::kQuoted) {
@@ -181,12 +181,12 @@ TEST(YamlWriterTest, LayoutAndQuotingAsTheEmitterWroteThem) {
       Tree::object(),
       Tree::array(),
   };
-  for (const Tree& tree : cases) EXPECT_EQ(utils::WriteYaml(tree).text, Reference(tree)) << tree.dump();
+  for (const Tree& tree : cases) EXPECT_EQ(utils::WriteYaml(tree).value, Reference(tree)) << tree.dump();
 
   RandomTrees random;
   for (int i = 0; i < 3000; ++i) {
     const Tree tree = random.Value(0);
-    const std::string written = utils::WriteYaml(tree).text;
+    const std::string written = utils::WriteYaml(tree).value;
     ASSERT_EQ(written, Reference(tree)) << i << ": " << tree.dump(-1, ' ', true, Tree::error_handler_t::replace);
   }
 }

@@ -29,7 +29,7 @@ template <class Request>
 Outcome Call(const Request& request) {
   auto out = request.Execute();
   if constexpr (requires { out.value; }) {
-    return {out.err, out.response, vandrel::ToJsonText(out.value).text};
+    return {out.err, out.response, vandrel::ToJsonText(out.value).value};
   } else {
     return {out.err, out.response, std::nullopt};
   }

@@ -53,7 +53,7 @@ TEST(BackupLogNotificationRecords, Notification) {
                {full + R"(,"context":[]})",
                 "error: json: cannot unmarshal array into field Notification.context of type map[string]any value"},
            });
-  EXPECT_EQ(Notification().MarshalJSON().text,
+  EXPECT_EQ(Notification().MarshalJSON().value,
             R"({"code":"","message":"","timestamp":"0001-01-01T00:00:00Z","type":""})");
 }
 
@@ -89,7 +89,7 @@ TEST(BackupLogNotificationRecords, Backups) {
                                               {"{}", Missing("display_name")},
                                               {R"({"display_name":null})", R"({"display_name":""})"},
                                           });
-  EXPECT_EQ(CreateBackupRequest().MarshalJSON().text, R"({"display_name":""})");
+  EXPECT_EQ(CreateBackupRequest().MarshalJSON().value, R"({"display_name":""})");
 
   // A backup list: each element through its own rules, null ones included.
   EXPECT_EQ(Reencode<std::vector<Backup>>(R"([{"name":"b","components":[{"storages":[null]}]},null])"),

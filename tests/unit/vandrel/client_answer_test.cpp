@@ -84,7 +84,7 @@ TEST(DebugDump, GoesToStandardErrorWithCredentialsMasked) {
   ASSERT_FALSE(prepared.err);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  auto result = client->callAPI(prepared.request);
+  auto result = client->callAPI(prepared.value);
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_FALSE(result.err);
@@ -100,8 +100,8 @@ TEST(DebugDump, GoesToStandardErrorWithCredentialsMasked) {
     EXPECT_THAT(err, Not(HasSubstr(secret)));
   }
   // The answer stays whole for the caller after the dump.
-  EXPECT_EQ(result.response->body, "{\"ok\":true,\"token\":\"body-secret\"}");
-  EXPECT_EQ(vandrel::HeaderValue(result.response->headers, "Set-Cookie"), "sid=server-secret");
+  EXPECT_EQ(result.value.body, "{\"ok\":true,\"token\":\"body-secret\"}");
+  EXPECT_EQ(vandrel::HeaderValue(result.value.headers, "Set-Cookie"), "sid=server-secret");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using vandrel::QueryValues;
 using Params = std::map<std::string, std::string>;
 
 PostBody JsonBody(std::string text) {
-  return PostBody::Encodable(PostBody::Kind::Record, [text] { return vandrel::TextResult{text, vandrel::Error()}; });
+  return PostBody::Encodable(PostBody::Kind::Record, [text] { return vandrel::Result<std::string>{text, vandrel::Error()}; });
 }
 
 std::vector<std::string> Lines(const support::RecordedRequest& r) {
@@ -47,7 +47,7 @@ class ClientRequest : public testing::Test {
                       std::vector<vandrel::formFile> files = {}, std::optional<Context> ctx = std::nullopt) {
     auto prepared = client->prepareRequest(ctx, path, method, body, headers, query, form, files);
     if (prepared.err) return prepared.err;
-    auto result = client->callAPI(prepared.request);
+    auto result = client->callAPI(prepared.value);
     return result.err;
   }
 

@@ -23,7 +23,7 @@ void ExpectSelections(const vandrel::Configuration& cfg, const Case (&cases)[N])
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = cfg.ServerURLWithContext(c.ctx, kOp);
-    EXPECT_EQ(result.url, c.url);
+    EXPECT_EQ(result.value, c.url);
     EXPECT_EQ(result.err.Message(), c.error);
   }
 }
@@ -59,14 +59,14 @@ TEST(ServerURLWithContext, DefaultServersByContext) {
        "https://api.vandrel.invalid/v1", ""},
   };
   ExpectSelections(*cfg, cases);
-  EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, kOp).url, "https://api.vandrel.invalid/v1");
+  EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, kOp).value, "https://api.vandrel.invalid/v1");
 }
 
 TEST(ServerURLWithContext, PresentOperationListWinsEvenWhenEmpty) {
   auto cfg = vandrel::NewConfiguration();
   cfg->OperationServers[kOp] = {};
   EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, kOp).err.Message(), "index 0 out of range -1");
-  EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, "DefaultAPIService.Other").url, "https://api.vandrel.invalid/v1");
+  EXPECT_EQ(cfg->ServerURLWithContext(std::nullopt, "DefaultAPIService.Other").value, "https://api.vandrel.invalid/v1");
 }
 
 TEST(ServerURLWithContext, PlaceholdersAndTheirAllowedValues) {

@@ -112,16 +112,16 @@ TEST(DeployedComponentRecords, IngressInstanceAndStreams) {
 
 TEST(DeployedComponentRecords, RequestBodies) {
   ExecRequest exec;
-  EXPECT_EQ(exec.MarshalJSON().text, R"({"command":null})");
+  EXPECT_EQ(exec.MarshalJSON().value, R"({"command":null})");
   exec.SetCommand({"ls", "-l"});
-  EXPECT_EQ(exec.MarshalJSON().text, R"({"command":["ls","-l"]})");
+  EXPECT_EQ(exec.MarshalJSON().value, R"({"command":["ls","-l"]})");
   exec.SetTty(false);
-  EXPECT_EQ(exec.MarshalJSON().text, R"({"command":["ls","-l"],"tty":false})");
+  EXPECT_EQ(exec.MarshalJSON().value, R"({"command":["ls","-l"],"tty":false})");
 
   PortForwardRequest forward;
-  EXPECT_EQ(forward.MarshalJSON().text, "{}");
+  EXPECT_EQ(forward.MarshalJSON().value, "{}");
   forward.SetPort(8080);
-  EXPECT_EQ(forward.MarshalJSON().text, R"({"port":8080})");
+  EXPECT_EQ(forward.MarshalJSON().value, R"({"port":8080})");
 }
 
 TEST(DeployedComponentRecords, SchedulingStatusWritesRunTimesAsText) {
@@ -133,7 +133,7 @@ TEST(DeployedComponentRecords, SchedulingStatusWritesRunTimesAsText) {
   schedule.SetNextRun(Timestamp::Parse("2026-01-02T04:00:00+01:00").value);
   schedule.SetLastRun(Timestamp::Parse("2026-01-01T03:00:00.5Z").value);
   schedule.SetConfig("0 3 * * *");
-  EXPECT_EQ(schedule.MarshalJSON().text,
+  EXPECT_EQ(schedule.MarshalJSON().value,
             R"({"config":"0 3 * * *","last-run":"2026-01-01T03:00:00.5Z","next-run":"2026-01-02T04:00:00+01:00",)"
             R"("suspended":true,"timezone":"Europe/Berlin"})");
   EXPECT_TRUE(schedule.HasLastRun() && schedule.HasNextRun());

@@ -29,9 +29,9 @@ std::string Decode(std::string_view text) {
     EXPECT_EQ(fastErr->Message(), treeErr.Message()) << text;
     EXPECT_TRUE(fast == tree) << text;
     // Equal values may still differ in how numbers are held; the written text shows it.
-    EXPECT_EQ(ToJsonText(fast).text, ToJsonText(tree).text) << text;
+    EXPECT_EQ(ToJsonText(fast).value, ToJsonText(tree).value) << text;
   }
-  std::string shown = err ? "error: " + err.Message() : ToJsonText(either).text;
+  std::string shown = err ? "error: " + err.Message() : ToJsonText(either).value;
   return (fastErr ? "fast " : "tree ") + shown;
 }
 

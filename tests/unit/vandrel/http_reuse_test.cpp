@@ -46,7 +46,7 @@ std::vector<std::string> Paths(int n) {
   return paths;
 }
 
-vandrel::HttpResult Get(const CurlHttpClient& client, const std::string& url, vandrel::Headers headers = {}) {
+vandrel::Result<vandrel::HttpResponse> Get(const CurlHttpClient& client, const std::string& url, vandrel::Headers headers = {}) {
   return client.Do(HttpRequest{"GET", url, std::move(headers), "", Context()}, Context().WithTimeout(20s));
 }
 
@@ -75,7 +75,7 @@ TEST_P(HttpReuse, SequentialExchangesRideOneConnection) {
   for (const std::string& path : paths) {
     auto result = Get(client, fake.Address() + path);
     ASSERT_FALSE(result.err) << result.err.Message();
-    EXPECT_EQ(result.response->body, path);
+    EXPECT_EQ(result.value.body, path);
   }
   EXPECT_EQ(fake.Server().Connections(), 1);
   EXPECT_EQ(fake.Server().TlsHandshakes(), GetParam() ? 1 : 0);
@@ -93,11 +93,11 @@ TEST_P(HttpReuse, ConnectionsTheServerEndsAreReplacedUnnoticed) {
     for (const std::string& path : paths) {
       auto got = Get(client, fake.Address() + path);
       ASSERT_FALSE(got.err) << got.err.Message();
-      EXPECT_EQ(got.response->body, path);
+      EXPECT_EQ(got.value.body, path);
       // A body goes again whole on the new connection.
       auto posted = client.Do(HttpRequest{"POST", fake.Address() + path, {}, "body of " + path, Context()}, Context());
       ASSERT_FALSE(posted.err) << posted.err.Message();
-      EXPECT_EQ(posted.response->body, "body of " + path);
+      EXPECT_EQ(posted.value.body, "body of " + path);
     }
     EXPECT_EQ(fake.Requests().size(), 2 * paths.size());
     EXPECT_EQ(fake.Server().Connections(), static_cast<int>(2 * paths.size()));
@@ -119,7 +119,7 @@ TEST_P(HttpReuse, ARedirectToAnotherOriginTakesNoCredentialsOverAKeptConnection)
   for (int i = 0; i < 3; ++i) {
     auto away = Get(client, fake.Address() + "/away", credentials);
     ASSERT_FALSE(away.err) << away.err.Message();
-    EXPECT_EQ(away.response->body, "there");
+    EXPECT_EQ(away.value.body, "there");
     EXPECT_TRUE(other.Last().HeaderValues("Authorization").empty());
     EXPECT_TRUE(other.Last().HeaderValues("Cookie").empty());
     ASSERT_FALSE(Get(client, fake.Address() + "/home", credentials).err);
@@ -146,7 +146,7 @@ TEST_P(HttpReuse, ExchangesAtOnceEachGetTheirOwnAnswer) {
     threads.emplace_back([&, t] {
       for (int i = t; i < static_cast<int>(paths.size()); i += 8) {
         auto result = Get(client, fake.Address() + paths[i]);
-        if (result.err || result.response->body != paths[i]) wrong[t] += paths[i] + " ";
+        if (result.err || result.value.body != paths[i]) wrong[t] += paths[i] + " ";
       }
     });
   }
@@ -194,7 +194,7 @@ TEST(HttpTrust, TheEnvironmentNamesWhatIsTrusted) {
     auto result = Get(CurlHttpClient(), fake.Address() + "/v1/users/_");
     if (c.error.empty()) {
       ASSERT_FALSE(result.err) << result.err.Message();
-      EXPECT_EQ(result.response->body, "me");
+      EXPECT_EQ(result.value.body, "me");
     } else {
       ASSERT_TRUE(result.err);
       EXPECT_THAT(result.err.Message(), testing::HasSubstr(c.error));

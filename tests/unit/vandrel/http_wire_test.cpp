@@ -24,7 +24,7 @@ class HttpWire : public testing::Test {
  protected:
   void SetUp() override { fake.Start(); }
 
-  vandrel::HttpResult Send(std::string method, const std::string& target, Headers headers = {}, std::string body = "",
+  vandrel::Result<vandrel::HttpResponse> Send(std::string method, const std::string& target, Headers headers = {}, std::string body = "",
                            const Context& ctx = Context()) {
     HttpRequest req{std::move(method), fake.Address() + target, std::move(headers), std::move(body), ctx};
     return client.Do(req, ctx);
@@ -95,13 +95,13 @@ TEST_F(HttpWire, AnswerKeepsStatusLineHeadersAndBody) {
   fake.Script("GET", "/odd", Answer{418, {}, "", 0ms, "Short And Stout"});
   auto result = Send("GET", "/missing?x=1");
   ASSERT_FALSE(result.err);
-  EXPECT_EQ(result.response->statusCode, 404);
-  EXPECT_EQ(result.response->status, "404 Not Found");
-  EXPECT_EQ(vandrel::HeaderValues(result.response->headers, "X-Twice"), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(result.response->body, "{\"type\":\"error\"}");
-  EXPECT_EQ(result.response->request.url, fake.Address() + "/missing?x=1");
-  EXPECT_EQ(Send("GET", "/odd").response->status, "418 Short And Stout");
-  EXPECT_EQ(Send("GET", "/unscripted").response->status, "404 Not Found");
+  EXPECT_EQ(result.value.statusCode, 404);
+  EXPECT_EQ(result.value.status, "404 Not Found");
+  EXPECT_EQ(vandrel::HeaderValues(result.value.headers, "X-Twice"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(result.value.body, "{\"type\":\"error\"}");
+  EXPECT_EQ(result.value.request.url, fake.Address() + "/missing?x=1");
+  EXPECT_EQ(Send("GET", "/odd").value.status, "418 Short And Stout");
+  EXPECT_EQ(Send("GET", "/unscripted").value.status, "404 Not Found");
 }
 
 TEST_F(HttpWire, HeaderValueWithLineBreakIsRefusedBeforeSending) {
@@ -141,7 +141,7 @@ TEST_F(HttpWire, CredentialsStayWithTheirOrigin) {
 
   auto away = Send("GET", "/away", credentials);
   ASSERT_FALSE(away.err);
-  EXPECT_EQ(away.response->body, "there");
+  EXPECT_EQ(away.value.body, "there");
   const support::RecordedRequest landed = other.Last();
   EXPECT_TRUE(landed.HeaderValues("Authorization").empty());
   EXPECT_TRUE(landed.HeaderValues("Cookie").empty());
@@ -150,9 +150,9 @@ TEST_F(HttpWire, CredentialsStayWithTheirOrigin) {
 
   auto here = Send("GET", "/here", credentials);
   ASSERT_FALSE(here.err);
-  EXPECT_EQ(here.response->body, "home");
+  EXPECT_EQ(here.value.body, "home");
   EXPECT_EQ(fake.Last().HeaderValues("Authorization"), std::vector<std::string>{"access-key kid:ks"});
-  EXPECT_EQ(here.response->request.url, fake.Address() + "/v1/final");
+  EXPECT_EQ(here.value.request.url, fake.Address() + "/v1/final");
 }
 
 TEST_F(HttpWire, RedirectMethodRules) {
@@ -161,8 +161,8 @@ TEST_F(HttpWire, RedirectMethodRules) {
   fake.Script("POST", "/see-other", Answer{303, {{"Location", "/done"}}, "", 0ms, ""});
   fake.Script("POST", "/temporary", Answer{307, {{"Location", "/done"}}, "", 0ms, ""});
   fake.Script("GET", "/loop", Answer{302, {{"Location", "/loop"}}, "", 0ms, ""});
-  EXPECT_EQ(Send("POST", "/see-other", {}, "b").response->body, "GET");
-  EXPECT_EQ(Send("POST", "/temporary", {}, "b").response->body, "POST b");
+  EXPECT_EQ(Send("POST", "/see-other", {}, "b").value.body, "GET");
+  EXPECT_EQ(Send("POST", "/temporary", {}, "b").value.body, "POST b");
   EXPECT_EQ(Send("GET", "/loop").err.Message(), "Get \"" + fake.Address() + "/loop\": stopped after 10 redirects");
 }
 

@@ -38,7 +38,7 @@ TEST(IngressRecords, Configuration) {
            });
   IngressConfiguration config;
   config.SetComponents({});
-  EXPECT_EQ(config.MarshalJSON().text, R"({"components":[]})");
+  EXPECT_EQ(config.MarshalJSON().value, R"({"components":[]})");
 }
 
 TEST(IngressRecords, Entry) {
@@ -57,7 +57,7 @@ TEST(IngressRecords, Entry) {
   IngressComponentConfiguration entry;
   entry.SetPort(8080);
   entry.SetHost("h");
-  EXPECT_EQ(entry.MarshalJSON().text, R"({"host":"h","port":8080})");
+  EXPECT_EQ(entry.MarshalJSON().value, R"({"host":"h","port":8080})");
   EXPECT_EQ(entry.GetPath(), "");
   const IngressComponentConfiguration before = entry;
   EXPECT_TRUE(entry.UnmarshalJSON(R"({"host":"other","port":2147483648})"));
@@ -83,13 +83,13 @@ TEST(IngressRecords, ProviderUsers) {
 
   ASSERT_FALSE(provider.UnmarshalJSON(R"({"users":null})"));
   EXPECT_FALSE(provider.HasUsers());
-  EXPECT_EQ(provider.MarshalJSON().text, "{}");
+  EXPECT_EQ(provider.MarshalJSON().value, "{}");
 
   // An extra key "users" is what is written, null passwords and all, whether the field is set or not.
   provider.AdditionalProperties["users"] = nlohmann::json{{"a", nullptr}};
-  EXPECT_EQ(provider.MarshalJSON().text, R"({"users":{"a":null}})");
+  EXPECT_EQ(provider.MarshalJSON().value, R"({"users":{"a":null}})");
   provider.SetUsers({{"a", "secret"}, {"c", "x"}});
-  EXPECT_EQ(provider.MarshalJSON().text, R"({"users":{"a":null}})");
+  EXPECT_EQ(provider.MarshalJSON().value, R"({"users":{"a":null}})");
 }
 
 }  // namespace

@@ -49,17 +49,17 @@ TEST(JsonWriter, WritesTheClassicForm) {
       {json(vandrel::FloatAsDouble(16777217.0f)), "16777216"},
   };
   for (const auto& c : cases) {
-    vandrel::JsonText out = vandrel::WriteJson(c.value);
+    vandrel::Result<std::string> out = vandrel::WriteJson(c.value);
     EXPECT_FALSE(out.err) << out.err.Message();
-    EXPECT_EQ(out.text, c.want);
+    EXPECT_EQ(out.value, c.want);
   }
 }
 
 TEST(JsonWriter, RefusesNumbersThatAreNotFinite) {
   for (double d : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-    vandrel::JsonText out = vandrel::WriteJson(json{{"x", d}});
+    vandrel::Result<std::string> out = vandrel::WriteJson(json{{"x", d}});
     EXPECT_TRUE(out.err);
-    EXPECT_EQ(out.text, "");
+    EXPECT_EQ(out.value, "");
   }
 }
 
@@ -69,40 +69,40 @@ TEST(JsonReader, KeepsWholeNumbersExactly) {
   const std::string want[] = {"10", "-12", "18446744073709551615", "99999999999999999999",
                               "-123456789012345678901234567890", "[1.5,100,2,-0]"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(cases[i]);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(cases[i]);
     ASSERT_FALSE(parsed.err) << parsed.err.Message();
-    EXPECT_EQ(vandrel::WriteJson(parsed.value).text, want[i]);
+    EXPECT_EQ(vandrel::WriteJson(parsed.value).value, want[i]);
   }
 }
 
 TEST(JsonReader, KeepsMembersInDocumentOrderAndTheLaterDuplicateWins) {
-  vandrel::JsonDocumentResult doc = vandrel::ParseJsonDocument(R"({"b":1,"a":2,"b":3})");
+  vandrel::Result<vandrel::JsonDocument> doc = vandrel::ParseJsonDocument(R"({"b":1,"a":2,"b":3})");
   ASSERT_FALSE(doc.err);
   std::string order;
-  for (const auto& member : doc.document.items()) order += member.key();
+  for (const auto& member : doc.value.items()) order += member.key();
   EXPECT_EQ(order, "bab");
-  EXPECT_EQ(vandrel::WriteJson(vandrel::ToJsonValue(doc.document)).text, R"({"a":2,"b":3})");
+  EXPECT_EQ(vandrel::WriteJson(vandrel::ToJsonValue(doc.value)).value, R"({"a":2,"b":3})");
 }
 
 TEST(JsonReader, RefusesBadDocuments) {
   const std::string cases[] = {"", "{", "{\"a\":}", "1e400", "[1] 2", "\"\xff\"", std::string(1001, '[')};
   for (const auto& text : cases) {
-    vandrel::JsonValueResult parsed = vandrel::ParseJson(text);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
     EXPECT_TRUE(parsed.err) << text.substr(0, 20);
     EXPECT_EQ(parsed.err.Message().rfind("json: ", 0), 0u) << parsed.err.Message();
   }
   EXPECT_EQ(vandrel::ParseJson(std::string(1001, '[')).err.Message(), "json: exceeded max depth");
   std::string deep = std::string(1000, '[') + std::string(1000, ']');
-  vandrel::JsonValueResult parsed = vandrel::ParseJson(deep);
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(deep);
   ASSERT_FALSE(parsed.err);
-  EXPECT_EQ(vandrel::WriteJson(parsed.value).text, deep);
+  EXPECT_EQ(vandrel::WriteJson(parsed.value).value, deep);
 }
 
 TEST(JsonWriter, KeepsTheOrderOfAnOrderedValueWithTheSameEscapes) {
   nlohmann::ordered_json value = {{"z", 1}, {"a", {{"y", "<&>"}, {"b", nullptr}}}};
-  vandrel::JsonText out = vandrel::WriteJson(value);
+  vandrel::Result<std::string> out = vandrel::WriteJson(value);
   EXPECT_FALSE(out.err);
-  EXPECT_EQ(out.text, R"({"z":1,"a":{"y":"\u003c\u0026\u003e","b":null}})");
+  EXPECT_EQ(out.value, R"({"z":1,"a":{"y":"\u003c\u0026\u003e","b":null}})");
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ using vandrel::QueryValues;
 
 class Record : public vandrel::MappedNullable {
  public:
-  explicit Record(vandrel::MapResult result) : result_(std::move(result)) {}
-  vandrel::MapResult ToMap() const override { return result_; }
+  explicit Record(vandrel::Result<nlohmann::json> result) : result_(std::move(result)) {}
+  vandrel::Result<nlohmann::json> ToMap() const override { return result_; }
 
  private:
-  vandrel::MapResult result_;
+  vandrel::Result<nlohmann::json> result_;
 };
 
 vandrel::Timestamp At(sys_time<nanoseconds> t, seconds offset = seconds(0)) {
@@ -27,8 +27,8 @@ vandrel::Timestamp At(sys_time<nanoseconds> t, seconds offset = seconds(0)) {
 
 TEST(ParameterRendering, Table) {
   auto may = sys_days{2026y / May / 1} + 10h;
-  auto record = std::make_shared<Record>(vandrel::MapResult{{{"name", "n"}, {"size", 2}}, vandrel::Error()});
-  auto failing = std::make_shared<Record>(vandrel::MapResult{{}, vandrel::NewError("no")});
+  auto record = std::make_shared<Record>(vandrel::Result<nlohmann::json>{{{"name", "n"}, {"size", 2}}, vandrel::Error()});
+  auto failing = std::make_shared<Record>(vandrel::Result<nlohmann::json>{{}, vandrel::NewError("no")});
   struct Case {
     const char* name;
     ParamValue value;
@@ -79,8 +79,8 @@ TEST(ParameterRendering, StylesAndTargets) {
 }
 
 TEST(ParameterRendering, PathValues) {
-  auto record = std::make_shared<Record>(vandrel::MapResult{{{"name", "n"}, {"size", 2}}, vandrel::Error()});
-  auto failing = std::make_shared<Record>(vandrel::MapResult{{}, vandrel::NewError("no")});
+  auto record = std::make_shared<Record>(vandrel::Result<nlohmann::json>{{{"name", "n"}, {"size", 2}}, vandrel::Error()});
+  auto failing = std::make_shared<Record>(vandrel::Result<nlohmann::json>{{}, vandrel::NewError("no")});
   EXPECT_EQ(vandrel::parameterValueToString("my/stage", "stage"), "my/stage");
   EXPECT_EQ(vandrel::parameterValueToString(7, "n"), "7");
   EXPECT_EQ(vandrel::parameterValueToString(false, "b"), "false");

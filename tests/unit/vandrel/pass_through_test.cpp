@@ -12,7 +12,7 @@ namespace {
 std::string Resent(std::string_view text) {
   User user;
   if (Error err = FromJsonText(text, user)) return "error: " + err.Message();
-  return ToJsonText(user, ReadNulls::AsNull).text;
+  return ToJsonText(user, ReadNulls::AsNull).value;
 }
 
 TEST(PassThrough, NumbersKeepTheirDigits) {
@@ -27,7 +27,7 @@ TEST(PassThrough, NumbersKeepTheirDigits) {
   DeployedScaling scaling;
   EXPECT_FALSE(FromJsonText(R"({"min":-0,"x":1e400})", scaling));
   EXPECT_EQ(scaling.GetMin(), 0);
-  EXPECT_EQ(ToJsonText(scaling).text, R"({"min":0,"x":1e400})");
+  EXPECT_EQ(ToJsonText(scaling).value, R"({"min":0,"x":1e400})");
 }
 
 TEST(PassThrough, DeclaredNullsGoBackAsNullUnlessChanged) {
@@ -35,13 +35,13 @@ TEST(PassThrough, DeclaredNullsGoBackAsNullUnlessChanged) {
   EXPECT_EQ(Resent(read), R"({"email":null,"name":"n","uid":null})");
   User user;
   ASSERT_FALSE(FromJsonText(read, user));
-  EXPECT_EQ(ToJsonText(user).text, R"({"name":"n","uid":""})");
+  EXPECT_EQ(ToJsonText(user).value, R"({"name":"n","uid":""})");
   user.SetEmail("e");
-  EXPECT_EQ(ToJsonText(user, ReadNulls::AsNull).text, R"({"email":"e","name":"n","uid":null})");
+  EXPECT_EQ(ToJsonText(user, ReadNulls::AsNull).value, R"({"email":"e","name":"n","uid":null})");
   // Nested records and list elements keep theirs too.
   List<User> users;
   ASSERT_FALSE(FromJsonText(R"([{"uid":"a","name":"n","email":null}])", users));
-  EXPECT_EQ(ToJsonText(users, ReadNulls::AsNull).text, R"([{"email":null,"name":"n","uid":"a"}])");
+  EXPECT_EQ(ToJsonText(users, ReadNulls::AsNull).value, R"([{"email":null,"name":"n","uid":"a"}])");
 }
 
 }  // namespace

@@ -171,28 +171,28 @@ TEST(RecordCodec, RecordWithoutRequiredFields) {
 
 TEST(RecordCodec, EncodesRequiredFieldsAlwaysAndOptionalOnesWhenSet) {
   ApiResponse envelope;
-  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":null})");
+  EXPECT_EQ(envelope.MarshalJSON().value, R"({"messages":null})");
   envelope.SetType("x");
-  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":null,"type":"x"})");
+  EXPECT_EQ(envelope.MarshalJSON().value, R"({"messages":null,"type":"x"})");
   envelope.SetMessages({});
-  EXPECT_EQ(envelope.MarshalJSON().text, R"({"messages":[],"type":"x"})");
+  EXPECT_EQ(envelope.MarshalJSON().value, R"({"messages":[],"type":"x"})");
 
-  EXPECT_EQ(AccessKey().MarshalJSON().text, R"({"active":false,"created":"0001-01-01T00:00:00Z","key":"","secret":""})");
+  EXPECT_EQ(AccessKey().MarshalJSON().value, R"({"active":false,"created":"0001-01-01T00:00:00Z","key":"","secret":""})");
 
   // What the extra keys hold is what is written.
   User user;
   user.SetName("N");
   user.AdditionalProperties["name"] = "Other";
-  EXPECT_EQ(user.MarshalJSON().text, R"({"name":"Other","uid":""})");
-  JsonValueResult map = user.ToMap();
+  EXPECT_EQ(user.MarshalJSON().value, R"({"name":"Other","uid":""})");
+  vandrel::Result<nlohmann::json> map = user.ToMap();
   EXPECT_FALSE(map.err);
   EXPECT_EQ(map.value, (nlohmann::json{{"name", "Other"}, {"uid", ""}}));
 
   AccessKey key;
   key.SetCreated(Timestamp::FromUnix(400000000000));
-  JsonText failed = key.MarshalJSON();
+  vandrel::Result<std::string> failed = key.MarshalJSON();
   EXPECT_EQ(failed.err.Message(), "timestamp year outside of range [0,9999]");
-  EXPECT_EQ(failed.text, "");
+  EXPECT_EQ(failed.value, "");
 }
 
 // Records are written straight to text; the extra keys merge into the declared ones in key order,
@@ -278,7 +278,7 @@ TEST(RecordCodec, DisablingAnAccessKeyWritesItBackWhole) {
       R"({"key":"k1","secret":"s<&>","active":true,"created":"2026-01-02T03:04:05.500+01:00","note":{"n":10,"x":[1.5,null]}})"));
   EXPECT_TRUE(key.GetActive());
   key.SetActive(false);
-  EXPECT_EQ(key.MarshalJSON().text,
+  EXPECT_EQ(key.MarshalJSON().value,
             R"({"active":false,"created":"2026-01-02T03:04:05.5+01:00","key":"k1","note":{"n":10,"x":[1.5,null]},"secret":"s\u003c\u0026\u003e"})");
 }
 
@@ -362,7 +362,7 @@ TEST(RecordCodec, IsNil) {
 TEST(RecordCodec, FieldTreeKeepsDeclaredOrder) {
   ApiResponse envelope;
   ASSERT_FALSE(envelope.UnmarshalJSON(R"({"z":1,"messages":[{"type":"ok","context":{"b":2,"a":1}}],"type":"t"})"));
-  FieldTree tree = envelope.ToFieldTree();
+  vandrel::Result<nlohmann::ordered_json> tree = envelope.ToFieldTree();
   ASSERT_FALSE(tree.err);
   EXPECT_EQ(tree.value.dump(),
             R"({"type":"t","messages":[{"type":"ok","context":{"a":1,"b":2},"additionalproperties":{}}],)"

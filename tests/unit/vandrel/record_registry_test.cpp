@@ -46,10 +46,10 @@ TEST(RecordRegistry, EmptyAndMinimalObjectsFollowEachFieldTable) {
     EXPECT_EQ(record_test::Reencode<R>("null"), empty);
 
     // A never-set record writes exactly its required keys, and reads back as itself.
-    JsonText fresh = R().MarshalJSON();
+    vandrel::Result<std::string> fresh = R().MarshalJSON();
     ASSERT_FALSE(fresh.err) << fresh.err.Message();
     std::set<std::string> written, required;
-    const nlohmann::json parsed = ParseJson(fresh.text).value;
+    const nlohmann::json parsed = ParseJson(fresh.value).value;
     for (const auto& [key, _] : parsed.items()) written.insert(key);
     R().VisitFields([&](const FieldInfo& field, const auto&) {
       if (field.required) required.insert(std::string(field.key));
@@ -57,10 +57,10 @@ TEST(RecordRegistry, EmptyAndMinimalObjectsFollowEachFieldTable) {
     EXPECT_EQ(written, required);
     R back;
     back.AdditionalProperties["stale"] = true;
-    ASSERT_FALSE(back.UnmarshalJSON(fresh.text));
+    ASSERT_FALSE(back.UnmarshalJSON(fresh.value));
     EXPECT_EQ(back, R());
 
-    const std::string minimal = WriteJson(MinimalObject<R>()).text;
+    const std::string minimal = WriteJson(MinimalObject<R>()).value;
     R decoded;
     Error err = decoded.UnmarshalJSON(minimal);
     ASSERT_FALSE(err) << minimal << ": " << err.Message();

@@ -29,7 +29,7 @@ Error DecodeBothWays(std::string_view text, T& out) {
 // Encodes into a value and writes that: what writing straight to text must give, byte for byte,
 // failure text for failure text.
 template <class T>
-JsonText ThroughValue(const T& value) {
+vandrel::Result<std::string> ThroughValue(const T& value) {
   nlohmann::json tree;
   if (Error err = EncodeInto(value, tree)) return {"", err};
   return WriteJson(tree);
@@ -38,11 +38,11 @@ JsonText ThroughValue(const T& value) {
 // Writes `value` straight to text, as through a value; the error text instead when it fails.
 template <class T>
 std::string EncodeBothWays(const T& value) {
-  JsonText out = ToJsonText(value);
-  JsonText reference = ThroughValue(value);
-  EXPECT_EQ(out.text, reference.text);
+  vandrel::Result<std::string> out = ToJsonText(value);
+  vandrel::Result<std::string> reference = ThroughValue(value);
+  EXPECT_EQ(out.value, reference.value);
   EXPECT_EQ(out.err.Message(), reference.err.Message());
-  return out.err ? "error: " + out.err.Message() : out.text;
+  return out.err ? "error: " + out.err.Message() : out.value;
 }
 
 // Decodes `text` as T (both ways) and encodes it again (both ways); the error text instead when
@@ -56,9 +56,9 @@ std::string Reencode(std::string_view text) {
 
 // The same JSON text with its keys sorted, written without the records' help.
 inline std::string SortedForm(std::string_view text) {
-  JsonValueResult parsed = ParseJson(text);
+  vandrel::Result<nlohmann::json> parsed = ParseJson(text);
   EXPECT_FALSE(parsed.err) << text;
-  return WriteJson(parsed.value).text;
+  return WriteJson(parsed.value).value;
 }
 
 // Where a decoded value has keys outside its fields, or fields that were left absent, at any depth
@@ -98,9 +98,9 @@ void ExpectFullRoundTrip(std::string_view fixture) {
   std::vector<std::string> gaps;
   CollectGaps(record, std::string(R::kRecordName), gaps);
   EXPECT_EQ(gaps, std::vector<std::string>{});
-  JsonText out = ToJsonText(record);
+  vandrel::Result<std::string> out = ToJsonText(record);
   ASSERT_FALSE(out.err) << out.err.Message();
-  EXPECT_EQ(out.text, SortedForm(fixture));
+  EXPECT_EQ(out.value, SortedForm(fixture));
 }
 
 struct Case {

@@ -64,13 +64,13 @@ TEST(BuildRecords, DecodingTable) {
 }
 
 TEST(BuildRecords, PushCarriesForceBuildOnlyFromItsConstructor) {
-  EXPECT_EQ(NewBuildPush().MarshalJSON().text, R"({"force_build":false})");
-  EXPECT_EQ(BuildPush().MarshalJSON().text, "{}");
+  EXPECT_EQ(NewBuildPush().MarshalJSON().value, R"({"force_build":false})");
+  EXPECT_EQ(BuildPush().MarshalJSON().value, "{}");
   BuildPush push = NewBuildPush();
   push.SetBranch("main");
   push.SetForceBuild(true);
   EXPECT_FALSE(push.HasCommit());
-  EXPECT_EQ(push.MarshalJSON().text, R"({"branch":"main","force_build":true})");
+  EXPECT_EQ(push.MarshalJSON().value, R"({"branch":"main","force_build":true})");
 }
 
 }  // namespace

@@ -65,18 +65,18 @@ TEST(ConfigurationRecords, DecodingTable) {
 
 TEST(ConfigurationRecords, WorkloadIdentityBuiltPartByPart) {
   WorkloadIdentityConfiguration identity = NewWorkloadIdentityConfiguration("app");
-  EXPECT_EQ(identity.MarshalJSON().text, R"({"identity":"app"})");
+  EXPECT_EQ(identity.MarshalJSON().value, R"({"identity":"app"})");
   GcpIdentityConfiguration gcp;
   gcp.SetServiceAccount("x");
   identity.SetGcp(gcp);
-  EXPECT_EQ(identity.MarshalJSON().text, R"({"gcp":{"service-account":"x"},"identity":"app"})");
+  EXPECT_EQ(identity.MarshalJSON().value, R"({"gcp":{"service-account":"x"},"identity":"app"})");
   AwsIdentityConfiguration aws;
   aws.SetRoleArn("r");
   AzureIdentityConfiguration azure;
   azure.SetClientId("c");
   identity.SetAws(aws);
   identity.SetAzure(azure);
-  EXPECT_EQ(identity.MarshalJSON().text,
+  EXPECT_EQ(identity.MarshalJSON().value,
             R"({"aws":{"role-arn":"r"},"azure":{"client-id":"c"},"gcp":{"service-account":"x"},"identity":"app"})");
   EXPECT_EQ(identity.GetIdentity(), "app");
   EXPECT_EQ(identity.GetAws().GetRoleArn(), "r");

@@ -61,25 +61,25 @@ TEST(ManifestRecords, DecodingTable) {
 
 TEST(ManifestRecords, Encoding) {
   ProjectManifest manifest;
-  EXPECT_EQ(manifest.MarshalJSON().text, R"({"components":null})");
+  EXPECT_EQ(manifest.MarshalJSON().value, R"({"components":null})");
   manifest.SetComponents({});
-  EXPECT_EQ(manifest.MarshalJSON().text, R"({"components":[]})");
+  EXPECT_EQ(manifest.MarshalJSON().value, R"({"components":[]})");
   manifest.SetVersion("v1");
-  EXPECT_EQ(manifest.MarshalJSON().text, R"({"components":[],"version":"v1"})");
+  EXPECT_EQ(manifest.MarshalJSON().value, R"({"components":[],"version":"v1"})");
 
   ManifestIngressConfiguration ingress;
   ingress.SetHost("x");
-  EXPECT_EQ(ingress.MarshalJSON().text, R"({"host":"x"})");
+  EXPECT_EQ(ingress.MarshalJSON().value, R"({"host":"x"})");
   EXPECT_FALSE(ingress.HasPath());
   EXPECT_EQ(ingress.GetPath(), "");
   ingress.SetPath("/");
   EXPECT_TRUE(ingress.HasPath());
-  EXPECT_EQ(ManifestStorageEntry().MarshalJSON().text, R"({"name":"","path":"","size":""})");
+  EXPECT_EQ(ManifestStorageEntry().MarshalJSON().value, R"({"name":"","path":"","size":""})");
 
   ManifestComponent component;
   component.SetName("db");
   component.SetPorts({5000, 5432});
-  EXPECT_EQ(component.MarshalJSON().text, R"({"name":"db","ports":[5000,5432]})");
+  EXPECT_EQ(component.MarshalJSON().value, R"({"name":"db","ports":[5000,5432]})");
 }
 
 }  // namespace

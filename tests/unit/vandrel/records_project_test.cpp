@@ -79,24 +79,24 @@ TEST(ProjectRecords, RecordsWithoutRequiredKeysTakeAnyObject) {
   EXPECT_EQ(key.GetFingerprint(), "");
   key.SetPublicKey("k");
   key.SetFingerprint("f");
-  EXPECT_EQ(key.MarshalJSON().text, R"({"fingerprint":"f","public-key":"k"})");
+  EXPECT_EQ(key.MarshalJSON().value, R"({"fingerprint":"f","public-key":"k"})");
 }
 
 TEST(ProjectRecords, Encoding) {
   ProjectNew restore;
   restore.SetRepoUrl("git@h:r.git");
-  EXPECT_EQ(restore.MarshalJSON().text, R"({"repo_url":"git@h:r.git"})");
+  EXPECT_EQ(restore.MarshalJSON().value, R"({"repo_url":"git@h:r.git"})");
   restore.SetStatus("active");
   restore.SetDisplayName("Shop");
-  EXPECT_EQ(restore.MarshalJSON().text, R"({"display_name":"Shop","repo_url":"git@h:r.git","status":"active"})");
+  EXPECT_EQ(restore.MarshalJSON().value, R"({"display_name":"Shop","repo_url":"git@h:r.git","status":"active"})");
 
   RolesRequest roles;
-  EXPECT_EQ(roles.MarshalJSON().text, R"({"roles":null})");
+  EXPECT_EQ(roles.MarshalJSON().value, R"({"roles":null})");
   roles.SetRoles({});
-  EXPECT_EQ(roles.MarshalJSON().text, R"({"roles":[]})");
+  EXPECT_EQ(roles.MarshalJSON().value, R"({"roles":[]})");
   roles.SetRoles({"admin", "owner"});
-  EXPECT_EQ(roles.MarshalJSON().text, R"({"roles":["admin","owner"]})");
-  EXPECT_EQ(ProjectMember().MarshalJSON().text, R"({"roles":null,"user":""})");
+  EXPECT_EQ(roles.MarshalJSON().value, R"({"roles":["admin","owner"]})");
+  EXPECT_EQ(ProjectMember().MarshalJSON().value, R"({"roles":null,"user":""})");
 
   Project project;
   ASSERT_FALSE(project.UnmarshalJSON(R"({"name":"p","repo_url":"r","status":"archived"})"));

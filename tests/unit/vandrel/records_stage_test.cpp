@@ -61,18 +61,18 @@ TEST(StageRecords, DecodingTable) {
 
 TEST(StageRecords, Encoding) {
   Release release;
-  EXPECT_EQ(release.MarshalJSON().text, R"({"build":{"name":""},"name":""})");
+  EXPECT_EQ(release.MarshalJSON().value, R"({"build":{"name":""},"name":""})");
   Build build;
   build.SetName("b1");
   build.SetCommit("c");
   release.SetBuild(build);
-  EXPECT_EQ(release.MarshalJSON().text, R"({"build":{"commit":"c","name":"b1"},"name":""})");
+  EXPECT_EQ(release.MarshalJSON().value, R"({"build":{"commit":"c","name":"b1"},"name":""})");
 
   StageNew stage;
   stage.SetType("qa");
-  EXPECT_EQ(stage.MarshalJSON().text, R"({"type":"qa"})");
-  EXPECT_EQ(ReleasePush().MarshalJSON().text, "{}");
-  EXPECT_EQ(ContinuousDeliveryConfiguration().MarshalJSON().text, R"({"active":false,"branch":""})");
+  EXPECT_EQ(stage.MarshalJSON().value, R"({"type":"qa"})");
+  EXPECT_EQ(ReleasePush().MarshalJSON().value, "{}");
+  EXPECT_EQ(ContinuousDeliveryConfiguration().MarshalJSON().value, R"({"active":false,"branch":""})");
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST(Timestamp, ReadsAndWritesInItsOwnOffset) {
       {"1600-03-01T00:00:00Z", "1600-03-01T00:00:00Z"},
   };
   for (const auto& c : cases) {
-    vandrel::TimestampResult parsed = Timestamp::Parse(c.in);
+    vandrel::Result<vandrel::Timestamp> parsed = Timestamp::Parse(c.in);
     ASSERT_FALSE(parsed.err) << c.in << ": " << parsed.err.Message();
-    vandrel::TimestampText text = parsed.value.Format();
+    vandrel::Result<std::string> text = parsed.value.Format();
     EXPECT_FALSE(text.err);
-    EXPECT_EQ(text.text, c.out);
+    EXPECT_EQ(text.value, c.out);
   }
 }
 
@@ -40,13 +40,13 @@ TEST(Timestamp, SameInstantAcrossOffsets) {
   EXPECT_EQ(a.UnixSeconds(), b.UnixSeconds());
   EXPECT_EQ(a.Nanos(), 500000000);
   EXPECT_EQ(a.OffsetSeconds(), 3600);
-  EXPECT_EQ(Timestamp::FromUnix(0, 120000000).Format().text, "1970-01-01T00:00:00.12Z");
+  EXPECT_EQ(Timestamp::FromUnix(0, 120000000).Format().value, "1970-01-01T00:00:00.12Z");
 }
 
 TEST(Timestamp, ZeroTime) {
   Timestamp zero;
   EXPECT_TRUE(zero.IsZero());
-  EXPECT_EQ(zero.Format().text, "0001-01-01T00:00:00Z");
+  EXPECT_EQ(zero.Format().value, "0001-01-01T00:00:00Z");
   EXPECT_EQ(Timestamp::Parse("0001-01-01T00:00:00Z").value, zero);
 }
 
@@ -58,7 +58,7 @@ TEST(Timestamp, RefusesWhatIsNotRfc3339) {
                                "2026-01-02T03:04:05+24:00", "2026-01-02T03:04:05.Z", "2026-01-02T03:04:05ZZ",
                                "+026-01-02T03:04:05Z", "2026-01-02T03:04:05+01:60"};
   for (const auto& text : cases) {
-    vandrel::TimestampResult parsed = Timestamp::Parse(text);
+    vandrel::Result<vandrel::Timestamp> parsed = Timestamp::Parse(text);
     EXPECT_TRUE(parsed.err) << text;
   }
   EXPECT_EQ(Timestamp::Parse("x").err.Message(), "parsing time \"x\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS");

@@ -18,9 +18,9 @@ class StreamTest : public ::testing::Test {
   void TearDown() override { platform_.Stop(); }
 
   ws::URL Url(const std::string& path) {
-    ws::URLResult url = ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path);
+    vandrel::Result<ws::URL> url = ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path);
     EXPECT_FALSE(url.err);
-    return url.url;
+    return url.value;
   }
   ws::RoundTripResult Dial(const std::string& path) {
     ws::RoundTripResult dialed = ws::RoundTrip(Url(path));
@@ -137,7 +137,7 @@ TEST_F(StreamTest, DialFailures) {
   closed.Start();
   const unsigned short unused = closed.Port();
   closed.Stop();
-  ws::RoundTripResult refused = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(unused) + "/s").url);
+  ws::RoundTripResult refused = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(unused) + "/s").value);
   EXPECT_TRUE(refused.err);
   EXPECT_FALSE(refused.conn);
 
@@ -260,7 +260,7 @@ TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
   support::ConnectProxy proxy(platform_.Port());
   proxy.Start();
   setenv("HTTP_PROXY", ("http://user:pw@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").url);
+  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").value);
   unsetenv("HTTP_PROXY");
   ASSERT_FALSE(dialed.err) << dialed.err.Message();
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "through"));

@@ -41,24 +41,24 @@ TEST(ProxyFor, ChoosesByScheme) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ws::URLResult url = ws::ParseURL(c.url);
+    vandrel::Result<ws::URL> url = ws::ParseURL(c.url);
     ASSERT_FALSE(url.err) << url.err.Message();
-    ws::ProxyResult got = ws::ProxyFor(url.url, support::FakeEnv(c.env));
+    vandrel::Result<std::optional<ws::Proxy>> got = ws::ProxyFor(url.value, support::FakeEnv(c.env));
     ASSERT_FALSE(got.err) << got.err.Message();
     if (c.host == nullptr) {
-      EXPECT_FALSE(got.proxy.has_value());
+      EXPECT_FALSE(got.value.has_value());
       continue;
     }
-    ASSERT_TRUE(got.proxy.has_value());
-    EXPECT_EQ(got.proxy->host, c.host);
-    EXPECT_EQ(got.proxy->port, c.port);
-    EXPECT_EQ(got.proxy->authorization, c.authorization);
+    ASSERT_TRUE(got.value.has_value());
+    EXPECT_EQ(got.value->host, c.host);
+    EXPECT_EQ(got.value->port, c.port);
+    EXPECT_EQ(got.value->authorization, c.authorization);
   }
 }
 
 TEST(ProxyFor, RefusesProxySchemesItCannotTunnel) {
-  ws::URLResult url = ws::ParseURL("wss://api.example.com");
-  EXPECT_TRUE(ws::ProxyFor(url.url, support::FakeEnv({{"HTTPS_PROXY", "socks5://s:1080"}})).err);
+  vandrel::Result<ws::URL> url = ws::ParseURL("wss://api.example.com");
+  EXPECT_TRUE(ws::ProxyFor(url.value, support::FakeEnv({{"HTTPS_PROXY", "socks5://s:1080"}})).err);
 }
 
 TEST(ParseURL, Table) {
@@ -88,13 +88,13 @@ TEST(ParseURL, Table) {
   };
   for (const UrlCase& c : cases) {
     SCOPED_TRACE(c.text);
-    ws::URLResult got = ws::ParseURL(c.text);
+    vandrel::Result<ws::URL> got = ws::ParseURL(c.text);
     EXPECT_EQ(!got.err, c.ok) << got.err.Message();
     if (!c.ok || got.err) continue;
-    EXPECT_EQ(got.url.host, c.host);
-    EXPECT_EQ(got.url.port, c.port);
-    EXPECT_EQ(got.url.target, c.target);
-    EXPECT_EQ(got.url.Authority(), c.authority);
+    EXPECT_EQ(got.value.host, c.host);
+    EXPECT_EQ(got.value.port, c.port);
+    EXPECT_EQ(got.value.target, c.target);
+    EXPECT_EQ(got.value.Authority(), c.authority);
   }
 }
 

@@ -71,7 +71,7 @@ TEST(SecureStream, ServersThatCannotProveTheirNameAreRefused) {
     TlsEcho server(c.subjectAltName, dir / "ca.pem");
     std::optional<TrustOnly> trust;
     if (c.trusted) trust.emplace(dir / "ca.pem");
-    ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).url);
+    ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).value);
     ASSERT_TRUE(dialed.err);
     EXPECT_NE(dialed.err.Message().find("certificate verify failed"), std::string::npos) << dialed.err.Message();
     EXPECT_FALSE(dialed.conn);
@@ -82,7 +82,7 @@ TEST(SecureStream, TrustedServerCarriesTheStream) {
   support::TempDir dir;
   TlsEcho server("IP:127.0.0.1", dir / "ca.pem");
   TrustOnly trust(dir / "ca.pem");
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).url);
+  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).value);
   ASSERT_FALSE(dialed.err) << dialed.err.Message();
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "secret"));
   ws::ReadResult echoed = dialed.conn->Conn->ReadMessage();
