@@ -1,7 +1,6 @@
 // The program's start: configuration, command tree, then the one command of the command line.
 
 #include <fcntl.h>
-#include <malloc.h>
 
 #include <cerrno>
 #include <new>
@@ -13,6 +12,7 @@
 #include "middleware/config_init.hpp"
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
+#include "vandrel/heap_room.hpp"
 
 namespace {
 
@@ -28,11 +28,8 @@ void HoldClosedStandardDescriptors() {
 }
 
 int run(int argc, char** argv) {
-  // Large blocks come from the heap rather than from mappings of their own, at the bounds glibc
-  // grows to by itself after its first large free: the reader's buffers of a large answer, once
-  // freed, then hold its table instead of being unmapped and their pages faulted in again.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  // Every command but the server (which sets its own) is a single command.
+  vandrel::SetHeapForOneCommand();
   // The client core's patterns and the shared HTTP client are made when a request first needs
   // them, so a run that sends nothing pays for neither.
   if (vandrel::Error err = middleware::initConfiguration(commands::StartupDebugLog())) {

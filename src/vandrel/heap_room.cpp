@@ -14,6 +14,17 @@ namespace vandrel {
 namespace {
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
+// The bounds glibc's own thresholds grow to after its first large free (its largest on 64 bits),
+// taken from the start.
+constexpr std::size_t kOneCommandMapFrom = 32 * kMiB;
+constexpr std::size_t kOneCommandTrimFrom = 64 * kMiB;
+// glibc's defaults, held fixed rather than left to grow after a large free.
+constexpr std::size_t kServerMapAndTrimFrom = 128 * 1024;
+// One heap per worker thread (glibc's default on many cores) leaves each worker's freed answers
+// in a heap of its own; a few shared heaps keep the memory of a client that reads nothing near
+// the answers it holds.
+constexpr int kServerHeaps = 4;
+
 // Smaller answers take little beside what the heap holds already.
 constexpr std::size_t kLeastAnswer = 256 * 1024;
 // What a list of records takes beside its answer, measured: the tape and strings of the reading,
@@ -27,12 +38,24 @@ std::atomic<bool> made{false};
 
 }  // namespace
 
-void KeepHeapAsSet() { made = true; }
+void SetHeapForOneCommand() {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kOneCommandMapFrom));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kOneCommandTrimFrom));
+}
+
+void SetHeapForServer() {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(kServerMapAndTrimFrom));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(kServerMapAndTrimFrom));
+  mallopt(M_ARENA_MAX, kServerHeaps);
+  made = true;
+}
 
 void MakeHeapRoomFor(std::size_t bytes) {
   if (bytes < kLeastAnswer || made.exchange(true)) return;
   const std::size_t room = std::min(bytes * kRoomPerAnswerByte, kLargestRoom);
-  // Large blocks from the heap, whose room is kept rather than given back when the top is freed.
+  // The only settings made after the entry point's, since they follow the answer's size: large
+  // blocks up to the largest room come from the heap, the heap grows by a room at a time (the
+  // first growth, below, is two rooms), and freed memory is kept up to four rooms.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargestRoom + kMiB));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * room));
   mallopt(M_TOP_PAD, static_cast<int>(room));

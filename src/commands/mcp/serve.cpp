@@ -1,7 +1,5 @@
 #include "commands/mcp/serve.hpp"
 
-#include <malloc.h>
-
 #include <csignal>
 
 #include "cli/args.hpp"
@@ -70,16 +68,7 @@ vandrel::Error reportedAsParserError(Env& env, vandrel::Error err) {
 }
 
 vandrel::Error serve(Env& env, const ServeOptions& opts) {
-  // A server runs for long: memory freed after a large answer goes back to the system, which the
-  // allocator setting of a single command (see main) would keep for the rest of the run. These
-  // are glibc's default values, held fixed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-  vandrel::KeepHeapAsSet();
-  // One heap per worker thread (glibc's default on many cores) leaves each worker's freed answers
-  // in a heap of its own; a few shared heaps keep the memory of a client that reads nothing near
-  // the answers it holds.
-  mallopt(M_ARENA_MAX, 4);
+  vandrel::SetHeapForServer();
   auto [ctx, cancel] = vandrel::Context().WithCancel();
   // Only the interrupt: a termination signal keeps its default action.
   int listener = utils::AddSignalListener({SIGINT}, [cancel = cancel](int) { cancel(); });
