@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
   nlohmann::json stages = support::GeneratedStages(std::atoi(argv[1]));
   if (filled) FillEveryField(stages);
-  const support::Answer answer = support::Answer::Json(200, vandrel::WriteJson(stages).text);
+  const support::Answer answer = support::Answer::Json(200, vandrel::WriteJson(stages).value);
 
   sigset_t signals;
   sigemptyset(&signals);
