@@ -116,6 +116,13 @@ support::RunResult RunMeasured(const support::Vandrel& program, std::vector<std:
 }
 
 TEST_F(Hostile, AnAnswerPastTheSizeBoundIsRefusedWithinTheBound) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer keeps a byte of shadow for every eight of the heap: 8 MiB beside the 64 MiB held,
+  // which the optimised program (some 65 MiB over a small answer) does not have.
+  constexpr long kShadowMiB = 8;
+#else
+  constexpr long kShadowMiB = 0;
+#endif
   platform.Script("GET", "/v1/x", Answer::Json(200, "{}"));
   long base = 0;
   auto small = RunMeasured(Program(), {"rest", "--access-key", "k:s", "--method", "GET", "--uri", "/x"}, base);
@@ -133,7 +140,7 @@ TEST_F(Hostile, AnAnswerPastTheSizeBoundIsRefusedWithinTheBound) {
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_THAT(result.out, HasSubstr("the answer is larger than 64 MiB"));
     std::printf("peak memory, answer %s: %.1f MiB (a small answer: %.1f MiB)\n", c.name, peak / 1024.0, base / 1024.0);
-    EXPECT_LE(peak - base, (64 + 12) * 1024) << peak << " KiB against " << base;
+    EXPECT_LE(peak - base, (64 + 12 + kShadowMiB) * 1024) << peak << " KiB against " << base;
   }
 }
 
