@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 #include "tty/color_output.hpp"
 #include "tty/console.hpp"
@@ -28,28 +31,43 @@ std::atomic<bool> debug_on{false};
 std::atomic<int> color_state{-1};
 std::atomic<bool> messages_to_stderr{false};
 
-// A closed pipe on standard output must not kill the process: writes that fail are ignored.
+// A closed pipe on standard output must not kill the process: its reader has all it wanted, so
+// writes that fail with it are ignored.
 void IgnoreBrokenPipes() {
   static std::once_flag once;
   std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-void WriteFd(FILE* file, std::string_view bytes) {
+// Returns the errno of a failed write, 0 when all of `bytes` went out.
+int WriteFd(FILE* file, std::string_view bytes) {
   IgnoreBrokenPipes();
   // Other code (the command-line parser's help) writes through stdio: its pending bytes go
   // first, and holding the stream's lock keeps them from landing inside this line.
   flockfile(file);
-  fflush_unlocked(file);
+  errno = 0;
+  int failure = fflush_unlocked(file) != 0 ? errno : 0;
   int fd = fileno_unlocked(file);
-  while (!bytes.empty()) {
+  while (failure == 0 && !bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
+      if (errno != EINTR) failure = errno;
+      continue;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   funlockfile(file);
+  return failure;
+}
+
+// Output that cannot reach standard output is lost, which the user must hear of; a closed pipe
+// only means that the reader has stopped reading. Returns whether it was reported.
+bool ReportFailedOutput(int errnum) {
+  if (errnum == 0 || errnum == EPIPE) return false;
+  std::string cause = std::error_code(errnum, std::generic_category()).message();
+  if (!cause.empty()) cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
+  // Standard error may be gone as well, and then there is nobody left to tell.
+  (void)WriteFd(stderr, "write error: " + cause + "\n");
+  return true;
 }
 
 }  // namespace
@@ -64,14 +82,22 @@ void Write(Stream stream, std::string_view bytes) {
   const Sink& sink = stream == Stream::Out ? out_sink : err_sink;
   if (sink) {
     sink(bytes);
-  } else {
-    WriteFd(stream == Stream::Out ? stdout : stderr, bytes);
+    return;
   }
+  int failure = WriteFd(stream == Stream::Out ? stdout : stderr, bytes);
+  // The command's output goes nowhere from here on: it ends at once, with the lock held so that
+  // nothing more is written.
+  if (stream == Stream::Out && ReportFailedOutput(failure)) _exit(1);
 }
 
-void FlushAndHold() {
+int FlushAndHold(int status) {
   // Without the lock a writer is stuck inside a stream, and flushing would wait on it too.
-  if (output_mutex.try_lock_for(kFinalWriteWait)) std::fflush(nullptr);
+  if (!output_mutex.try_lock_for(kFinalWriteWait)) return status;
+  // What stdio still buffers (the parser's texts) meets a full disk only now.
+  errno = 0;
+  int failure = std::fflush(stdout) != 0 || std::ferror(stdout) ? (errno != 0 ? errno : EIO) : 0;
+  std::fflush(nullptr);
+  return ReportFailedOutput(failure) ? 1 : status;
 }
 
 void SetDebug(bool on) { debug_on = on; }

@@ -18,13 +18,16 @@ using Sink = std::function<void(std::string_view bytes)>;
 // restores the process's own standard output or error.
 void SetSink(Stream stream, Sink sink);
 
-// Writes `bytes` to `stream` as one piece. Write errors are ignored.
+// Writes `bytes` to `stream` as one piece. A write to standard output that fails, but for a
+// closed pipe, ends the process with status 1 after the line "write error: <cause>" on standard
+// error; other write errors are ignored.
 void Write(Stream stream, std::string_view bytes);
 
 // Takes the output lock for good, so that nothing more is written, and flushes both standard
-// streams: for the moment the process ends. A write that does not finish within a second is
-// given up, and with it the flush.
-void FlushAndHold();
+// streams: for the moment the process ends with `status`, which it returns, or 1 when standard
+// output failed as Write says (reported the same way). A write that does not finish within a
+// second is given up, and with it the flush.
+int FlushAndHold(int status);
 
 // Debug lines print only once switched on.
 void SetDebug(bool on);

@@ -7,8 +7,7 @@
 namespace utils {
 
 void Exit(int status) {
-  message::FlushAndHold();
-  _exit(status);
+  _exit(message::FlushAndHold(status));
 }
 
 }  // namespace utils

@@ -2,8 +2,8 @@
 
 namespace utils {
 
-// Ends the process with `status` after flushing standard output and error; safe from any
-// thread. Nothing more is printed once it is called, and no destructor runs, so threads still
+// Ends the process with `status` after flushing standard output and error (with 1 and a line on
+// standard error when standard output failed, see message::FlushAndHold); safe from any thread. Nothing more is printed once it is called, and no destructor runs, so threads still
 // working never meet torn-down globals.
 [[noreturn]] void Exit(int status);
 
