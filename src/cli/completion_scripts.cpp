@@ -19,19 +19,80 @@ std::string Fill(std::string text, const std::string& program) {
 }
 
 const char* const kBash = R"(# bash completion for @PROG@
+
+# Splits a command line as the shell does, without expanding anything: __@FUNC@_words gets its
+# words with the quotes taken off, the last one the word under the cursor (empty after a blank),
+# __@FUNC@_raw that word as typed and __@FUNC@_quote the quote it leaves open (' or ", or none).
+__@FUNC@_split() {
+    local line=$1 c quote= word= start=-1 i
+    __@FUNC@_words=()
+    for ((i = 0; i < ${#line}; i++)); do
+        c=${line:i:1}
+        if [[ $quote == "'" ]]; then
+            if [[ $c == "'" ]]; then quote=; else word+=$c; fi
+        elif [[ $quote == '"' ]]; then
+            if [[ $c == '"' ]]; then
+                quote=
+            elif [[ $c == '\' && ${line:i+1:1} == [\"\\\$\`] ]]; then
+                word+=${line:i+1:1}; ((i++))
+            else
+                word+=$c
+            fi
+        elif [[ $c == [[:space:]] ]]; then
+            ((start >= 0)) && __@FUNC@_words+=("$word")
+            word= start=-1
+        else
+            ((start < 0)) && start=$i
+            if [[ $c == '\' ]]; then
+                word+=${line:i+1:1}; ((i++))
+            elif [[ $c == [\'\"] ]]; then
+                quote=$c
+            else
+                word+=$c
+            fi
+        fi
+    done
+    __@FUNC@_words+=("$word")
+    __@FUNC@_raw=
+    ((start >= 0)) && __@FUNC@_raw=${line:start}
+    __@FUNC@_quote=$quote
+}
+
+# Quotes $1 to stand as typed inside the quote $2 (' or ", or none), into REPLY.
+__@FUNC@_quote() {
+    local bs='\' sq="'" dq='"' dollar='$' tick='`'
+    case $2 in
+    "'") REPLY=${1//"$sq"/"$sq$bs$sq$sq"} ;;
+    '"') REPLY=${1//"$bs"/"$bs$bs"}
+         REPLY=${REPLY//"$dq"/"$bs$dq"}
+         REPLY=${REPLY//"$dollar"/"$bs$dollar"}
+         REPLY=${REPLY//"$tick"/"$bs$tick"} ;;
+    *) printf -v REPLY '%q' "$1" ;;
+    esac
+}
+
 __@FUNC@_complete() {
-    local cur=${COMP_WORDS[COMP_CWORD]} line out directive
-    local -a words
-    # Split the line ourselves: COMP_WORDS breaks "--flag=value" apart at "=".
-    read -r -a words <<< "${COMP_LINE:0:COMP_POINT}"
-    [[ ${COMP_LINE:COMP_POINT-1:1} == " " ]] && words+=("")
+    local -a __@FUNC@_words words
+    local __@FUNC@_raw __@FUNC@_quote quote cur flag= kept= out directive line full REPLY
+    __@FUNC@_split "${COMP_LINE:0:COMP_POINT}"
+    words=("${__@FUNC@_words[@]}") quote=$__@FUNC@_quote cur=${words[-1]}
+    # Readline replaces only the end of the word, $2 as typed (from an open quote or a word break
+    # such as "=" on): what comes before it stays, so the candidates leave it out.
+    if [[ $__@FUNC@_raw == *"$2" ]]; then
+        __@FUNC@_split "${__@FUNC@_raw:0:${#__@FUNC@_raw}-${#2}}"
+        kept=${__@FUNC@_words[-1]}
+    fi
     out=$("${words[0]}" __complete "${words[@]:1}" 2>/dev/null) || return
     directive=${out##*:}
+    # The value of "--flag=value" is completed on its own.
+    [[ $cur == -*=* ]] && flag=${cur%%=*}=
     COMPREPLY=()
     while IFS= read -r line; do
         [[ $line == :* || $line == _activeHelp_* ]] && continue
-        line=${line%%$'\t'*}
-        [[ $line == "$cur"* ]] && COMPREPLY+=("$line")
+        full=$flag${line%%$'\t'*}
+        [[ $full == "$cur"* && $full == "$kept"* ]] || continue
+        __@FUNC@_quote "${full:${#kept}}" "$quote"
+        COMPREPLY+=("$REPLY")
     done <<< "$out"
     (( directive & 1 )) && return
     (( directive & 2 )) && compopt -o nospace
@@ -42,18 +103,26 @@ complete -o default -F __@FUNC@_complete @PROG@
 
 const char* const kZsh = R"(#compdef @PROG@
 _@FUNC@() {
-    local out line directive value
+    local out line directive value cur
     local -a candidates
-    out=$("${words[1]}" __complete "${(@)words[2,CURRENT]}" 2>/dev/null) || return 1
+    # The words as the program gets them: quotes taken off, the word under the cursor up to it.
+    if [[ -n $compstate[quote] ]]; then
+        cur=${(Q)${:-$compstate[quote]$PREFIX$compstate[quote]}}
+    else
+        cur=${(Q)PREFIX}
+    fi
+    out=$("${(Q)words[1]}" __complete "${(@Q)words[2,CURRENT-1]}" "$cur" 2>/dev/null) || return 1
     directive=${${(f)out}[-1]#:}
-    [[ ${words[CURRENT]} == -*=* ]] && compset -P '*='
+    [[ $cur == -*=* ]] && compset -P '*='
     for line in "${(@f)out}"; do
         [[ $line == :* || $line == _activeHelp_* ]] && continue
-        value=${line%%$'\t'*}
+        # A backslash and a colon in the value are _describe's own characters.
+        value=${${line%%$'\t'*}//\\/\\\\}
+        value=${value//:/\\:}
         if [[ $line == *$'\t'* ]]; then
-            candidates+=("${value//:/\\:}:${line#*$'\t'}")
+            candidates+=("$value:${line#*$'\t'}")
         else
-            candidates+=("${value//:/\\:}")
+            candidates+=("$value")
         fi
     done
     (( directive & 1 )) && return 1
@@ -69,7 +138,8 @@ compdef _@FUNC@ @PROG@
 const char* const kFish = R"(# fish completion for @PROG@
 function __@FUNC@_complete
     set -l words (commandline -opc)
-    set -l cur (commandline -ct)
+    # The word under the cursor as the program gets it, quotes taken off.
+    set -l cur (commandline -ct | string unescape)
     set -l out (command $words[1] __complete $words[2..-1] $cur 2>/dev/null)
     or return
     set -l directive (string replace -r '^:' '' -- $out[-1])

@@ -1,7 +1,9 @@
 #pragma once
 // The shell scripts that "completion <shell>" prints. Each one sends the words before the cursor and
-// the word under it to the "__complete" request and reads its answer: candidates, one a line, with
-// an optional tab and description, then ":<directive>".
+// the word under it, with the shell's quotes taken off, to the "__complete" request and reads its
+// answer: candidates, one a line, with an optional tab and description, then ":<directive>". A
+// candidate goes onto the command line quoted for the shell as one word, inside the quote that the
+// word under the cursor opened, if any.
 
 #include <string>
 #include <vector>

@@ -1,15 +1,20 @@
-// Shell completion from outside: the completion request's answers and the bash script in a real
-// bash.
+// Shell completion from outside: the completion request's answers, and the scripts in real
+// shells on a terminal.
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/child_process.hpp"
 #include "support/fake_platform.hpp"
+#include "support/temp_dir.hpp"
 #include "support/vandrel_runner.hpp"
 
 namespace {
@@ -105,12 +110,90 @@ TEST_F(Complete, BashScriptCompletesALine) {
                     "read -r -a COMP_WORDS <<< \"$COMP_LINE\" && "
                     "if [[ $COMP_LINE == *' ' ]]; then COMP_WORDS+=(''); fi && "
                     "COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )) && "
-                    "__vandrel_complete; printf '%s\\n' \"${COMPREPLY[@]}\""});
+                    "__vandrel_complete vandrel \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\"; "
+                    "printf '%s\\n' \"${COMPREPLY[@]}\""});
   };
   auto all = complete("vandrel info -o ");
   EXPECT_EQ(all.exitCode, 0) << all.err;
   EXPECT_EQ(all.out, "complete -o default -F __vandrel_complete vandrel\njson\nyaml\n");
   EXPECT_EQ(complete("vandrel info -o y").out, "complete -o default -F __vandrel_complete vandrel\nyaml\n");
 }
+
+// Names that the shell would read as something else: a blank, quotes, a variable, a command
+// separator, a backslash.
+struct AwkwardName {
+  std::string typed, name;
+} const kAwkwardNames[] = {
+    {"my", "my project"},   {"it", "it's"},           {"dq", "dq\"x"},          {"cost", "cost$home"},
+    {"semi", "semi;colon"}, {"back", "back\\slash"},  {"'my p", "my project"},  {"\"my p", "my project"},
+    {"'it", "it's"},        {"\"dq", "dq\"x"},        {"\"cost", "cost$home"},  {"\"back", "back\\slash"},
+};
+
+// An interactive shell as a user starts it, with the script loaded and "READY> " as its prompt.
+struct InteractiveShell {
+  std::string program;
+  std::vector<std::string> args;
+  // Start-up files, below the home.
+  std::vector<std::pair<std::string, std::string>> files;
+  // What the shell needs besides its program; missing, the test is skipped.
+  std::string needs;
+};
+
+InteractiveShell ShellNamed(const std::string& name, const support::TempDir& home) {
+  const std::string bashrc = "PS1='READY> '\nsource <(vandrel completion bash)\n";
+  if (name == "Bash") return {"/bin/bash", {"--noprofile", "--rcfile", home / "bashrc", "-i"}, {{"bashrc", bashrc}}, "/bin/bash"};
+  if (name == "BashWithBashCompletion") {
+    const std::string package = "/usr/share/bash-completion/bash_completion";
+    return {"/bin/bash", {"--noprofile", "--rcfile", home / "bashrc", "-i"}, {{"bashrc", "source " + package + "\n" + bashrc}}, package};
+  }
+  if (name == "Zsh") {
+    return {"/bin/zsh",
+            {"-d", "-i"},
+            {{"zsh/.zshrc", "PS1='READY> '\nbindkey -e\nautoload -U compinit && compinit -u -D\nsource <(vandrel completion zsh)\n"}},
+            "/bin/zsh"};
+  }
+  return {"/usr/bin/fish",
+          {"--no-config", "-i", "-C", "vandrel completion fish | source; function fish_prompt; echo -n 'READY> '; end"},
+          {},
+          "/usr/bin/fish"};
+}
+
+class ShellCompletion : public Complete, public testing::WithParamInterface<std::string> {};
+
+// Each name completed from its first letters, bare and inside either quote: the completed line,
+// with printf put in front of it, must hand the program that exact name.
+TEST_P(ShellCompletion, InsertsEachNameAsOneWord) {
+  InteractiveShell shell = ShellNamed(GetParam(), home);
+  if (!std::filesystem::exists(shell.needs)) GTEST_SKIP() << shell.needs << " is not installed";
+  for (const auto& [file, text] : shell.files) support::WriteText(home / file, text);
+  nlohmann::json configs{{"default", {{"endpoint", platform.Address() + "/v1"}}}};
+  for (const AwkwardName& c : kAwkwardNames) configs[c.name] = nlohmann::json::object();
+  support::Vandrel(home).WriteConfig({{"active_config", "default"}, {"configs", configs}});
+
+  const std::string dir = std::filesystem::path(VANDREL_BINARY).parent_path().string();
+  support::ChildProcess session = support::Vandrel(home)
+                                      .Env("PATH", dir + ":/usr/bin:/bin")
+                                      .Env("TERM", "xterm")
+                                      .Env("ZDOTDIR", home / "zsh")
+                                      .StartOtherOnTerminal(shell.program, shell.args, 200, 50);
+  ASSERT_TRUE(session.WaitForOutput("READY> ")) << session.Out();
+  int n = 0;
+  for (const AwkwardName& c : kAwkwardNames) {
+    // Typed ahead: the shell reads the keys after the tab once the completion has been inserted.
+    const std::string number = std::to_string(++n);
+    ASSERT_TRUE(session.Write("vandrel use cli-config " + c.typed + "\t\x01printf '<%s>\\n' " + number + " \r"));
+    const std::string words = "<" + number + ">\r\n<vandrel>\r\n<use>\r\n<cli-config>\r\n<" + c.name + ">\r\n";
+    if (session.WaitForOutput(words, 5s)) continue;
+    std::string shown = session.Out();
+    ADD_FAILURE() << "typed " << c.typed << ", the terminal shows:\n" << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 400));
+    // A line left open (in a quote) is given up before the next one.
+    ASSERT_TRUE(session.Write("\x03"));
+  }
+  session.Signal(SIGKILL);
+  session.Wait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, ShellCompletion, testing::Values("Bash", "BashWithBashCompletion", "Zsh", "Fish"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

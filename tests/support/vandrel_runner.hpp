@@ -83,11 +83,16 @@ class Vandrel {
     return ChildProcess(program, Child(std::move(args)));
   }
   ChildProcess StartOnTerminal(std::vector<std::string> args, unsigned short cols = 80, unsigned short rows = 24) const {
+    return StartOtherOnTerminal(VANDREL_BINARY, std::move(args), cols, rows);
+  }
+  // Another program (an interactive shell) on a pseudo-terminal, likewise.
+  ChildProcess StartOtherOnTerminal(const std::string& program, std::vector<std::string> args, unsigned short cols = 80,
+                                    unsigned short rows = 24) const {
     ChildOptions options = Child(std::move(args));
     options.terminal = true;
     options.cols = cols;
     options.rows = rows;
-    return ChildProcess(VANDREL_BINARY, options);
+    return ChildProcess(program, options);
   }
 
   // The configuration file in the home, as the program finds it there.
