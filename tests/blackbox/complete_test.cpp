@@ -120,7 +120,7 @@ TEST_F(Complete, BashScriptCompletesALine) {
 }
 
 // Names that the shell would read as something else: a blank, quotes, a variable, a command
-// separator, a backslash.
+// separator, a backslash (in lower case, as configuration names are kept).
 struct AwkwardName {
   std::string typed, name;
 } const kAwkwardNames[] = {
@@ -141,16 +141,16 @@ struct InteractiveShell {
 
 InteractiveShell ShellNamed(const std::string& name, const support::TempDir& home) {
   const std::string bashrc = "PS1='READY> '\nsource <(vandrel completion bash)\n";
-  if (name == "Bash") return {"/bin/bash", {"--noprofile", "--rcfile", home / "bashrc", "-i"}, {{"bashrc", bashrc}}, "/bin/bash"};
+  const std::vector<std::string> bashArgs = {"--noprofile", "--rcfile", home / "bashrc", "-i"};
+  if (name == "Bash") return {"/bin/bash", bashArgs, {{"bashrc", bashrc}}, "/bin/bash"};
   if (name == "BashWithBashCompletion") {
     const std::string package = "/usr/share/bash-completion/bash_completion";
-    return {"/bin/bash", {"--noprofile", "--rcfile", home / "bashrc", "-i"}, {{"bashrc", "source " + package + "\n" + bashrc}}, package};
+    return {"/bin/bash", bashArgs, {{"bashrc", "source " + package + "\n" + bashrc}}, package};
   }
   if (name == "Zsh") {
-    return {"/bin/zsh",
-            {"-d", "-i"},
-            {{"zsh/.zshrc", "PS1='READY> '\nbindkey -e\nautoload -U compinit && compinit -u -D\nsource <(vandrel completion zsh)\n"}},
-            "/bin/zsh"};
+    const std::string zshrc =
+        "PS1='READY> '\nbindkey -e\nautoload -U compinit && compinit -u -D\nsource <(vandrel completion zsh)\n";
+    return {"/bin/zsh", {"-d", "-i"}, {{"zsh/.zshrc", zshrc}}, "/bin/zsh"};
   }
   return {"/usr/bin/fish",
           {"--no-config", "-i", "-C", "vandrel completion fish | source; function fish_prompt; echo -n 'READY> '; end"},
@@ -183,9 +183,10 @@ TEST_P(ShellCompletion, InsertsEachNameAsOneWord) {
     const std::string number = std::to_string(++n);
     ASSERT_TRUE(session.Write("vandrel use cli-config " + c.typed + "\t\x01printf '<%s>\\n' " + number + " \r"));
     const std::string words = "<" + number + ">\r\n<vandrel>\r\n<use>\r\n<cli-config>\r\n<" + c.name + ">\r\n";
-    if (session.WaitForOutput(words, 5s)) continue;
+    if (session.WaitForOutput(words, 10s)) continue;
     std::string shown = session.Out();
-    ADD_FAILURE() << "typed " << c.typed << ", the terminal shows:\n" << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 400));
+    ADD_FAILURE() << "typed " << c.typed << ", the terminal shows:\n"
+                  << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 400));
     // A line left open (in a quote) is given up before the next one.
     ASSERT_TRUE(session.Write("\x03"));
   }

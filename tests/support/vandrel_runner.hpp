@@ -86,8 +86,8 @@ class Vandrel {
     return StartOtherOnTerminal(VANDREL_BINARY, std::move(args), cols, rows);
   }
   // Another program (an interactive shell) on a pseudo-terminal, likewise.
-  ChildProcess StartOtherOnTerminal(const std::string& program, std::vector<std::string> args, unsigned short cols = 80,
-                                    unsigned short rows = 24) const {
+  ChildProcess StartOtherOnTerminal(const std::string& program, std::vector<std::string> args,
+                                    unsigned short cols = 80, unsigned short rows = 24) const {
     ChildOptions options = Child(std::move(args));
     options.terminal = true;
     options.cols = cols;
