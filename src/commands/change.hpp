@@ -8,11 +8,14 @@
 #include "commands/env.hpp"
 #include "utils/printable.hpp"
 #include "vandrel/api_request.hpp"
+#include "vandrel/failure_text.hpp"
 
 namespace commands {
 
 struct ChangeText {
-  std::string failure;  // "Failed to create stage"
+  // "Failed to create stage"; a request that is not sent twice also says what a connection closed
+  // before the answer leaves open: {"Failed to start component", "the component may have been started"}
+  vandrel::FailureText failure;
   std::string success;  // "Stage 'qa' created"
   // What follows the success line (a table of the new record, an information line); never runs
   // after raw output.

@@ -16,12 +16,14 @@ struct StageOptions {
 };
 
 // `post` makes the request on the pipeline service: (service, context, project, stage).
-// "Failed to <verb> stage" on failure, "Stage '<stage>' <done> successfully" on success.
+// "Failed to <verb> stage" on failure (a connection closed before the answer leaves "the stage may
+// have been <done>"), "Stage '<stage>' <done> successfully" on success.
 template <class Post>
 vandrel::Error RunStagePost(Env& env, const StageOptions& options, const std::string& verb, const std::string& done,
                             Post post) {
   return RunProjectChange(env, options.project, {{"<stage>", options.stage}},
-                          {"Failed to " + verb + " stage", "Stage '" + options.stage + "' " + done + " successfully"},
+                          {{"Failed to " + verb + " stage", "the stage may have been " + done},
+                           "Stage '" + options.stage + "' " + done + " successfully"},
                           [&](vandrel::APIClient& client) {
                             return post(client.PipelineAPI, vandrel::Context(), options.project, options.stage)
                                 .Execute();

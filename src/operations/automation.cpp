@@ -52,7 +52,9 @@ Result<vandrel::BuildWebHookResponse> AddAutoBuild(const Ctx& ctx, const Client&
     return {std::nullopt, vandrel::NewError("an auto-build configuration already exists for this project; set "
                                             "renew_secret to rotate its secret")};
   }
-  return Call(client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(ctx, o.Project), "failed to create auto-build");
+  return Call(client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(ctx, o.Project),
+              {"failed to create auto-build", existing ? "the auto-build's secret may have been renewed"
+                                                       : "the auto-build may have been created"});
 }
 
 namespace {

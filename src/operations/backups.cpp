@@ -25,7 +25,7 @@ Result<vandrel::Backup> GetBackup(const Ctx& ctx, const Client& client, BackupOp
 Result<vandrel::ApiResponse> RestoreBackup(const Ctx& ctx, const Client& client, BackupOptions o) {
   return Call(
       client.PipelineAPI.PipelineProjectsProjectStagesStageBackupsBackupRestorePost(ctx, o.Project, o.Stage, o.Backup),
-      "failed to restore backup");
+      {"failed to restore backup", "the backup may have been restored"});
 }
 
 namespace {
@@ -83,7 +83,7 @@ Result<CreateBackupResult> CreateBackup(const Ctx& ctx, const Client& client, Ba
   request.SetDisplayName(o.DisplayName);
   auto [answer, err] = Call(
       client.PipelineAPI.PipelineProjectsProjectStagesStageBackupsPost(ctx, o.Project, o.Stage).CreateBackupRequest(request),
-      "failed to create backup");
+      {"failed to create backup", "the backup may have been created"});
   if (err) return {std::nullopt, err};
 
   CreateBackupResult result;

@@ -6,19 +6,18 @@
 namespace operations {
 
 vandrel::Error CheckResponse(const std::optional<vandrel::HttpResponse>& answer, const vandrel::Error& callError,
-                             std::string_view contextText) {
+                             const vandrel::FailureText& context) {
   if (!callError && (!answer || answer->statusCode < 400)) return vandrel::Error();
-  std::string context(contextText);
   if (std::string messages = extractMessages(answer); !messages.empty()) {
-    return vandrel::Wrap(context + ": " + messages, callError);
+    return vandrel::Wrap(context.text + ": " + messages, callError);
   }
   if (callError) {
     // For an error answer the call error reads as the decoder's complaint about a body that is
     // not the envelope (an HTML page, say); the status line says more to whoever reads it.
-    if (answer && answer->statusCode >= 300) return vandrel::Wrap(context + ": " + statusText(answer), callError);
-    return vandrel::WrapPrefix(context, callError);
+    if (answer && answer->statusCode >= 300) return vandrel::Wrap(context.text + ": " + statusText(answer), callError);
+    return context.Wrap(callError);
   }
-  return vandrel::NewError(context + ": request failed with status " + statusText(answer));
+  return vandrel::NewError(context.text + ": request failed with status " + statusText(answer));
 }
 
 std::string extractMessages(const std::optional<vandrel::HttpResponse>& answer) {

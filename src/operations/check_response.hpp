@@ -10,16 +10,17 @@
 
 #include "operations/response_status.hpp"
 #include "base/error.hpp"
+#include "vandrel/failure_text.hpp"
 #include "vandrel/http.hpp"
 
 namespace operations {
 
 // No error when the call had none and its answer (if any) is below 400. Otherwise
-// "<contextText>: <text>", where the text is the first that applies of: the envelope's messages
+// "<context>: <text>", where the text is the first that applies of: the envelope's messages
 // (extractMessages); the status line of an error answer (300 and up, whatever its body held); the
-// call error's text; "request failed with status <statusText>".
+// call error's text (as context.Wrap gives it); "request failed with status <statusText>".
 vandrel::Error CheckResponse(const std::optional<vandrel::HttpResponse>& answer, const vandrel::Error& callError,
-                             std::string_view contextText);
+                             const vandrel::FailureText& context);
 
 // The non-empty `message` texts of the answer's result envelope joined with "; "; the empty text
 // when there is no answer, no body, or a body that is not the envelope.

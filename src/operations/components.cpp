@@ -23,27 +23,27 @@ Result<vandrel::DeployedComponentStatus> GetComponentStatus(const Ctx& ctx, cons
 Result<vandrel::ApiResponse> RestartComponent(const Ctx& ctx, const Client& client, ComponentActionOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageComponentsComponentRestartPost(ctx, o.Project,
                                                                                                    o.Stage, o.Component),
-              "failed to restart component");
+              {"failed to restart component", "the component may have been restarted"});
 }
 Result<vandrel::ApiResponse> StartComponent(const Ctx& ctx, const Client& client, ComponentActionOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageComponentsComponentStartPost(ctx, o.Project, o.Stage,
                                                                                                  o.Component)
                   .Now(o.Now),
-              "failed to start component");
+              {"failed to start component", "the component may have been started"});
 }
 Result<vandrel::ApiResponse> StopComponent(const Ctx& ctx, const Client& client, ComponentActionOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageComponentsComponentStopPost(ctx, o.Project, o.Stage,
                                                                                                 o.Component)
                   .Kill(false),
-              "failed to stop component");
+              {"failed to stop component", "the component may have been stopped"});
 }
 Result<vandrel::ApiResponse> SuspendStage(const Ctx& ctx, const Client& client, StageActionOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageSuspendPost(ctx, o.Project, o.Stage),
-              "failed to suspend stage");
+              {"failed to suspend stage", "the stage may have been suspended"});
 }
 Result<vandrel::ApiResponse> ResumeStage(const Ctx& ctx, const Client& client, StageActionOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageResumePost(ctx, o.Project, o.Stage),
-              "failed to resume stage");
+              {"failed to resume stage", "the stage may have been resumed"});
 }
 
 }  // namespace operations

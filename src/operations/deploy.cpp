@@ -122,7 +122,7 @@ Result<PushBuildResult> PushBuild(const Ctx& ctx, const Client& client, PushBuil
   if (!o.Commit.empty()) body.SetCommit(o.Commit);
   if (vandrel::Error err =
           Call(client.PipelineAPI.PipelineProjectsProjectBuildsPost(ctx, o.Project).BuildPush(std::move(body)),
-               "failed to push build")
+               {"failed to push build", "the build may have been created"})
               .err) {
     return {std::nullopt, err};
   }

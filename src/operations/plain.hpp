@@ -1,7 +1,9 @@
 #pragma once
 // The one shape of a plain operation: one REST call, its outcome through CheckResponse, and the
 // decoded result handed back as it came (absent too). A call without a result gives the
-// ResponseStatus of its answer instead. A plain operation is then one line:
+// ResponseStatus of its answer instead. A call that changes something says what a connection
+// closed before the answer leaves open ({"failed to stop component", "the component may have been
+// stopped"}). A plain operation is then one line:
 //
 //   Result<vandrel::Build> GetBuild(const vandrel::Context& ctx, const vandrel::APIClient& client, BuildOptions o) {
 //     return Call(client.PipelineAPI.PipelineProjectsProjectBuildsBuildGet(ctx, o.Project, o.Build),
@@ -19,24 +21,24 @@ namespace operations {
 
 // Sends `request` and gives the ResponseStatus of its answer, whatever the answer's body held.
 template <class Request>
-Result<ResponseStatus> CallStatus(const Request& request, std::string_view contextText) {
+Result<ResponseStatus> CallStatus(const Request& request, const vandrel::FailureText& context) {
   auto answer = request.Execute();
-  if (vandrel::Error err = CheckResponse(answer.response, answer.err, contextText)) return {std::nullopt, err};
+  if (vandrel::Error err = CheckResponse(answer.response, answer.err, context)) return {std::nullopt, err};
   return {statusFromResponse(answer.response), vandrel::Error()};
 }
 
 template <class Request>
-auto Call(const Request& request, std::string_view contextText) {
+auto Call(const Request& request, const vandrel::FailureText& context) {
   using Answer = decltype(request.Execute());
   if constexpr (requires(Answer a) { a.value; }) {
     using T = typename decltype(Answer::value)::value_type;
     Answer answer = request.Execute();
-    if (vandrel::Error err = CheckResponse(answer.response, answer.err, contextText)) {
+    if (vandrel::Error err = CheckResponse(answer.response, answer.err, context)) {
       return Result<T>{std::nullopt, err};
     }
     return Result<T>{std::move(answer.value), vandrel::Error()};
   } else {
-    return CallStatus(request, contextText);
+    return CallStatus(request, context);
   }
 }
 

@@ -28,7 +28,8 @@ Result<ResponseStatus> RemoveProjectMember(const Ctx& ctx, const Client& client,
               "failed to remove project member");
 }
 Result<vandrel::ProjectSshKeyResponse> CreateProjectSshKey(const Ctx& ctx, const Client& client, ProjectKeyOptions o) {
-  return Call(client.PipelineAPI.PipelineProjectsProjectKeysSshPost(ctx, o.Project), "failed to generate SSH key pair");
+  return Call(client.PipelineAPI.PipelineProjectsProjectKeysSshPost(ctx, o.Project),
+              {"failed to generate SSH key pair", "the SSH key pair may have been generated"});
 }
 Result<vandrel::ProjectSshKeyResponse> GetProjectSshKey(const Ctx& ctx, const Client& client, ProjectKeyOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectKeysSshGet(ctx, o.Project), "failed to get SSH key");

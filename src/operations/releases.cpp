@@ -24,7 +24,7 @@ Result<vandrel::Release> PushRelease(const Ctx& ctx, const Client& client, PushR
   if (!o.Config.empty()) body.SetConfig(std::move(o.Config));
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageReleasesPost(ctx, o.Project, o.Stage)
                   .ReleasePush(std::move(body)),
-              "failed to push release");
+              {"failed to push release", "the release may have been created"});
 }
 
 }  // namespace operations

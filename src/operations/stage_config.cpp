@@ -58,7 +58,8 @@ Result<ResponseStatus> SetConfigData(const Ctx& ctx, const Client& client, Confi
                  .ConfigurationData(std::move(body))
                  .Execute();
   }
-  if (vandrel::Error err = CheckResponse(answer.response, answer.err, "failed to set config data")) {
+  if (vandrel::Error err = CheckResponse(answer.response, answer.err,
+                                           {"failed to set config data", "the config data may have been set"})) {
     return {std::nullopt, err};
   }
   return {statusFromResponse(answer.response), vandrel::Error()};
@@ -71,7 +72,7 @@ Result<ResponseStatus> RemoveConfigData(const Ctx& ctx, const Client& client, Co
   return CallStatus(client.PipelineAPI.PipelineProjectsProjectStagesStageConfigsConfigDataPatch(ctx, o.Project, o.Stage,
                                                                                                o.Config)
                         .ConfigurationData(std::move(body)),
-                    "failed to remove config data");
+                    {"failed to remove config data", "the config data may have been removed"});
 }
 
 // The identity and ingress lists are stored whole: each change reads the list, changes it in

@@ -19,25 +19,26 @@ void PrintMessage(const vandrel::ApiResponseMessage& entry, const std::string& e
 
 }  // namespace
 
-vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const std::string& errMsg) {
+vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const vandrel::FailureText& errMsg) {
   if (outcome.requestLine) message::Debug(*outcome.requestLine);
   if (!outcome.body.empty() && message::DebugEnabled()) {
     message::Debug("Response body:", vandrel::MaskedBody(std::string(outcome.body)));
   }
   if (!outcome.note.empty()) message::Debug(outcome.note);
   if (!outcome.messages.empty()) {
-    for (const auto& entry : outcome.messages) PrintMessage(entry, errMsg);
+    for (const auto& entry : outcome.messages) PrintMessage(entry, errMsg.text);
     const vandrel::ApiResponseMessage& first = outcome.messages.front();
     return vandrel::MakeError<Reported>(
-        outcome.failure ? outcome.failure : vandrel::NewError(errMsg + ": " + first.GetMessage()));
+        outcome.failure ? outcome.failure : vandrel::NewError(errMsg.text + ": " + first.GetMessage()));
   }
   if (!outcome.failure) return {};
-  message::Error(errMsg + ":", outcome.failure);
-  return vandrel::MakeError<Reported>(vandrel::WrapPrefix(errMsg, outcome.failure));
+  vandrel::Error failed = errMsg.Wrap(outcome.failure);
+  message::Error(failed);
+  return vandrel::MakeError<Reported>(failed);
 }
 
 vandrel::Error PrintResponse(const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& reqErr,
-                             const std::string& errMsg) {
+                             const vandrel::FailureText& errMsg) {
   return ReportResponse(vandrel::ReadResponse(response, reqErr), errMsg);
 }
 

@@ -12,6 +12,7 @@
 #include "base/text.hpp"
 #include "vandrel/answer_buffer.hpp"
 #include "vandrel/connection_pool.hpp"
+#include "vandrel/stall_watch.hpp"
 #include "vandrel/trust_store.hpp"
 
 namespace vandrel {
@@ -20,9 +21,11 @@ namespace {
 
 constexpr int kMaxRedirects = 10;
 // Limits on what a peer can make an exchange wait for or hold; the build may set the two times
-// lower, so that tests of them take seconds.
+// lower, so that tests of them take seconds. Once connected, an exchange must move at least
+// kLeastMovement bytes in every kStallLimit until its answer is complete.
 constexpr std::chrono::seconds kConnectLimit(VANDREL_CONNECT_LIMIT_SECONDS);
 constexpr std::chrono::seconds kStallLimit(VANDREL_STALL_LIMIT_SECONDS);
+constexpr size_t kLeastMovement = 1024;
 // As a stream's message: a larger answer is a fault or a hostile peer, never a platform's list.
 constexpr size_t kMaxAnswerSize = size_t(64) << 20;
 
@@ -35,9 +38,7 @@ struct Exchange {
   std::string status;
   Headers headers;
   AnswerBuffer body{kMaxAnswerSize};
-  // When the last byte came in or went out; a peer that goes silent for longer than kStallLimit
-  // ends the exchange.
-  std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+  StallWatch watch{kStallLimit, kLeastMovement};
   curl_off_t sent = 0;
   bool stalled = false;
   bool tooLarge = false;
@@ -45,7 +46,7 @@ struct Exchange {
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
-  ex->lastActivity = std::chrono::steady_clock::now();
+  ex->watch.Received(size * n, std::chrono::steady_clock::now());
   if (ex->body.Size() == 0) ex->body.Expect(std::strtoull(HeaderValue(ex->headers, "Content-Length").c_str(), nullptr, 10));
   if (!ex->body.Append(std::string_view(data, size * n))) {
     ex->tooLarge = true;
@@ -57,7 +58,7 @@ size_t OnBody(char* data, size_t size, size_t n, void* user) {
 // Every status line (an interim 100, each hop of a proxy tunnel) starts the answer's headers anew.
 size_t OnHeader(char* data, size_t size, size_t n, void* user) {
   auto* ex = static_cast<Exchange*>(user);
-  ex->lastActivity = std::chrono::steady_clock::now();
+  ex->watch.Received(size * n, std::chrono::steady_clock::now());
   std::string_view line(data, size * n);
   if (line.substr(0, 5) == "HTTP/") {
     ex->headers.clear();
@@ -81,13 +82,34 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) 
   auto now = std::chrono::steady_clock::now();
   if (sent != ex->sent) {
     ex->sent = sent;
-    ex->lastActivity = now;
+    ex->watch.Sent(now);
   }
-  if (now - ex->lastActivity >= kStallLimit) {
+  if (ex->watch.Stalled(now)) {
     ex->stalled = true;
     return 1;
   }
   return 0;
+}
+
+// The connection is up, new or kept: from here the exchange must keep moving. Until then only the
+// connect limit counts.
+int OnConnected(void* user, char*, char*, int, int) {
+  static_cast<Exchange*>(user)->watch.Start(std::chrono::steady_clock::now());
+  return CURL_PREREQFUNC_OK;
+}
+
+// Methods that the transport may send again when a kept connection turns out closed before any
+// of the answer came: doing them twice does what doing them once does.
+bool IsIdempotent(const std::string& method) {
+  static constexpr std::array<std::string_view, 5> kIdempotent = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"};
+  return std::find(kIdempotent.begin(), kIdempotent.end(), method) != kIdempotent.end();
+}
+
+// Whether the connection closed with the request out and nothing of the answer in.
+bool ClosedBeforeAnswer(CURLcode rc, CURL* h, const Exchange& ex) {
+  if (rc != CURLE_GOT_NOTHING && rc != CURLE_RECV_ERROR && rc != CURLE_SEND_ERROR) return false;
+  long requestSize = 0;
+  return ex.code == 0 && curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &requestSize) == CURLE_OK && requestSize > 0;
 }
 
 std::string Seconds(std::chrono::seconds limit) {
@@ -199,6 +221,11 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines.list);
+  // curl sends a request again on a new connection when the kept one it went on closes before
+  // any answer, which the platform may have acted on all the same: a request that must not go
+  // twice takes a connection of its own, which nothing sends again (and which is kept afterwards).
+  const bool idempotent = IsIdempotent(req.method);
+  if (!idempotent) curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
 
   bool sendsBody = !req.body.empty() || req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
   if (req.method == "HEAD") {
@@ -221,6 +248,8 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &ex);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &ex);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectLimit.count() * 1000));
   // Refuses an answer that declares its size too large before any of it comes.
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerSize));
@@ -235,8 +264,9 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   CURLcode rc = PerformCancellable(h, lane->Multi(), ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
-    if (ex.stalled) return NewError("nothing received for " + Seconds(kStallLimit));
+    if (ex.stalled) return NewError("the platform sent less than 1 KiB in " + Seconds(kStallLimit));
     if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 64 MiB");
+    if (!idempotent && ClosedBeforeAnswer(rc, h, ex)) return MakeError<UnansweredError>();
     if (rc == CURLE_OPERATION_TIMEDOUT) {
       // curl counts whole milliseconds and may give up just before the deadline's instant; any
       // other time limit of curl's is the connection's.

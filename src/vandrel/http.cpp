@@ -115,6 +115,8 @@ Error ValidateHeaders(const Headers& headers) {
   return Error();
 }
 
+std::string UnansweredError::Message() const { return "the connection closed before an answer"; }
+
 Error WrapTransportError(const std::string& method, const std::string& url, const Error& cause) {
   std::string operation = method;
   for (size_t i = 1; i < operation.size(); ++i) {

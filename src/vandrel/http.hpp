@@ -65,6 +65,15 @@ class HttpClient {
 // would let outside input add lines to the request.
 Error ValidateHeaders(const Headers& headers);
 
+// The transport's failure when the connection closed after a request that it never sends twice
+// (any method but GET, HEAD, PUT, DELETE and OPTIONS) had gone out, and before any of the answer
+// came: the platform may have carried the request out. Its text is "the connection closed before
+// an answer"; a caller's FailureText says what may have happened.
+class UnansweredError : public ErrorValue {
+ public:
+  std::string Message() const override;
+};
+
 // A failed exchange as the HTTP client reports it: `Get "<url>": <cause>`, wrapping `cause`.
 Error WrapTransportError(const std::string& method, const std::string& url, const Error& cause);
 

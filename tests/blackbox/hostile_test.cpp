@@ -72,23 +72,28 @@ TEST_F(Hostile, ADeeplyNestedConfigurationFileIsLeftAloneAndNothingCrashes) {
   }
 }
 
-TEST_F(Hostile, AStalledServerEndsTheExchangeAtTheLimit) {
+TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
+  const std::string stalled = "the platform sent less than 1 KiB in " + Seconds(VANDREL_STALL_LIMIT_SECONDS);
   struct Case {
     const char* name;
     HostileServer::Mode mode;
     std::string scheme;
     std::string error;
   } cases[] = {
-      {"no answer at all", HostileServer::Mode::Silent, "http", "nothing received for " + Seconds(VANDREL_STALL_LIMIT_SECONDS)},
-      {"a head and then nothing", HostileServer::Mode::HeadThenSilent, "http",
-       "nothing received for " + Seconds(VANDREL_STALL_LIMIT_SECONDS)},
+      {"no answer at all", HostileServer::Mode::Silent, "http", stalled},
+      {"a head and then nothing", HostileServer::Mode::HeadThenSilent, "http", stalled},
+      {"a head one byte a second", HostileServer::Mode::DrippedHead, "http", stalled},
+      {"a body of 10 MB one byte a second", HostileServer::Mode::DrippedBody, "http", stalled},
       {"a TLS handshake never answered", HostileServer::Mode::Silent, "https",
        "no connection within " + Seconds(VANDREL_CONNECT_LIMIT_SECONDS)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostileServer server(c.mode);
-    auto program = support::Vandrel(home).Endpoint(server.Address(c.scheme) + "/v1").Timeout(std::chrono::seconds(60));
+    // The limit and a little: a peer that keeps sending, however slowly, cannot hold a run longer.
+    auto program = support::Vandrel(home)
+                       .Endpoint(server.Address(c.scheme) + "/v1")
+                       .Timeout(std::chrono::seconds(VANDREL_STALL_LIMIT_SECONDS + 10));
     auto listed = program.Run({"--access-key", "k:s", "list", "stage", "-p", "p"});
     EXPECT_EQ(listed.exitCode, 1) << listed.out << listed.err;
     EXPECT_THAT(listed.out, HasSubstr("Failed to get stages"));
@@ -99,6 +104,14 @@ TEST_F(Hostile, AStalledServerEndsTheExchangeAtTheLimit) {
     EXPECT_THAT(raw.out, HasSubstr("Failed to send request"));
     EXPECT_THAT(raw.out, HasSubstr(c.error));
   }
+}
+
+TEST_F(Hostile, ALargeAnswerSentSteadilyTakesTheTimeItNeeds) {
+  HostileServer server(HostileServer::Mode::SteadyBody);
+  auto program = support::Vandrel(home).Endpoint(server.Address() + "/v1").Timeout(std::chrono::seconds(60));
+  auto raw = program.Run({"rest", "--access-key", "k:s", "--method", "GET", "--uri", "/x"});
+  EXPECT_EQ(raw.exitCode, 0) << raw.err << raw.out.substr(0, 300);
+  EXPECT_THAT(raw.out, HasSubstr(std::string(HostileServer::kSteadySize - 2, 'x')));
 }
 
 // The program's run with its peak resident memory in KiB, which the wrapper writes last on stderr.

@@ -52,7 +52,10 @@ vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
   auto [hook, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(vandrel::Context(), options.project).Execute();
   });
-  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to create auto-build")) return failed;
+  vandrel::FailureText failure{"Failed to create auto-build", options.renewSecret && existing.value
+                                                                  ? "the auto-build's secret may have been renewed"
+                                                                  : "the auto-build may have been created"};
+  if (vandrel::Error failed = utils::PrintResponse(response, err, failure)) return failed;
   if (utils::RawOutput printed = utils::NewRawPrinter().WithContent(hook).WithType(env.output).Print(); printed.printed) {
     return printed.err;
   }

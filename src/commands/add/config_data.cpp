@@ -81,7 +81,7 @@ vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options) {
           .Execute();
     });
   }
-  return ReportChange(env, {"Failed to add config-data", done + how}, written);
+  return ReportChange(env, {{"Failed to add config-data", "the config-data may have been added"}, done + how}, written);
 }
 
 void AddConfigData(cli::Command& group) {

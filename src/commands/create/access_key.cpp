@@ -33,7 +33,8 @@ vandrel::Error runCreateAccessKey(Env& env, const AccessKeyOptions&) {
   // The secret is shown here once; the platform never gives it again.
   return ReportChange(
       env,
-      {"Failed to create access-key", "Access-Key created:",
+      {{"Failed to create access-key", "the access-key may have been created"},
+       "Access-Key created:",
        [&key] {
          message::NewTableBuilder()
              .WithHeader({"key", "secret", "enabled"})

@@ -27,7 +27,8 @@ vandrel::Error runCreateBackup(Env& env, const BackupOptions& options) {
   body.SetDisplayName(options.displayName);
   return RunProjectChange(
       env, options.project, {{"--stage", options.stage}},
-      {"Failed to create backup", "Backup '" + options.displayName + "' on stage '" + options.stage + "' (" +
+      {{"Failed to create backup", "the backup may have been created"},
+       "Backup '" + options.displayName + "' on stage '" + options.stage + "' (" +
                                       options.project + ") has been created"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI

@@ -34,7 +34,8 @@ vandrel::Error runCreateSsh(Env& env, const SshOptions& options) {
   const std::optional<vandrel::ProjectSshKeyResponse>& pair = result.value;
   return ReportChange(
       env,
-      {"Failed to generate SSH key pair", "SSH key pair generated for project '" + options.project + "':",
+      {{"Failed to generate SSH key pair", "the SSH key pair may have been generated"},
+       "SSH key pair generated for project '" + options.project + "':",
        [&pair] {
          message::NewTableBuilder()
              .WithHeader({"public-key", "fingerprint"})

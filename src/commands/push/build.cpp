@@ -51,7 +51,9 @@ vandrel::Error runPushBuild(Env& env, const BuildOptions& options) {
   if (!options.branch.empty()) body.SetBranch(options.branch);
   if (!options.commit.empty()) body.SetCommit(options.commit);
   return ReportChange(
-      env, {"Failed to push build", "Build pushed and will be processed in the background, might take a few minutes!"},
+      env,
+      {{"Failed to push build", "the build may have been created"},
+       "Build pushed and will be processed in the background, might take a few minutes!"},
       env.session.WithClient([&](vandrel::APIClient& client) {
         return client.PipelineAPI.PipelineProjectsProjectBuildsPost(vandrel::Context(), options.project)
             .BuildPush(body)

@@ -78,7 +78,10 @@ vandrel::Error runPushRelease(Env& env, const ReleaseOptions& options) {
         .ReleasePush(body)
         .Execute();
   });
-  if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to push release")) return failed;
+  if (vandrel::Error failed =
+          utils::PrintResponse(response, err, {"Failed to push release", "the release may have been created"})) {
+    return failed;
+  }
   if (options.wait) {
     // Without the release's name there is nothing to wait for, and no deployment to vouch for.
     if (!release || release->GetName().empty()) {

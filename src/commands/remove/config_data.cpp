@@ -53,8 +53,8 @@ Change removal(Entries& entries, const ConfigDataOptions& o) {
     entries.push_back(std::move(entry));
     names += (names.empty() ? "" : ", ") + key;
   }
-  return Change::Write(
-      {"Failed to remove config-data", "Config-Data '" + names + "' from config '" + config + "' has been removed"});
+  return Change::Write({{"Failed to remove config-data", "the config-data may have been removed"},
+                        "Config-Data '" + names + "' from config '" + config + "' has been removed"});
 }
 
 }  // namespace

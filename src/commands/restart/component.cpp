@@ -28,7 +28,8 @@ cli::Command componentCmd{{
 vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options) {
   return RunProjectChange(
       env, options.project, {{"--stage", options.stage}, {"<component>", options.component}},
-      {"Failed to restart component", "Component '" + options.component + "' restarted successfully"},
+      {{"Failed to restart component", "the component may have been restarted"},
+       "Component '" + options.component + "' restarted successfully"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI
             .PipelineProjectsProjectStagesStageComponentsComponentRestartPost(vandrel::Context(), options.project,

@@ -27,7 +27,7 @@ cli::Command backupCmd{{
 
 vandrel::Error runRestoreBackup(Env& env, const BackupOptions& options) {
   return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<backup>", options.backup}},
-                          {"Failed to restore backup", "Backup '" + options.backup + "' on stage '" + options.stage +
+                          {{"Failed to restore backup", "the backup may have been restored"}, "Backup '" + options.backup + "' on stage '" + options.stage +
                                                            "' (" + options.project + ") has been restored"},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI

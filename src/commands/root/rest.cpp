@@ -13,6 +13,7 @@
 #include "utils/settings/http_client.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
+#include "vandrel/failure_text.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/query.hpp"
@@ -114,7 +115,7 @@ vandrel::Error runRest(Env& env, const RestOptions& options) {
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
   vandrel::Result<vandrel::HttpResponse> sent = utils::DefaultHttpClient()->Do(request, vandrel::Context());
-  if (sent.err) return vandrel::WrapPrefix("Failed to send request", sent.err);
+  if (sent.err) return vandrel::FailureText{"Failed to send request", "the platform may have carried it out"}.Wrap(sent.err);
   const vandrel::HttpResponse& response = sent.value;
   utils::PrintResponseDebug(response);
 

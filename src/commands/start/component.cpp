@@ -37,7 +37,8 @@ cli::Command componentCmd{{
 vandrel::Error runStartComponent(Env& env, const ComponentOptions& options) {
   // The switch is always sent, false too: the platform's default is not ours to rely on.
   return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<component>", options.component}},
-                          {"Failed to start component", "Component '" + options.component + "' has been started"},
+                          {{"Failed to start component", "the component may have been started"},
+                           "Component '" + options.component + "' has been started"},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageComponentsComponentStartPost(

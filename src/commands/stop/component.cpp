@@ -29,10 +29,11 @@ cli::Command componentCmd{{
 }  // namespace
 
 vandrel::Error runStopComponent(Env& env, const ComponentOptions& options) {
-  std::string done = options.kill ? "' has been killed" : "' has been stopped";
+  std::string done = options.kill ? "killed" : "stopped";
   // The switch is always sent, false too: the platform's default is not ours to rely on.
   return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<component>", options.component}},
-                          {"Failed to stop component", "Component '" + options.component + done},
+                          {{"Failed to stop component", "the component may have been " + done},
+                           "Component '" + options.component + "' has been " + done},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageComponentsComponentStopPost(

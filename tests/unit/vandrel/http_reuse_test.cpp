@@ -1,6 +1,7 @@
 // The connections the curl transport keeps: one per origin across sequential exchanges, over TLS
-// too, replaced when the server ends them, never a way for credentials to reach another origin,
-// and never shared by exchanges at once; the trust the environment names; the answer's buffer.
+// too, replaced when the server ends them (a write on a connection of its own), never a way for
+// credentials to reach another origin, and never shared by exchanges at once; the trust the
+// environment names; the answer's buffer.
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -94,7 +95,7 @@ TEST_P(HttpReuse, ConnectionsTheServerEndsAreReplacedUnnoticed) {
       auto got = Get(client, fake.Address() + path);
       ASSERT_FALSE(got.err) << got.err.Message();
       EXPECT_EQ(got.value.body, path);
-      // A body goes again whole on the new connection.
+      // A POST takes a connection of its own, which the server does not end before the answer.
       auto posted = client.Do(HttpRequest{"POST", fake.Address() + path, {}, "body of " + path, Context()}, Context());
       ASSERT_FALSE(posted.err) << posted.err.Message();
       EXPECT_EQ(posted.value.body, "body of " + path);

@@ -1,0 +1,109 @@
+// A platform that carries out a request and loses the connection before its answer: a write
+// reaches it once, never sent again, and the failure says what may have happened; a read goes once
+// more on a new connection and succeeds. Each command's first request rides the connection that
+// the second would find kept.
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/answer_losing_server.hpp"
+#include "support/temp_dir.hpp"
+#include "support/vandrel_runner.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+const std::string kShop = "/v1/pipeline/projects/shop";
+
+class LostAnswer : public testing::Test {
+ protected:
+  support::Vandrel Program() const {
+    return support::Vandrel(home).Endpoint(server.Address() + "/v1").Env("VANDREL_ACCESS_KEY", "k:s").Timeout(60s);
+  }
+  support::RunResult Run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--access-key", "k:s"});
+    return Program().Run(std::move(args));
+  }
+
+  support::TempDir home;
+  support::AnswerLosingServer server;
+};
+
+TEST_F(LostAnswer, AWriteReachesThePlatformOnceAndTheFailureSaysWhatMayHaveHappened) {
+  server.Script("GET", kShop + "/builds/b1", 200, R"({"name":"b1","status":"succeeded"})");
+  server.Script("GET", kShop + "/stages/dev/configs/c1/data", 200, R"([{"key":"k1"}])");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string write;
+    std::string line;
+  } cases[] = {
+      {"push release (POST)",
+       {"push", "release", "-p", "shop", "-s", "dev", "-b", "b1", "--when-ready"},
+       "POST " + kShop + "/stages/dev/releases",
+       "Failed to push release: the connection closed before an answer; the release may have been created"},
+      {"add auto-build (POST)",
+       {"add", "auto-build", "-p", "shop"},
+       "POST " + kShop + "/webhooks/build",
+       "Failed to create auto-build: the connection closed before an answer; the auto-build may have been created"},
+      {"remove config-data (PATCH)",
+       {"remove", "config-data", "c1", "-p", "shop", "-s", "dev", "--key", "k1"},
+       "PATCH " + kShop + "/stages/dev/configs/c1/data",
+       "Failed to remove config-data: the connection closed before an answer; the config-data may have been removed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_THAT(result.out, testing::EndsWith("  ERROR   " + c.line + "\n"));
+    EXPECT_EQ(server.Received(c.write), 1);
+  }
+}
+
+TEST_F(LostAnswer, AReadGoesOnceMoreOnANewConnection) {
+  server.Script("GET", kShop + "/members", 200, R"([{"user":"u1","roles":["member"]}])");
+  server.Script("GET", "/v1/users/u1", 200, R"({"uid":"u1","name":"Una","email":"u1@example.com"})");
+  auto result = Run({"list", "member", "-p", "shop"});
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_THAT(result.out, HasSubstr("Una"));
+  EXPECT_EQ(server.Received("GET " + kShop + "/members"), 1);
+  EXPECT_EQ(server.Received("GET /v1/users/u1"), 2);
+}
+
+TEST_F(LostAnswer, AToolsWriteReachesThePlatformOnceAndItsErrorSaysWhatMayHaveHappened) {
+  server.Script("GET", kShop + "/builds/b1", 200, R"({"name":"b1","status":"succeeded"})");
+  support::ChildProcess child = Program().Start({"mcp", "serve"});
+  auto call = [](int id, const std::string& tool, const std::string& arguments) {
+    return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" + tool +
+           R"(","arguments":)" + arguments + "}}\n";
+  };
+  child.Write(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+              R"("capabilities":{},"clientInfo":{"name":"t","version":"0"}}})" "\n"
+              R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n" +
+              call(1, "vandrel_get_build", R"({"project":"shop","build":"b1"})"));
+  ASSERT_TRUE(child.WaitForOutput("\"id\":1,", 10s)) << child.Out() << child.Err();
+  child.Write(call(2, "vandrel_push_release", R"({"project":"shop","stage":"dev","build":"b1"})"));
+  ASSERT_TRUE(child.WaitForOutput("\"id\":2,", 10s)) << child.Out() << child.Err();
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(10s), 0);
+
+  nlohmann::json pushed;
+  std::string out = child.Out();
+  for (size_t start = 0, nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+    nlohmann::json message = nlohmann::json::parse(out.substr(start, nl - start));
+    if (message.value("id", -1) == 2) pushed = message["result"];
+  }
+  EXPECT_EQ(pushed["isError"], true) << out;
+  EXPECT_EQ(pushed["content"][0]["text"],
+            "failed to push release: the connection closed before an answer; the release may have been created");
+  EXPECT_EQ(server.Received("GET " + kShop + "/builds/b1"), 1);
+  EXPECT_EQ(server.Received("POST " + kShop + "/stages/dev/releases"), 1);
+}
+
+}  // namespace
