@@ -62,10 +62,7 @@ class ChangeCommands : public testing::Test {
   support::Vandrel program = support::Vandrel(home).Env("TZ", "UTC");
 };
 
-// What a failed answer looks like: the platform's envelope with one error message.
-inline support::Answer ErrorEnvelope(int status, const std::string& message) {
-  return support::Answer::Json(status, R"({"messages":[{"type":"error","message":")" + message + R"("}]})");
-}
+using support::ErrorEnvelope;
 
 inline support::Answer NoContent() { return support::Answer{204, {}, "", {}, ""}; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one script of tests/mcp-client, whose official SDK client starts `vandrel mcp serve` with an
-// access key on the given fake platform (MCP_TEST_ENDPOINT names its API endpoint to the script); the script prints "ok - <step>" per step and fails on the first miss.
+// access key on the given fake platform or API endpoint (MCP_TEST_ENDPOINT names it to the
+// script); the script prints "ok - <step>" per step and fails on the first miss.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace blackbox {
 
-inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake,
+inline support::RunResult RunSdkClient(const std::string& script, const std::string& endpoint,
                                        std::vector<std::string> scriptArgs = {},
                                        std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
   using namespace std::chrono_literals;
@@ -27,13 +28,19 @@ inline support::RunResult RunSdkClient(const std::string& script, const support:
   options.args.insert(options.args.end(), scriptArgs.begin(), scriptArgs.end());
   options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + VANDREL_BINARY + R"(","mcp","serve"])"},
                  {"VANDREL_ACCESS_KEY", "k:s"},
-                 {"CONFIGS.DEFAULT.ENDPOINT", fake.Address() + "/v1"},
-                 {"MCP_TEST_ENDPOINT", fake.Address() + "/v1"}};
+                 {"CONFIGS.DEFAULT.ENDPOINT", endpoint},
+                 {"MCP_TEST_ENDPOINT", endpoint}};
   options.timeout = timeout;
   support::RunResult run = support::RunProcess("/usr/bin/env", options);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("ok - close the client"), std::string::npos) << run.out << run.err;
   return run;
+}
+
+inline support::RunResult RunSdkClient(const std::string& script, const support::FakePlatform& fake,
+                                       std::vector<std::string> scriptArgs = {},
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
+  return RunSdkClient(script, fake.Address() + "/v1", std::move(scriptArgs), timeout);
 }
 
 // Answers GET /test/requests with the requests `fake` received since the previous ask (those of

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_codes.hpp"
 #include "support/fake_platform.hpp"
 #include "support/vandrel_runner.hpp"
 
 namespace {
 
 using support::Answer;
+using support::WithoutColours;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -30,22 +32,6 @@ struct ColourCase {
   // Coloured cells, or parts of them, as a colour terminal gets them.
   std::vector<std::string> coloured;
 };
-
-// `text` without its colour sequences (ESC "[" digits and ";" "m").
-std::string WithoutColours(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\x1b[") == 0) {
-      std::size_t end = text.find_first_not_of("0123456789;", i + 2);
-      if (end != std::string::npos && text[end] == 'm') {
-        i = end;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 // What a terminal of 200 columns shows of the case's command, with colour and with NO_COLOR, from
 // one platform (the endpoint in `list cli-config` stays the same).

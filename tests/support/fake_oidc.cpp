@@ -91,6 +91,10 @@ void FakeOidc::SetIssuedIdToken(std::string token) {
   std::lock_guard<std::mutex> lock(mu_);
   issuedIdToken_ = std::move(token);
 }
+void FakeOidc::SetClaims(nlohmann::json claims) {
+  std::lock_guard<std::mutex> lock(mu_);
+  claims_ = std::move(claims);
+}
 void FakeOidc::SetRefreshAnswer(Answer answer) {
   std::lock_guard<std::mutex> lock(mu_);
   refresh_ = std::move(answer);
@@ -182,7 +186,7 @@ Answer FakeOidc::Tokens(bool renewal) {
   ++issued_;
   lastAccess_ = "access-" + std::to_string(issued_);
   lastRefresh_ = "refresh-" + std::to_string(issued_);
-  lastId_ = issuedIdToken_ ? *issuedIdToken_ : IdToken();
+  lastId_ = issuedIdToken_ ? *issuedIdToken_ : IdToken(claims_);
   refreshTokens_.insert(lastRefresh_);
   nlohmann::json body = {{"access_token", lastAccess_},
                          {"token_type", "Bearer"},

@@ -42,6 +42,7 @@ class FakeOidc {
   void SetDeviceTiming(int intervalSeconds, int expiresInSeconds);
   void QueuePollErrors(std::vector<std::string> errorCodes);  // answered (400) before anything else
   void SetIssuedIdToken(std::string token);                    // the "id_token" of later token answers
+  void SetClaims(nlohmann::json claims);  // laid over the default claims of the ID tokens issued later
   void SetRefreshAnswer(Answer answer);                        // replaces renewal entirely
   void SetRefreshOmits(std::vector<std::string> fields);       // fields left out of renewal answers
   void SetJwksAnswer(Answer answer);
@@ -77,6 +78,7 @@ class FakeOidc {
   int interval_ = 1, expiresIn_ = 60;
   std::deque<std::string> pollErrors_;
   std::optional<std::string> issuedIdToken_;
+  nlohmann::json claims_ = nlohmann::json::object();
   std::vector<std::string> refreshOmits_;
   std::set<std::string> refreshTokens_;
   std::set<std::string> spent_;

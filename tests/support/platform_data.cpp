@@ -63,6 +63,11 @@ void PlatformData::User(const std::string& uid, const nlohmann::json& user) {
   fake_.Script("GET", "/v1/users/" + vandrel::PathEscape(uid), JsonAnswer(user));
 }
 
+Answer ErrorEnvelope(int status, const std::string& message) {
+  nlohmann::json envelope = {{"messages", nlohmann::json::array({{{"type", "error"}, {"message", message}}})}};
+  return Answer::Json(status, envelope.dump());
+}
+
 nlohmann::json GeneratedStages(int count) {
   static const char* const kTypes[] = {"dev", "qa", "prod"};
   static const char* const kStatuses[] = {"running", "suspended", "pending", "archived", "failed"};

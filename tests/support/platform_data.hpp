@@ -44,6 +44,9 @@ class PlatformData {
   FakePlatform& fake_;
 };
 
+// The platform's error answer: its result envelope with one error message.
+Answer ErrorEnvelope(int status, const std::string& message);
+
 // `count` stages "stage-00000", "stage-00001", ... with types and statuses that vary.
 nlohmann::json GeneratedStages(int count);
 

@@ -1,9 +1,8 @@
-// A fake platform to try the command line against without an account, on loopback only: a
-// project "demo" with two stages and their components (or, with --stages N, N generated stages),
-// stages created and deleted while it runs, two builds with their logs, a release on each of the
-// two stages, an identity provider whose device login is approved at once, exec streams and port
-// forwards. What it does not serve is answered 404 with a platform message that says so.
-// Runs until interrupted.
+// A fake platform to try the command line against without an account, on loopback only: the
+// healthy project "demo" of demo_project.hpp with two stages and their components (or, with
+// --stages N, N generated stages), one user throughout, an identity provider whose device login
+// is approved at once, exec streams and port forwards. What it does not serve is answered 404
+// with a platform message that says so. Runs until interrupted.
 //
 // The exec streams run nothing: anyone on this machine can reach the port, and no login is
 // checked, so a stream greets, names the command it was asked for and echoes what is typed.
@@ -11,19 +10,17 @@
 
 #include <signal.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "demo_project.hpp"
 #include "support/echo_server.hpp"
 #include "support/fake_oidc.hpp"
 #include "support/fake_platform.hpp"
@@ -33,6 +30,8 @@
 namespace {
 
 constexpr char kEndOfInput = '\x04';  // Ctrl-D on a terminal
+// How long a pushed build runs and a pushed release rolls out: long enough to watch a wait.
+constexpr auto kSettleTime = std::chrono::seconds(5);
 
 // Echoes standard input until the client closes or types Ctrl-D.
 support::WsScript EchoShell(std::string command) {
@@ -70,131 +69,27 @@ void ServeExec(support::FakePlatform& fake, const std::string& execPath) {
   });
 }
 
-const char kProjectPath[] = "/v1/pipeline/projects/demo";
-
-support::Answer Envelope(int status, const std::string& message) {
-  nlohmann::json envelope;
-  envelope["messages"] = nlohmann::json::array({{{"type", "error"}, {"message", message}}});
-  return support::Answer::Json(status, envelope.dump());
-}
-
-// The demo project's stages, which `create stage` and `delete stage` change while the platform
-// runs; dev and prod have a release.
-class DemoStages {
- public:
-  explicit DemoStages(nlohmann::json stages) : stages_(std::move(stages)) {}
-
-  support::Answer List() const {
-    std::lock_guard<std::mutex> lock(mu_);
-    return support::Answer::Json(200, stages_.dump());
-  }
-
-  // A request on one stage (read, create or change, delete, its current release), or nothing when
-  // the path names no stage of the demo project.
-  std::optional<support::Answer> Serve(const support::RecordedRequest& request) {
-    const std::string prefix = std::string(kProjectPath) + "/stages/";
-    if (request.path.rfind(prefix, 0) != 0) return std::nullopt;
-    std::string name = request.path.substr(prefix.size());
-    const bool release = name.size() > 16 && name.ends_with("/current-release");
-    if (release) name.resize(name.size() - 16);
-    if (name.empty() || name.find('/') != std::string::npos) return std::nullopt;
-
-    std::lock_guard<std::mutex> lock(mu_);
-    auto stage = std::find_if(stages_.begin(), stages_.end(), [&](const nlohmann::json& s) { return s.value("name", "") == name; });
-    const bool known = stage != stages_.end();
-    if (release && request.method == "GET") {
-      if (!known || (name != "dev" && name != "prod")) return Envelope(404, "stage '" + name + "' has no release");
-      return support::Answer::Json(
-          200, R"({"name":"r1","status":"deployed","active":true,"released_by":"demo",)"
-               R"("release_ts":"2026-01-02T10:00:00Z","build":{"name":"b2"},"config":{"name":"default","status":"ok"}})");
-    }
-    if (release) return std::nullopt;
-    if (request.method == "GET") {
-      return known ? support::Answer::Json(200, stage->dump()) : Envelope(404, "stage '" + name + "' not found");
-    }
-    if (request.method == "PUT") {
-      nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
-      if (!body.is_object()) return Envelope(400, "the body is not a stage");
-      if (!known) stage = stages_.insert(stages_.end(), nlohmann::json{{"name", name}, {"status", "active"}});
-      for (const char* field : {"type", "display_name"}) {
-        if (body.contains(field)) (*stage)[field] = body[field];
-      }
-      return support::Answer::Json(200, stage->dump());
-    }
-    if (request.method == "DELETE") {
-      if (!known) return Envelope(404, "stage '" + name + "' not found");
-      nlohmann::json archived = *stage;
-      stages_.erase(stage);
-      archived["status"] = "archived";
-      archived["deletion_due"] = InTwoWeeks();
-      return support::Answer::Json(200, archived.dump());
-    }
-    return std::nullopt;
-  }
-
- private:
-  static std::string InTwoWeeks() {
-    const std::time_t due = std::time(nullptr) + 14 * 86400;
-    std::tm utc{};
-    gmtime_r(&due, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-  }
-
-  mutable std::mutex mu_;
-  nlohmann::json stages_;
-};
-
 void Serve(support::FakePlatform& fake, unsigned short echoPort, int generatedStages) {
   using support::Answer;
-  const std::string project =
-      R"({"name":"demo","repo_url":"https://git.example.invalid/demo.git","status":"active","display_name":"Demo"})";
-  const std::string user = R"({"uid":"demo","name":"Demo User","email":"demo@example.invalid"})";
+  const std::string user = standalone::DemoUser::Record().dump();
   fake.Script("GET", "/v1/users/_", Answer::Json(200, user));
-  fake.Script("GET", "/v1/users/demo", Answer::Json(200, user));
+  fake.Script("GET", std::string("/v1/users/") + standalone::DemoUser::kUid, Answer::Json(200, user));
   fake.Script("GET", "/v1/users/_/access-keys",
               Answer::Json(200, R"([{"key":"demo","secret":"demo","active":true,"created":"2026-01-02T03:04:05Z"}])"));
-  fake.Script("GET", "/v1/pipeline/projects", Answer::Json(200, "[" + project + "]"));
-  fake.Script("GET", kProjectPath, Answer::Json(200, project));
 
-  const std::string builds = std::string(kProjectPath) + "/builds";
-  fake.Script("GET", builds,
-              Answer::Json(200, R"([{"name":"b1","build_ts":"2026-01-01T09:00:00Z","commit":"4f2a9c1e","status":"succeeded"},)"
-                                R"({"name":"b2","build_ts":"2026-01-02T09:00:00Z","commit":"9b7d03aa","status":"succeeded"}])"));
-  for (const char* build : {"b1", "b2"}) {
-    fake.Script("GET", builds + "/" + build + "/logs",
-                Answer::Json(200, std::string(R"({"total":3,"entries":[)") +
-                                      R"({"timestamp":"2026-01-02T09:00:01Z","component":"web","log":"building )" +
-                                      build + R"("},)"
-                                      R"({"timestamp":"2026-01-02T09:00:02Z","component":"web","log":"tests passed"},)"
-                                      R"({"timestamp":"2026-01-02T09:00:03Z","component":"web","log":"image pushed"}]})"));
-  }
-
-  auto stages = std::make_shared<DemoStages>(
+  auto project = std::make_shared<standalone::DemoProject>(
       generatedStages > 0 ? support::GeneratedStages(generatedStages)
-                          : nlohmann::json::parse(R"([{"type":"development","name":"dev","status":"active"},)"
-                                                  R"({"type":"production","name":"prod","status":"active"}])"));
-  fake.Handle("GET", std::string(kProjectPath) + "/stages", [stages](const support::RecordedRequest&) { return stages->List(); });
-  fake.Otherwise([stages](const support::RecordedRequest& request) {
-    if (std::optional<Answer> answer = stages->Serve(request)) return *answer;
-    return Envelope(404, "not served by the fake platform: " + request.method + " " + request.path);
+                          : nlohmann::json::parse(R"([{"type":"development","name":"dev","status":"running"},)"
+                                                  R"({"type":"production","name":"prod","status":"running"}])"),
+      kSettleTime);
+  fake.Otherwise([project](const support::RecordedRequest& request) {
+    if (std::optional<Answer> answer = project->Serve(request)) return *answer;
+    return support::ErrorEnvelope(404, "not served by the fake platform: " + request.method + " " + request.path);
   });
 
   for (const char* stage : {"dev", "prod"}) {
-    std::string base = std::string(kProjectPath) + "/stages/" + stage;
-    fake.Script("GET", base + "/releases",
-                Answer::Json(200, R"([{"name":"r1","status":"deployed","active":true,"released_by":"demo",)"
-                                  R"("release_ts":"2026-01-02T10:00:00Z","build":{"name":"b2"}}])"));
-    fake.Script("GET", base + "/components",
-                Answer::Json(200, R"([{"name":"web","status":"running"},{"name":"worker","status":"running"}])"));
-    fake.Script("GET", base + "/components/web/status",
-                Answer::Json(200, R"({"name":"web","status":"running","instances":[{"status":"running"}],)"
-                                  R"("ingresses":[{"url":"https://web.demo.invalid","ready":true}]})"));
-    fake.Script("GET", base + "/components/worker/status",
-                Answer::Json(200, R"({"name":"worker","status":"running","instances":[{"status":"running"}]})"));
     for (const char* component : {"web", "worker"}) {
-      const std::string path = base + "/components/" + component;
+      const std::string path = std::string("/v1/pipeline/projects/demo/stages/") + stage + "/components/" + component;
       ServeExec(fake, path + "/exec");
       support::ServePortForward(fake, path + "/port-forward", "/v1", {echoPort, false, false});
     }
@@ -227,6 +122,9 @@ int main(int argc, char** argv) {
   support::FakePlatform fake;
   support::FakeOidc oidc(fake);
   oidc.ApproveAtOnce();
+  oidc.SetClaims({{"sub", standalone::DemoUser::kUid},
+                  {"name", standalone::DemoUser::kName},
+                  {"email", standalone::DemoUser::kEmail}});
   Serve(fake, echo.Port(), stages);
   fake.Start(port);
   std::printf("Fake platform listening on %s/v1 (Ctrl-C ends it)\n", fake.Address().c_str());
