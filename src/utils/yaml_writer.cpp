@@ -47,10 +47,11 @@ bool ReadsAsAnotherType(std::string_view text) {
 }
 
 // Whether `text` holds a character that YAML 1.2 does not allow in a stream as it is (C0 controls
-// but tab and line break, DEL, C1 controls, surrogates, U+FFFE and U+FFFF), or one that a reader
-// takes for a line break or drops (U+2028, U+2029, U+FEFF). Such a text is written double-quoted
-// with every character past ASCII escaped, which reads back the same. Invalid UTF-8 counts too:
-// the escaping writes it as U+FFFD, as a reader would see it.
+// but tab and line break, DEL, C1 controls, surrogates, U+FFFE and U+FFFF), one that a reader
+// takes for a line break or drops (U+2028, U+2029, U+FEFF), or a non-character (U+FDD0 to U+FDEF,
+// the last two of every plane), which some readers and writers replace. Such a text is written
+// double-quoted with every character past ASCII escaped, which reads back the same. Invalid UTF-8
+// counts too: the escaping writes it as U+FFFD, as a reader would see it.
 bool NeedsEscapes(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     auto byte = static_cast<unsigned char>(text[i]);
@@ -68,7 +69,7 @@ bool NeedsEscapes(std::string_view text) {
       rune = (rune << 6) | (next & 0x3f);
     }
     if (rune < 0xa0 || (rune >= 0xd800 && rune <= 0xdfff) || rune == 0x2028 || rune == 0x2029 || rune == 0xfeff ||
-        rune == 0xfffe || rune == 0xffff || rune > 0x10ffff) {
+        (rune & 0xfffe) == 0xfffe || (rune >= 0xfdd0 && rune <= 0xfdef) || rune > 0x10ffff) {
       return true;
     }
     i += length;
@@ -78,9 +79,11 @@ bool NeedsEscapes(std::string_view text) {
 
 // Whether a plain scalar in block context can hold `text` (which NeedsEscapes has passed): it
 // neither starts with an indicator, a blank or a "- ", "? " or ": ", nor ends with a blank, nor
-// holds a tab, a line break, ": " or " #", nor ends with ":". The same rule as yaml-cpp's emitter.
+// holds a tab, a line break, ": " or " #", nor ends with ":". The same rule as yaml-cpp's emitter,
+// which also lets a text start with "---" or "...": at the start of a line, as a key of the
+// top-level map, a reader takes those for the end of the document.
 bool FitsPlain(std::string_view text) {
-  if (text.empty()) return false;
+  if (text.empty() || text.starts_with("---") || text.starts_with("...")) return false;
   switch (text[0]) {
     case ' ': case ',': case '[': case ']': case '{': case '}': case '#': case '&': case '*': case '!':
     case '|': case '>': case '\'': case '"': case '%': case '@': case '`':
@@ -108,8 +111,9 @@ bool FitsPlain(std::string_view text) {
 
 // The next code point of `text` from `at`, read as yaml-cpp's emitter reads it, so that quoted
 // texts keep its bytes: a stray continuation byte or a sequence cut short is U+FFFD (and a cut
-// sequence's next byte is read again), as are surrogates, non-characters and code points past
-// U+10FFFF; overlong forms are taken at their value.
+// sequence's next byte is read again), as are surrogates and code points past U+10FFFF; overlong
+// forms are taken at their value. Non-characters stay what they are (the emitter would replace
+// them), so that two keys that differ only in one stay apart.
 char32_t NextCodePoint(std::string_view text, std::size_t& at) {
   constexpr char32_t kReplacement = 0xfffd;
   const auto lead = static_cast<unsigned char>(text[at++]);
@@ -121,10 +125,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at) {
     if (at == text.size() || (static_cast<unsigned char>(text[at]) & 0xc0) != 0x80) return kReplacement;
     rune = (rune << 6) | (static_cast<unsigned char>(text[at]) & 0x3f);
   }
-  if (rune > 0x10ffff || (rune >= 0xd800 && rune <= 0xdfff) || (rune & 0xfffe) == 0xfffe ||
-      (rune >= 0xfdd0 && rune <= 0xfdef)) {
-    return kReplacement;
-  }
+  if (rune > 0x10ffff || (rune >= 0xd800 && rune <= 0xdfff)) return kReplacement;
   return rune;
 }
 
@@ -213,7 +214,10 @@ YamlTextStyle YamlStyleOf(std::string_view text) {
   return YamlTextStyle::kPlain;
 }
 
-// A key longer than this is written after "? ", its value after ": " on the next line.
+// A key whose written form is longer than this is written after "? ", its value after ": " on the
+// next line: readers look no further than 1,024 characters for the ":" of a key. Measured in
+// bytes, which are never fewer than the characters and never fewer than the key's own bytes, the
+// measure yaml-cpp's emitter takes.
 constexpr std::size_t kLongestSimpleKey = 1024;
 
 void YamlWriter::StartItem(bool& first, std::size_t indent, bool fromLineStart) {
@@ -223,17 +227,17 @@ void YamlWriter::StartItem(bool& first, std::size_t indent, bool fromLineStart) 
 }
 
 bool YamlWriter::Key(std::string_view key, std::size_t indent) {
-  if (key.size() > kLongestSimpleKey) {
-    out += "? ";
-    AppendYamlText(out, key);
-    out += '\n';
-    out.append(indent, ' ');
-    out += ':';
-    return false;
-  }
+  const std::size_t start = out.size();
   AppendYamlText(out, key);
+  if (out.size() - start <= kLongestSimpleKey) {
+    out += ':';
+    return true;
+  }
+  out.insert(start, "? ");
+  out += '\n';
+  out.append(indent, ' ');
   out += ':';
-  return true;
+  return false;
 }
 
 vandrel::Error YamlWriter::Scalar(const Tree& value) {

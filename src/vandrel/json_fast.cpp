@@ -166,7 +166,14 @@ FastDocument ParseFast(std::string_view text, std::size_t spare) {
   if (parser.allocate(text.size(), kMaxJsonDepth) != simdjson::SUCCESS) return document;
   dom::element root;
   const bool copy = spare < simdjson::SIMDJSON_PADDING;
-  if (parser.parse(text.data(), text.size(), copy).get(root) != simdjson::SUCCESS) return document;
+  simdjson::error_code parsed = parser.parse(text.data(), text.size(), copy).get(root);
+  if (parsed == simdjson::STRING_ERROR) {
+    // The strings live in the parser's own buffer, so the replaced text may go once read.
+    if (std::optional<std::string> replaced = ReplaceLoneSurrogates(text)) {
+      parsed = parser.parse(replaced->data(), replaced->size(), true).get(root);
+    }
+  }
+  if (parsed != simdjson::SUCCESS) return document;
   document.root_ = FastNodeAccess::Node(root);
   document.parsed_ = true;
   return document;

@@ -1,6 +1,7 @@
 #include "vandrel/json_reader.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -172,12 +173,50 @@ To Convert(const From& value) {
   return To(To::value_t::discarded);
 }
 
+// The code unit of the "\uXXXX" escape at `at`, if one stands there.
+std::optional<unsigned> EscapedUnitAt(std::string_view text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+  unsigned unit = 0;
+  const char* end = text.data() + at + 6;
+  if (std::from_chars(text.data() + at + 2, end, unit, 16).ptr != end) return std::nullopt;
+  return unit;
+}
+
+bool IsHighSurrogate(unsigned unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+bool IsLowSurrogate(unsigned unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
+
 }  // namespace
+
+std::optional<std::string> ReplaceLoneSurrogates(std::string_view text) {
+  std::optional<std::string> out;
+  // A backslash stands only in a text, where it and the character after it make one escape.
+  for (std::size_t at = text.find('\\'); at != std::string_view::npos; at = text.find('\\', at)) {
+    const std::optional<unsigned> unit = EscapedUnitAt(text, at);
+    if (!unit) {
+      at += 2;
+      continue;
+    }
+    if (IsHighSurrogate(*unit)) {
+      if (std::optional<unsigned> low = EscapedUnitAt(text, at + 6); low && IsLowSurrogate(*low)) {
+        at += 12;
+        continue;
+      }
+    } else if (!IsLowSurrogate(*unit)) {
+      at += 6;
+      continue;
+    }
+    if (!out) out.emplace(text);
+    out->replace(at, 6, "\\ufffd");
+    at += 6;
+  }
+  return out;
+}
 
 Result<JsonDocument> ParseJsonDocument(std::string_view text, NumberReading numbers) {
   Result<JsonDocument> result;
   DocumentBuilder builder(result.value, numbers);
   if (JsonDocument::sax_parse(text.begin(), text.end(), &builder)) return result;
+  if (std::optional<std::string> replaced = ReplaceLoneSurrogates(text)) return ParseJsonDocument(*replaced, numbers);
   if (numbers == NumberReading::AsWritten && builder.overflowed()) {
     // Read again with stand-ins the parser can read, each given back as the number it replaced.
     NumberStandIns standIns = StandInsFor(text);

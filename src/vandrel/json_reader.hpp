@@ -5,6 +5,8 @@
 // BigInteger); they are never rounded through a float.
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +29,14 @@ constexpr std::size_t kMaxJsonDepth = 1000;
 // included, which plain reading refuses.
 enum class NumberReading { Plain, AsWritten };
 
-// Fails for text that is not one JSON value, and for nesting deeper than 1000 levels.
+// `text` with each escaped lone surrogate (a "\ud800" that no escaped low surrogate follows, a
+// "\udc00" that no escaped high one comes before) written "\ufffd", which is as long; nothing when
+// it has none. Both readers read the text so when it fails them, as the platform's encoder reads
+// such an escape, and as an invalid byte is read (api_request.cpp).
+std::optional<std::string> ReplaceLoneSurrogates(std::string_view text);
+
+// Fails for text that is not one JSON value, and for nesting deeper than 1000 levels. An escaped
+// lone surrogate reads as U+FFFD.
 Result<JsonDocument> ParseJsonDocument(std::string_view text, NumberReading numbers = NumberReading::Plain);
 // The same as a plain value: of two equal keys the later wins.
 Result<nlohmann::json> ParseJson(std::string_view text);

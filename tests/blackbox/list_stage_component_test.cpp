@@ -153,6 +153,28 @@ TEST_F(ListCommands, StageYamlReadsBackAsTheSameTexts) {
   EXPECT_EQ(json::parse(read.out), json(names)) << listed.out;
 }
 
+// An escaped lone surrogate in an answer reads as U+FFFD, as a byte that is not UTF-8 does; the
+// list is shown, and a pair still reads as its character.
+TEST_F(ListCommands, LoneSurrogatesInAStageNameReadAsReplacementCharacters) {
+  platform.Script("GET", support::PlatformData::StagesPath("p1"),
+                  Answer::Json(200, R"([{"name":"a\ud800","type":"qa","status":"running"},
+                                        {"name":"\udc00\ud800","type":"qa","status":"running"},
+                                        {"name":"\ud83d\ude00","type":"qa","status":"running"}])"));
+  auto table = Run({"list", "stage", "-p", "p1"});
+  EXPECT_EQ(table.exitCode, 0) << table.out << table.err;
+  EXPECT_THAT(table.out, HasSubstr("| stage | type | status  |\n"
+                                   "| ────────────────────── |\n"
+                                   "| a\xef\xbf\xbd    | qa   | running |\n"
+                                   "| \xef\xbf\xbd\xef\xbf\xbd    | qa   | running |\n"
+                                   "| \xf0\x9f\x98\x80    | qa   | running |\n"));
+  auto asJson = Run({"list", "stage", "-p", "p1", "-o", "json"});
+  EXPECT_EQ(asJson.exitCode, 0) << asJson.err;
+  EXPECT_EQ(json::parse(asJson.out),
+            json::parse(R"([{"name":"a\ufffd","status":"running","type":"qa"},)"
+                        R"({"name":"\ufffd\ufffd","status":"running","type":"qa"},)"
+                        R"({"name":"\ud83d\ude00","status":"running","type":"qa"}])"));
+}
+
 TEST_F(ListCommands, EmptyStageListWarnsInEveryFormat) {
   data.Stages("p1", json::array());
   for (const char* output : {"table", "json", "yaml"}) {

@@ -20,6 +20,10 @@ TEST(McpSdkClient, ToolsSendTheirRequestsAndReturnTheirResults) {
   fake.Script("DELETE", p + "/members/u1", Answer{200, {}, "", {}, ""});
   fake.Script("PUT", p + "/keys/pat", Answer{200, {}, "", {}, ""});
   fake.Script("GET", p + "/stages", Answer::Json(200, "[]"));
+  // Escaped lone surrogates in names: read as U+FFFD, and the list is given.
+  fake.Script("GET", "/v1/pipeline/projects/odd/stages",
+              Answer::Json(200, R"([{"name":"a\ud800","type":"qa","status":"running"},)"
+                                R"({"name":"\udc00\ud800","type":"qa","status":"running"}])"));
   fake.Script("GET", p + "/stages/gone",
               Answer::Json(404, R"({"messages":[{"type":"error","message":"a"},{"type":"error","message":""},{"type":"error","message":"c"}]})"));
   fake.Script("GET", p + "/builds/a%2Fb/vulnerabilities", Answer::Json(200, R"({"total":2})"));

@@ -53,6 +53,17 @@ const cases = [
     want: { stages: [] },
   },
   {
+    tool: "vandrel_list_stages",
+    arguments: { project: "odd" },
+    requests: [["GET", "/v1/pipeline/projects/odd/stages?archived=false"]],
+    want: {
+      stages: [
+        { name: "a\ufffd", type: "qa", status: "running" },
+        { name: "\ufffd\ufffd", type: "qa", status: "running" },
+      ],
+    },
+  },
+  {
     tool: "vandrel_get_stage",
     arguments: { project: "shop", stage: "gone" },
     requests: [["GET", `${P}/stages/gone`]],

@@ -4,6 +4,7 @@
 #include "utils/yaml_writer.hpp"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 #include <yaml-cpp/yaml.h>
 
 #include <random>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "vandrel/json_writer.hpp"
+#include "vandrel/utf8.hpp"
 
 namespace {
 
@@ -53,6 +55,13 @@ TEST(YamlWriterTest, StyleOfTexts) {
       {"c1\xc2\x9b", YamlTextStyle::kEscaped}, {"line\xe2\x80\xa8sep", YamlTextStyle::kEscaped},
       {"bom\xef\xbb\xbf", YamlTextStyle::kEscaped}, {"cut\xc3", YamlTextStyle::kEscaped},
       {"cr\r", YamlTextStyle::kEscaped},
+      // Non-characters, which a reader or writer may replace: escaped, so that they stay apart.
+      {"nc\xef\xb7\x90", YamlTextStyle::kEscaped}, {"\xef\xb7\xaf", YamlTextStyle::kEscaped},
+      {"\xef\xbf\xbe", YamlTextStyle::kEscaped}, {"\xef\xbf\xbf", YamlTextStyle::kEscaped},
+      {"a: \xf0\x9f\xbf\xbe", YamlTextStyle::kEscaped}, {"\xf4\x8f\xbf\xbf", YamlTextStyle::kEscaped},
+      // Document markers, which at the start of a line end the document.
+      {"--- x", YamlTextStyle::kQuoted}, {"... y", YamlTextStyle::kQuoted}, {"---", YamlTextStyle::kQuoted},
+      {"...", YamlTextStyle::kQuoted}, {"---x", YamlTextStyle::kQuoted},
       // Plain, as before.
       {"stage-00001", YamlTextStyle::kPlain}, {"running", YamlTextStyle::kPlain},
       {"https://outpost.example.invalid/7", YamlTextStyle::kPlain}, {"<done> & dusted", YamlTextStyle::kPlain},
@@ -60,7 +69,8 @@ TEST(YamlWriterTest, StyleOfTexts) {
       {"0x1G", YamlTextStyle::kPlain}, {"12:60", YamlTextStyle::kPlain}, {"2026-01", YamlTextStyle::kPlain},
       {"2026-01-01x", YamlTextStyle::kPlain}, {"-x", YamlTextStyle::kPlain}, {"a:b", YamlTextStyle::kPlain},
       {"x#y", YamlTextStyle::kPlain}, {"caf\xc3\xa9 \xf0\x9f\x9a\x80", YamlTextStyle::kPlain},
-      {"Stage 12", YamlTextStyle::kPlain},
+      {"Stage 12", YamlTextStyle::kPlain}, {"--x", YamlTextStyle::kPlain}, {"..x", YamlTextStyle::kPlain},
+      {"a---", YamlTextStyle::kPlain}, {"\xef\xb7\x8f\xef\xb7\xb0", YamlTextStyle::kPlain},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utils::YamlStyleOf(c.text), c.style) << '"' << c.text << '"';
@@ -69,7 +79,8 @@ TEST(YamlWriterTest, StyleOfTexts) {
     const std::string yaml = utils::WriteYaml(Tree{{"v", c.text}}).value;
     YAML::Node read = YAML::Load(yaml)["v"];
     EXPECT_EQ(read.Tag(), "!") << yaml;
-    if (c.style == YamlTextStyle::kQuoted) {
+    // Escaped bytes that are not UTF-8 read back as U+FFFD; everything else as it was.
+    if (vandrel::IsValidUtf8(c.text)) {
       EXPECT_EQ(read.as<std::string>(), c.text) << yaml;
     }
   }
@@ -77,7 +88,8 @@ TEST(YamlWriterTest, StyleOfTexts) {
 
 // yaml-cpp's emitter given the writer's style decisions: the writer's bytes before it wrote them
 // itself. A text the writer leaves plain goes through the emitter's own check, so that a plain
-// text the emitter would have quoted shows as a difference.
+// text the emitter would have quoted shows as a difference. Where the writer departs from the
+// emitter, the emitter is told (a long key) or its output stands corrected (ReplacedAsTheEmitter).
 void ReferenceText(YAML::Emitter& out, const std::string& text) {
   switch (utils::YamlStyleOf(text)) {
     case YamlTextStyle::kEscaped: out << YAML::DoubleQuoted << YAML::EscapeNonAscii; break;
@@ -93,6 +105,10 @@ void ReferenceEmit(YAML::Emitter& out, const Tree& value) {
     out << YAML::BeginMap;
     for (const auto& [key, member] : value.items()) {
       out << YAML::Key;
+      // The emitter measures the key's own bytes, the writer the key as written (the document of
+      // the key alone, less its closing line break). Told what it finds itself, the emitter keeps
+      // the setting for the keys after.
+      if (key.size() <= 1024 && utils::WriteYaml(Tree(key)).value.size() - 1 > 1024) out << YAML::LongKey;
       ReferenceText(out, key);
       out << YAML::Value;
       ReferenceEmit(out, member);
@@ -114,6 +130,13 @@ void ReferenceEmit(YAML::Emitter& out, const Tree& value) {
   } else {
     out << YAML::Null;
   }
+}
+
+// What the emitter writes of the writer's `yaml`: a non-character's escape as that of U+FFFD.
+std::string ReplacedAsTheEmitter(std::string yaml) {
+  static const re2::RE2 escape(R"(\\u(fd[de][0-9a-f]|fff[ef])|\\U00(0[0-9a-f]|10)fff[ef])");
+  re2::RE2::GlobalReplace(&yaml, escape, R"(\\ufffd)");
+  return yaml;
 }
 
 std::string Reference(const Tree& tree) {
@@ -168,6 +191,7 @@ class RandomTrees {
 
 TEST(YamlWriterTest, LayoutAndQuotingAsTheEmitterWroteThem) {
   const std::string longKey(1025, 'k');
+  const std::string tabs511(511, '\t'), tabs512(512, '\t');
   const Tree cases[] = {
       Tree::parse(R"({"a":1,"b":[1,[2,[3]],{"c":{"d":[]},"e":{}}],"f":{"g":[{"h":null}]},"i":[]})"),
       Tree::parse(R"([[["deep"]],[{"a":[[1]]}],{},[],"x",{"k":{"l":"m"}}])"),
@@ -176,18 +200,24 @@ TEST(YamlWriterTest, LayoutAndQuotingAsTheEmitterWroteThem) {
       Tree{{longKey, Tree::array({Tree::array({1}), 2})}, {std::string(1024, 'k'), Tree::object()}},
       Tree::array({Tree{{longKey, "x"}, {"b", "y"}}, Tree::array({Tree{{longKey, Tree::array()}}})}),
       Tree{{"long value", longKey}, {"after", "z"}},
+      // Written, 511 tabs are 1,024 characters with the quotes; 512 are more.
+      Tree{{tabs511, "v"}, {tabs512, Tree{{"a", 1}, {"b", 2}}}, {tabs512 + "x", Tree::array({1})}},
       Tree("top"),
       Tree(nullptr),
       Tree::object(),
       Tree::array(),
   };
   for (const Tree& tree : cases) EXPECT_EQ(utils::WriteYaml(tree).value, Reference(tree)) << tree.dump();
+  std::string escapedTabs;
+  for (int i = 0; i < 512; ++i) escapedTabs += "\\t";
+  EXPECT_EQ(utils::WriteYaml(Tree{{tabs512, "v"}}).value, "? \"" + escapedTabs + "\"\n: v\n");
 
   RandomTrees random;
   for (int i = 0; i < 3000; ++i) {
     const Tree tree = random.Value(0);
     const std::string written = utils::WriteYaml(tree).value;
-    ASSERT_EQ(written, Reference(tree)) << i << ": " << tree.dump(-1, ' ', true, Tree::error_handler_t::replace);
+    ASSERT_EQ(ReplacedAsTheEmitter(written), Reference(tree))
+        << i << ": " << tree.dump(-1, ' ', true, Tree::error_handler_t::replace);
   }
 }
 

@@ -95,6 +95,14 @@ TEST(FastDecode, AgreesWithTheDocumentTree) {
       {R"({"uid":7,"name":"n"})", true, Unmarshal("number", "User.uid", "string"), kUser},
       {"[1]", true, "error: json: cannot unmarshal array into value of type User", kUser},
       {R"({"uid":"u"})", true, "error: json: cannot unmarshal object into value of type []User", kUsers},
+      // An escaped lone surrogate reads as U+FFFD, on either reading; a pair as its character, and
+      // an escaped backslash before "ud800" as those letters.
+      {R"(["\ud800","\udc00\uD800","a\udbff\u0041","\ud83d\ude00\ud800\ud83d\ude00","\\ud800\\\udc00"])", true,
+       "[\"\xef\xbf\xbd\",\"\xef\xbf\xbd\xef\xbf\xbd\",\"a\xef\xbf\xbd" "A\",\"\xf0\x9f\x98\x80\xef\xbf\xbd\xf0\x9f\x98\x80\","
+       "\"\\\\ud800\\\\\xef\xbf\xbd\"]",
+       kAny},
+      {R"({"uid":"\udfff","name":"n\ud800"})", true, "{\"name\":\"n\xef\xbf\xbd\",\"uid\":\"\xef\xbf\xbd\"}", kUser},
+      {R"(["\ud800",])", false, "", kAny},
       // Texts that are not JSON, or too deep, keep the tree's error texts.
       {R"({"uid":"u",})", false,
        "error: json: parse error at line 1, column 12: syntax error while parsing object key - unexpected '}'; "
@@ -102,7 +110,6 @@ TEST(FastDecode, AgreesWithTheDocumentTree) {
        kUser},
       {"\xff", false, "", kUser},
       {R"({"uid":"u","name":"n"} x)", false, "", kUser},
-      {R"(["\ud800"])", false, "", kAny},
       {std::string(1001, '[') + std::string(1001, ']'), false, "error: json: exceeded max depth", kAny},
   };
   for (const FastCase& c : cases) {
