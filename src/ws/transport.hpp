@@ -36,9 +36,10 @@ struct DialResult {
   vandrel::Error err;
 };
 
-// Connects to `url` (through the proxy the environment names), with TLS for "wss", and performs
-// the opening handshake with `request`; `check` inspects the answer head and returns its error.
-// The connection and the answer each have HandshakeLimit().
+// Connects to `url` as the REST client would connect to the same origin with "http" for "ws"
+// and "https" for "wss" (the same proxy, exceptions and trusted certificates; vandrel/curl_rules.hpp),
+// with TLS for "wss", and performs the opening handshake with `request`; `check` inspects the
+// answer head and returns its error. The connection and the answer each have HandshakeLimit().
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check);
 
