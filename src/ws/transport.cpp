@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <string>
 
 #include "vandrel/curl_rules.hpp"
 #include "ws/errors.hpp"
@@ -165,7 +167,6 @@ DialResult Dial(const URL& url, const std::string& request,
     return {nullptr, "", vandrel::WrapPrefix("websocket handshake", err)};
   }
   if (vandrel::Error err = check(head)) return {nullptr, "", err};
-  transport->Opened();
   return {std::move(transport), rest, {}};
 }
 

@@ -26,8 +26,6 @@ class Transport {
   virtual vandrel::Error Write(std::string_view head, std::string_view body, Deadline deadline = kNoDeadline) = 0;
   // Ends the network connection at once; operations waiting or still to come fail. Idempotent.
   virtual void Close() = 0;
-  // The opening handshake is over: from now on calls wait without a deadline.
-  virtual void Opened() {}
 };
 
 struct DialResult {
