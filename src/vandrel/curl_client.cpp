@@ -12,8 +12,8 @@
 #include "base/text.hpp"
 #include "vandrel/answer_buffer.hpp"
 #include "vandrel/connection_pool.hpp"
+#include "vandrel/curl_rules.hpp"
 #include "vandrel/stall_watch.hpp"
-#include "vandrel/trust_store.hpp"
 
 namespace vandrel {
 
@@ -177,15 +177,6 @@ CURLcode PerformCancellable(CURL* h, CURLM* multi, const Context& ctx) {
   return result;
 }
 
-void SetTrust(CURL* h, const TrustStore& trust) {
-  const char* file = trust.file.empty() ? nullptr : trust.file.c_str();
-  const char* folder = trust.folder.empty() ? nullptr : trust.folder.c_str();
-  curl_easy_setopt(h, CURLOPT_CAINFO, file);
-  curl_easy_setopt(h, CURLOPT_CAPATH, folder);
-  curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, file);
-  curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, folder);
-}
-
 // One request and its answer, without following a redirect.
 Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, Exchange& ex, std::string& location) {
   ex.ctx = &ctx;
@@ -214,11 +205,9 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
 
   curl_easy_setopt(h, CURLOPT_URL, req.url.c_str());
   curl_easy_setopt(h, CURLOPT_SHARE, pool.Share());
-  SetTrust(h, TrustedCertificates());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  ApplyConnectionRules(h);
   curl_easy_setopt(h, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, lines.list);
   // curl sends a request again on a new connection when the kept one it went on closes before
@@ -276,7 +265,7 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
       }
       return NewError("no connection within " + Seconds(kConnectLimit));
     }
-    return NewError(message[0] ? message : curl_easy_strerror(rc));
+    return CurlError(rc, message);
   }
   char* next = nullptr;
   if (curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) location = next;

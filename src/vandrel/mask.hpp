@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -13,5 +14,10 @@ nlohmann::json MaskSecrets(const nlohmann::json& value);
 
 // A body fit for a debug line: JSON text with its credentials masked; any other text unchanged.
 std::string MaskedBody(const std::string& body);
+
+// `text` with the user information of every address in it replaced by the mask, so that a message
+// quoting a proxy or endpoint address ("http://user:secret@host:3128") shows
+// "http://***@host:3128". Each run of text without blanks counts as an address.
+std::string MaskUserinfo(std::string_view text);
 
 }  // namespace vandrel

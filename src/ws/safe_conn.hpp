@@ -33,7 +33,7 @@ struct RoundTripResult {
   vandrel::Error err;
 };
 
-// Opens a stream to `url`, through the proxy the standard variables name for it.
+// Opens a stream to `url`, through the proxy that a REST request to its origin would take.
 RoundTripResult RoundTrip(const URL& url);
 
 }  // namespace ws

@@ -1,12 +1,11 @@
 #pragma once
-// The socket calls under a stream: waits with a deadline and a TCP connect that honours one. The
-// opening of a stream is bounded; an open stream waits for as long as its peer takes.
+// The waits under a stream, with a deadline. The opening of a stream is bounded; an open stream
+// waits for as long as its peer takes.
 
 #include <chrono>
 #include <string>
 
 #include "base/error.hpp"
-#include "base/result.hpp"
 
 namespace ws {
 
@@ -25,9 +24,5 @@ vandrel::Error Await(int fd, short events, Deadline deadline);
 
 // The error of the last system call, after `what`.
 vandrel::Error SystemError(const std::string& what);
-
-// Resolves `host` and connects to the first of its addresses that answers before `deadline`; the
-// socket is non-blocking and close-on-exec.
-vandrel::Result<int> ConnectTcp(const std::string& host, int port, Deadline deadline);
 
 }  // namespace ws

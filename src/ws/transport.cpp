@@ -1,84 +1,133 @@
 #include "ws/transport.hpp"
 
-#include <fcntl.h>
+#include <curl/curl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <string>
 
+#include "vandrel/curl_rules.hpp"
 #include "ws/errors.hpp"
-#include "ws/proxy.hpp"
-#include "ws/tls_transport.hpp"
 
 namespace ws {
 
 namespace {
 
-class PlainTransport final : public Transport {
+// A stream's connection as curl opened it: through the proxy, the tunnel and, for "wss", TLS
+// with the peer verified, by the rules of every other connection of the program. The easy handle
+// owns the socket and lives as long as the transport. Each curl call holds the lock, since one
+// handle serves the reader and the writer; waits for the socket happen outside it.
+class CurlTransport final : public Transport {
  public:
-  explicit PlainTransport(int fd) : fd_(fd) {}
-  ~PlainTransport() override {
-    if (fd_ >= 0) ::close(fd_);
+  CurlTransport() : handle_(curl_easy_init()) {
+    if (handle_ != nullptr) curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, message_);
+  }
+  ~CurlTransport() override {
+    if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  }
+
+  // Connects to `url`'s origin within `limit`: the connection, the proxy's tunnel and the TLS
+  // handshake together, as before any upgrade request.
+  vandrel::Error Open(const URL& url, std::chrono::milliseconds limit) {
+    if (handle_ == nullptr) return vandrel::NewError("cannot create a stream handle");
+    const std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+    const std::string where = host + ":" + std::to_string(url.port);
+    // The scheme the REST client uses for the same origin chooses the proxy variable.
+    const std::string origin = (url.Secure() ? "https://" : "http://") + where + "/";
+    curl_easy_setopt(handle_, CURLOPT_URL, origin.c_str());
+    vandrel::ApplyConnectionRules(handle_);
+    curl_easy_setopt(handle_, CURLOPT_CONNECT_ONLY, 1L);
+    // Through an HTTP proxy even a plain stream goes in a tunnel, so that the upgrade reaches
+    // the platform as sent.
+    curl_easy_setopt(handle_, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    // The upgrade request is HTTP/1.1: nothing else is offered during the TLS handshake.
+    curl_easy_setopt(handle_, CURLOPT_SSL_ENABLE_ALPN, 0L);
+    curl_easy_setopt(handle_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limit.count()));
+    // Small frames (keystrokes, keepalives) go out at once.
+    curl_easy_setopt(handle_, CURLOPT_TCP_NODELAY, 1L);
+    const CURLcode rc = curl_easy_perform(handle_);
+    if (rc == CURLE_OPERATION_TIMEDOUT) return vandrel::NewError("cannot connect to " + where + ": " + ErrTimedOut().Message());
+    if (rc != CURLE_OK) return vandrel::CurlError(rc, message_);
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(handle_, CURLINFO_ACTIVESOCKET, &fd) != CURLE_OK || fd == CURL_SOCKET_BAD) {
+      return vandrel::NewError("cannot connect to " + where + ": no socket");
+    }
+    fd_ = fd;
+    return {};
   }
 
   vandrel::Result<size_t> ReadSome(char* buffer, size_t size, Deadline deadline) override {
     for (;;) {
-      const ssize_t n = ::recv(fd_, buffer, size, 0);
-      if (n > 0) return {static_cast<size_t>(n), {}};
-      if (n == 0 || errno == ECONNRESET) return {0, EndOfStream()};
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, SystemError("read")};
-      if (vandrel::Error err = Await(fd_, POLLIN, deadline)) return {0, err};
+      size_t n = 0;
+      vandrel::Error err;
+      const CURLcode rc = Locked([&] { return curl_easy_recv(handle_, buffer, size, &n); }, err);
+      if (rc == CURLE_OK) return n > 0 ? vandrel::Result<size_t>{n, {}} : vandrel::Result<size_t>{0, EndOfStream()};
+      // A connection that breaks off, as one that ends, is the end of the stream.
+      if (rc == CURLE_RECV_ERROR) return {0, EndOfStream()};
+      if (rc != CURLE_AGAIN) return {0, err};
+      if (vandrel::Error err = Pause(POLLIN, deadline)) return {0, err};
     }
   }
 
   vandrel::Error Write(std::string_view head, std::string_view body, Deadline deadline) override {
-    iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    while (message.msg_iovlen > 0) {
-      ssize_t n = ::sendmsg(fd_, &message, MSG_NOSIGNAL);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return SystemError("write");
-        if (vandrel::Error err = Await(fd_, POLLOUT, deadline)) return err;
+    // One TLS record for the frame: a header beside its payload goes as it lies.
+    std::string_view bytes;
+    if (head.data() + head.size() == body.data()) {
+      bytes = std::string_view(head.data(), head.size() + body.size());
+    } else {
+      joined_.assign(head);
+      joined_.append(body);
+      bytes = joined_;
+    }
+    while (!bytes.empty()) {
+      size_t n = 0;
+      vandrel::Error err;
+      const CURLcode rc = Locked([&] { return curl_easy_send(handle_, bytes.data(), bytes.size(), &n); }, err);
+      if (rc == CURLE_OK) {
+        bytes.remove_prefix(n);
         continue;
       }
-      while (message.msg_iovlen > 0 && static_cast<size_t>(n) >= message.msg_iov->iov_len) {
-        n -= static_cast<ssize_t>(message.msg_iov->iov_len);
-        ++message.msg_iov;
-        --message.msg_iovlen;
-      }
-      if (message.msg_iovlen > 0) {
-        message.msg_iov->iov_base = static_cast<char*>(message.msg_iov->iov_base) + n;
-        message.msg_iov->iov_len -= static_cast<size_t>(n);
-      }
+      if (rc != CURLE_AGAIN) return err;
+      if (vandrel::Error err = Pause(POLLOUT, deadline)) return err;
     }
     return {};
   }
 
   void Close() override {
-    // The number stays taken until the destructor, so no task reaches a later socket under it.
+    // The socket stays curl's until the destructor, so no task reaches a later socket under it.
     if (!closed_.exchange(true)) ::shutdown(fd_, SHUT_RDWR);
   }
 
-  // An open stream blocks in the calls themselves: no wait before each read.
-  void Opened() override { ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK); }
-
-  // Hands the socket over to TLS.
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
+ private:
+  // One curl call under the lock; a failure's text is taken while the message is still its own.
+  template <class Call>
+  CURLcode Locked(Call call, vandrel::Error& err) {
+    std::lock_guard<std::mutex> lock(mu_);
+    message_[0] = '\0';
+    const CURLcode rc = call();
+    if (rc != CURLE_OK && rc != CURLE_AGAIN) err = vandrel::CurlError(rc, message_);
+    return rc;
   }
 
- private:
-  int fd_;
+  // Waits for the socket; a wait is cut short now and then so that bytes another task's call took
+  // into the TLS session are never waited for on the socket.
+  vandrel::Error Pause(short events, Deadline deadline) {
+    const Deadline recheck = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    vandrel::Error err = Await(fd_, events, std::min(deadline, recheck));
+    if (err.Is(ErrTimedOut()) && deadline > recheck) return {};
+    return err;
+  }
+
+  CURL* handle_;
+  int fd_ = -1;
+  char message_[CURL_ERROR_SIZE] = {0};  // curl's, under the lock
+  std::mutex mu_;
   std::atomic<bool> closed_{false};
+  std::string joined_;  // guarded by the connection's write lock
 };
 
 constexpr size_t kMaxHead = 64 * 1024;
@@ -102,45 +151,12 @@ vandrel::Error ReadHead(Transport& stream, Deadline deadline, std::string& head,
   }
 }
 
-vandrel::Error Tunnel(Transport& stream, Deadline deadline, const URL& url, const Proxy& proxy) {
-  const std::string target = (url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host) + ":" +
-                             std::to_string(url.port);
-  std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-  if (!proxy.authorization.empty()) request += "Proxy-Authorization: " + proxy.authorization + "\r\n";
-  request += "\r\n";
-  if (vandrel::Error err = stream.Write(request, {}, deadline)) return vandrel::WrapPrefix("proxy", err);
-  std::string head, rest;
-  if (vandrel::Error err = ReadHead(stream, deadline, head, rest)) return vandrel::WrapPrefix("proxy", err);
-  const std::string status = head.substr(0, head.find("\r\n"));
-  const size_t space = status.find(' ');
-  if (space == std::string::npos || status.compare(space + 1, 3, "200") != 0 || !rest.empty()) {
-    return vandrel::NewError("proxy refused the tunnel: " + (space == std::string::npos ? status : status.substr(space + 1)));
-  }
-  return {};
-}
-
 }  // namespace
 
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check) {
-  vandrel::Result<std::optional<Proxy>> proxy = ProxyFor(url);
-  if (proxy.err) return {nullptr, "", proxy.err};
-  const Deadline connected = std::chrono::steady_clock::now() + HandshakeLimit();
-  vandrel::Result<int> tcp = proxy.value ? ConnectTcp(proxy.value->host, proxy.value->port, connected)
-                                  : ConnectTcp(url.host, url.port, connected);
-  if (tcp.err) return {nullptr, "", tcp.err};
-  auto plain = std::make_unique<PlainTransport>(tcp.value);
-  if (proxy.value) {
-    if (vandrel::Error err = Tunnel(*plain, connected, url, *proxy.value)) return {nullptr, "", err};
-  }
-  std::unique_ptr<Transport> transport;
-  if (url.Secure()) {
-    vandrel::Result<std::unique_ptr<Transport>> tls = StartTls(plain->Release(), url, connected);
-    if (tls.err) return {nullptr, "", tls.err};
-    transport = std::move(tls.value);
-  } else {
-    transport = std::move(plain);
-  }
+  auto transport = std::make_unique<CurlTransport>();
+  if (vandrel::Error err = transport->Open(url, HandshakeLimit())) return {nullptr, "", err};
 
   const Deadline answered = std::chrono::steady_clock::now() + HandshakeLimit();
   if (vandrel::Error err = transport->Write(request, {}, answered)) {
@@ -151,7 +167,6 @@ DialResult Dial(const URL& url, const std::string& request,
     return {nullptr, "", vandrel::WrapPrefix("websocket handshake", err)};
   }
   if (vandrel::Error err = check(head)) return {nullptr, "", err};
-  transport->Opened();
   return {std::move(transport), rest, {}};
 }
 

@@ -26,8 +26,6 @@ class Transport {
   virtual vandrel::Error Write(std::string_view head, std::string_view body, Deadline deadline = kNoDeadline) = 0;
   // Ends the network connection at once; operations waiting or still to come fail. Idempotent.
   virtual void Close() = 0;
-  // The opening handshake is over: from now on calls wait without a deadline.
-  virtual void Opened() {}
 };
 
 struct DialResult {
@@ -36,9 +34,10 @@ struct DialResult {
   vandrel::Error err;
 };
 
-// Connects to `url` (through the proxy the environment names), with TLS for "wss", and performs
-// the opening handshake with `request`; `check` inspects the answer head and returns its error.
-// The connection and the answer each have HandshakeLimit().
+// Connects to `url` as the REST client would connect to the same origin with "http" for "ws"
+// and "https" for "wss" (the same proxy, exceptions and trusted certificates; vandrel/curl_rules.hpp),
+// with TLS for "wss", and performs the opening handshake with `request`; `check` inspects the
+// answer head and returns its error. The connection and the answer each have HandshakeLimit().
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check);
 

@@ -4,13 +4,48 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace support {
+
+namespace {
+
+// `head` of a request in absolute form as its origin gets it; empty for a head in another form.
+std::string OriginForm(const std::string& head) {
+  const std::string line = head.substr(0, head.find("\r\n"));
+  const size_t space = line.find(' ');
+  const size_t version = line.rfind(' ');
+  const size_t scheme = line.find("://");
+  if (space == std::string::npos || scheme == std::string::npos || scheme > version) return "";
+  const size_t path = std::min(line.find('/', scheme + 3), version);
+  const std::string target = path < version ? line.substr(path, version - path) : "/";
+  std::string out = line.substr(0, space + 1) + target + line.substr(version) + "\r\nConnection: close\r\n";
+  for (size_t pos = line.size() + 2; pos < head.size();) {
+    const size_t end = head.find("\r\n", pos);
+    if (end == std::string::npos) break;
+    const std::string field = head.substr(pos, end - pos);
+    pos = end + 2;
+    if (field.empty()) break;
+    std::string name = field.substr(0, field.find(':'));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "connection" && name != "proxy-connection") out += field + "\r\n";
+  }
+  return out + "\r\n";
+}
+
+}  // namespace
 
 ConnectProxy::ConnectProxy(unsigned short target) : target_(target), service_([this](int fd) { Serve(fd); }) {}
 
 std::vector<std::string> ConnectProxy::Heads() const {
   std::lock_guard<std::mutex> lock(mu_);
   return heads_;
+}
+
+void ConnectProxy::Reset() {
+  std::lock_guard<std::mutex> lock(mu_);
+  heads_.clear();
 }
 
 void ConnectProxy::Serve(int client) {
@@ -21,10 +56,17 @@ void ConnectProxy::Serve(int client) {
     std::lock_guard<std::mutex> lock(mu_);
     heads_.push_back(head);
   }
-  const int upstream = head.rfind("CONNECT ", 0) == 0 ? ConnectLoopback(target_) : -1;
-  const std::string answer = upstream >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n";
-  SendAll(client, answer.data(), answer.size());
-  if (upstream < 0) return;
+  const bool tunnel = head.rfind("CONNECT ", 0) == 0;
+  const std::string forwarded = tunnel ? "" : OriginForm(head);
+  const int upstream = tunnel || !forwarded.empty() ? ConnectLoopback(target_) : -1;
+  if (upstream < 0 || tunnel) {
+    const std::string answer = upstream >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n";
+    SendAll(client, answer.data(), answer.size());
+    if (upstream < 0) return;
+  } else if (!SendAll(upstream, forwarded.data(), forwarded.size())) {
+    ::close(upstream);
+    return;
+  }
   service_.Track(upstream);
   pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
   char buffer[16384];

@@ -1,6 +1,8 @@
 #pragma once
-// An HTTP proxy for tests that tunnels every CONNECT to one fixed port on 127.0.0.1, whatever
-// host it names, and records the CONNECT request heads it was sent.
+// An HTTP proxy for tests that sends everything to one fixed port on 127.0.0.1, whatever host a
+// request names: a CONNECT becomes a tunnel, a request in absolute form ("GET http://host/path")
+// goes on in origin form with "Connection: close", so that each forwarded request has a connection
+// of its own. It records the request heads it was sent, as they came.
 
 #include <mutex>
 #include <string>
@@ -16,7 +18,11 @@ class ConnectProxy {
   void Start() { service_.Start(); }
   void Stop() { service_.Stop(); }
   unsigned short Port() const { return service_.Port(); }
+  // "http://127.0.0.1:<port>"
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(Port()); }
   std::vector<std::string> Heads() const;
+  // Forgets the heads recorded so far.
+  void Reset();
 
  private:
   void Serve(int client);

@@ -33,4 +33,18 @@ TEST(MaskTest, LeavesOtherValuesAlone) {
   }
 }
 
+TEST(MaskTest, MasksTheUserInformationOfAddressesInAText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Unsupported proxy syntax in 'http://user:secret@[::1'", "Unsupported proxy syntax in 'http://***@[::1'"},
+      {"in 'user:secret@[::1'", "in '***@[::1'"},
+      {"proxy \"http://u:p@proxy:3128\" and https://k@h/x?y=1", "proxy \"http://***@proxy:3128\" and https://***@h/x?y=1"},
+      // A password may hold what an address may not: all of it up to the last "@" goes.
+      {"http://u:a/b@c@host:1", "http://***@host:1"},
+      {"Failed to connect to 127.0.0.1 port 1080: Couldn't connect to server",
+       "Failed to connect to 127.0.0.1 port 1080: Couldn't connect to server"},
+      {"http://host/path", "http://host/path"},
+  };
+  for (const auto& [text, masked] : cases) EXPECT_EQ(vandrel::MaskUserinfo(text), masked) << text;
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -251,7 +252,7 @@ TEST_F(StreamTest, ReadsWholeMessagesOfEverySize) {
 
 namespace {
 
-// Loopback targets never use a proxy, so the stream names a host that only the proxy knows.
+// The stream names a host that only the proxy knows.
 TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
   platform_.Streams().Stream("/v1/ws/x", [](WsSession& s) {
     if (auto m = s.Read()) s.Send(2, m->payload);
@@ -259,9 +260,9 @@ TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
   });
   support::ConnectProxy proxy(platform_.Port());
   proxy.Start();
-  setenv("HTTP_PROXY", ("http://user:pw@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
+  setenv("http_proxy", ("http://user:pw@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
   ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").value);
-  unsetenv("HTTP_PROXY");
+  unsetenv("http_proxy");
   ASSERT_FALSE(dialed.err) << dialed.err.Message();
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "through"));
   EXPECT_EQ(dialed.conn->Conn->ReadMessage().data, "through");
@@ -269,9 +270,8 @@ TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
   platform_.Streams().WaitForEnd(0);
   proxy.Stop();
   ASSERT_EQ(proxy.Heads().size(), 1u);
-  EXPECT_EQ(proxy.Heads()[0],
-            "CONNECT platform.invalid:8080 HTTP/1.1\r\nHost: platform.invalid:8080\r\n"
-            "Proxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+  EXPECT_THAT(proxy.Heads()[0], testing::StartsWith("CONNECT platform.invalid:8080 HTTP/1.1\r\n"));
+  EXPECT_THAT(proxy.Heads()[0], testing::HasSubstr("\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n"));
   EXPECT_EQ(platform_.Streams().Logs()[0].handshake.Header("Host"), "platform.invalid:8080");
 }
 

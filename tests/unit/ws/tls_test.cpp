@@ -73,7 +73,7 @@ TEST(SecureStream, ServersThatCannotProveTheirNameAreRefused) {
     if (c.trusted) trust.emplace(dir / "ca.pem");
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL(server.Url()).value);
     ASSERT_TRUE(dialed.err);
-    EXPECT_NE(dialed.err.Message().find("certificate verify failed"), std::string::npos) << dialed.err.Message();
+    EXPECT_NE(dialed.err.Message().find("certificate"), std::string::npos) << dialed.err.Message();
     EXPECT_FALSE(dialed.conn);
   }
 }

@@ -1,0 +1,142 @@
+// A stream goes the way a REST request to the same origin goes, whatever the environment says:
+// through the same proxy or directly, with "https" standing for "wss" and "http" for "ws".
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/connect_proxy.hpp"
+#include "support/fake_platform.hpp"
+#include "support/scoped_env.hpp"
+#include "vandrel/curl_client.hpp"
+#include "ws/safe_conn.hpp"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                           "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+
+// The proxy variables of one case, and none of the test's own surroundings.
+class ProxyEnvironment {
+ public:
+  explicit ProxyEnvironment(const std::map<std::string, std::string>& values) {
+    for (const char* name : kProxyVariables) {
+      auto given = values.find(name);
+      set_.emplace_back(name, given == values.end() ? std::nullopt : std::optional<std::string>(given->second));
+    }
+  }
+
+ private:
+  std::list<support::ScopedEnv> set_;
+};
+
+vandrel::Error RestRequest(const std::string& origin, bool secure) {
+  vandrel::HttpRequest req{"GET", (secure ? "https://" : "http://") + origin + "/v1/users/_", {}, "", vandrel::Context()};
+  return vandrel::CurlHttpClient().Do(req, vandrel::Context().WithTimeout(std::chrono::seconds(10))).err;
+}
+
+vandrel::Error Stream(const std::string& origin, bool secure) {
+  vandrel::Result<ws::URL> url = ws::ParseURL((secure ? "wss://" : "ws://") + origin + "/v1/ws/x");
+  EXPECT_FALSE(url.err);
+  ws::RoundTripResult dialed = ws::RoundTrip(url.value);
+  if (dialed.close) dialed.close();
+  return dialed.err;
+}
+
+// Replaces every `from` in `text`.
+std::string Filled(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(OneProxyRule, StreamTakesTheWayOfTheRestRequest) {
+  // Everything ends at the plain platform: a secure case fails its TLS handshake there, after
+  // the way was chosen.
+  support::FakePlatform platform;
+  platform.Start();
+  support::ConnectProxy a(platform.Port()), b(platform.Port());
+  a.Start();
+  b.Start();
+  const std::string port = std::to_string(platform.Port());
+  struct Case {
+    const char* name;
+    bool secure;
+    const char* host;
+    // "A" and "B" stand for the proxies' addresses, "a" for A's without its scheme, "PORT" for the
+    // platform's port.
+    std::map<std::string, std::string> env;
+    const char* way;                         // "A", "B" or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"loopback target", false, "127.0.0.1", {{"http_proxy", "A"}}, "A"},
+      {"named target", false, "localhost", {{"http_proxy", "A"}}, "A"},
+      {"upper-case HTTP_PROXY", false, "localhost", {{"HTTP_PROXY", "A"}}, ""},
+      {"NO_PROXY names the host", false, "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost"}}, ""},
+      {"no_proxy names the address", false, "127.0.0.1", {{"http_proxy", "A"}, {"no_proxy", "127.0.0.1"}}, ""},
+      {"NO_PROXY with a port", false, "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost:PORT"}}, "A"},
+      {"NO_PROXY star", true, "127.0.0.1", {{"https_proxy", "A"}, {"NO_PROXY", "*"}}, ""},
+      {"ALL_PROXY only", false, "localhost", {{"ALL_PROXY", "A"}}, "A"},
+      {"all_proxy for a secure target", true, "127.0.0.1", {{"all_proxy", "A"}}, "A"},
+      {"both cases of https_proxy", true, "127.0.0.1", {{"https_proxy", "A"}, {"HTTPS_PROXY", "B"}}, "A"},
+      {"upper-case HTTPS_PROXY", true, "127.0.0.1", {{"HTTPS_PROXY", "B"}, {"all_proxy", "A"}}, "B"},
+      {"http_proxy is not for a secure target", true, "127.0.0.1", {{"http_proxy", "A"}}, ""},
+      {"https_proxy is not for a plain target", false, "127.0.0.1", {{"https_proxy", "A"}}, ""},
+      {"proxy without a scheme", false, "127.0.0.1", {{"http_proxy", "a"}}, "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, std::string> env;
+    for (const auto& [name, value] : c.env) {
+      const std::string filled = value == "A"   ? a.Address()
+                                 : value == "B" ? b.Address()
+                                 : value == "a" ? a.Address().substr(std::string("http://").size())
+                                                : value;
+      env[name] = Filled(filled, "PORT", port);
+    }
+    ProxyEnvironment scoped(env);
+    const std::string origin = std::string(c.host) + ":" + port;
+    auto way = [&](const std::function<void()>& connect) {
+      const size_t beforeA = a.Heads().size(), beforeB = b.Heads().size();
+      connect();
+      return std::string(a.Heads().size() > beforeA ? "A" : "") + (b.Heads().size() > beforeB ? "B" : "");
+    };
+    EXPECT_EQ(way([&] { (void)RestRequest(origin, c.secure); }), c.way) << "REST";
+    EXPECT_EQ(way([&] { (void)Stream(origin, c.secure); }), c.way) << "stream";
+  }
+  a.Stop();
+  b.Stop();
+  platform.Stop();
+}
+
+// Nothing listens where a proxy address without a port leads; both say where that is.
+TEST(OneProxyRule, ProxyWithoutAPortHasOneDefault) {
+  ProxyEnvironment scoped(std::map<std::string, std::string>{{"http_proxy", "http://127.0.0.1"}});
+  const vandrel::Error rest = RestRequest("platform.invalid:80", false);
+  const vandrel::Error stream = Stream("platform.invalid:80", false);
+  ASSERT_TRUE(rest);
+  ASSERT_TRUE(stream);
+  EXPECT_THAT(rest.Message(), HasSubstr("port 1080"));
+  EXPECT_THAT(stream.Message(), HasSubstr("port 1080"));
+}
+
+TEST(OneProxyRule, MalformedProxyAddressKeepsItsCredentials) {
+  for (const char* address : {"http://user:secret@[::1", "user:secret@[::1", "socks9://user:secret@proxy.invalid:1"}) {
+    SCOPED_TRACE(address);
+    ProxyEnvironment scoped(std::map<std::string, std::string>{{"https_proxy", address}});
+    for (const vandrel::Error& err : {RestRequest("platform.invalid", true), Stream("platform.invalid", true)}) {
+      ASSERT_TRUE(err);
+      EXPECT_THAT(err.Message(), Not(HasSubstr("secret")));
+    }
+  }
+}
+
+}  // namespace
