@@ -14,9 +14,9 @@ using addremove::AddRemove;
 using support::Answer;
 using testing::IsEmpty;
 
-const std::string kStage = "/v1/pipeline/projects/p1/stages/dev";
-const std::string kIdentities = kStage + "/configs/cfg/identities";
-const std::string kIngresses = kStage + "/configs/cfg/ingresses";
+const std::string kEditedStagePath = "/v1/pipeline/projects/p1/stages/dev";
+const std::string kIdentities = kEditedStagePath + "/configs/cfg/identities";
+const std::string kIngresses = kEditedStagePath + "/configs/cfg/ingresses";
 
 using ReadModifyWrite = AddRemove;
 
@@ -29,8 +29,8 @@ TEST_F(ReadModifyWrite, AReadThatHeldNothingWritesNothing) {
   } cases[] = {
       {{"add", "auto-build", "-p", "p1"}, "/v1/pipeline/projects/p1/webhooks/build", "auto-build"},
       {{"remove", "auto-build", "-p", "p1"}, "/v1/pipeline/projects/p1/webhooks/build", "auto-build"},
-      {{"add", "auto-release", "--branch", "main"}, kStage + "/continuous-delivery", "auto-releases"},
-      {{"remove", "auto-release", "--branch", "main"}, kStage + "/continuous-delivery", "auto-releases"},
+      {{"add", "auto-release", "--branch", "main"}, kEditedStagePath + "/continuous-delivery", "auto-releases"},
+      {{"remove", "auto-release", "--branch", "main"}, kEditedStagePath + "/continuous-delivery", "auto-releases"},
       {{"add", "config-identity", "cfg", "--identity", "a", "--aws-role-arn", "r"}, kIdentities,
        "current workload-identities"},
       {{"remove", "config-identity", "cfg", "--identity", "a"}, kIdentities, "workload-identity"},
