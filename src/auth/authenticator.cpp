@@ -52,12 +52,13 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
     return NewInvalidSessionError("Your session has expired. Please login again.");
   }
   for (const auto& [key, value] : StoredTokenValues(renewed.tokens)) store_->Set(key, value);
-  // The provider may have spent the old refresh token, so the next run may find no session; this
-  // one goes on with the renewed tokens. On standard error, which scripts keep apart from results.
-  if (renewed.writeErr) {
+  // Renewed without the lock or without a write: the provider may have spent the old refresh token,
+  // so the next run may find no session; this one goes on with the renewed tokens. One line on
+  // standard error, which scripts keep apart from results.
+  if (const vandrel::Error& unsaved = renewed.inMemory ? renewed.inMemory : renewed.writeErr) {
     message::Write(message::Stream::Err,
                    message::FormatLine(message::Level::Warning,
-                                       "Failed to write config: " + renewed.writeErr.Message() +
+                                       "Failed to write config: " + unsaved.Message() +
                                            " (the renewed session holds for this command only; the next one may "
                                            "ask you to log in again)"));
   }

@@ -1,18 +1,10 @@
 #include "auth/renewal.hpp"
 
-#include <cerrno>
 #include <map>
 
 #include "utils/settings/file_lock.hpp"
 
 namespace auth {
-
-namespace {
-
-// The lock file could not be made or opened because nothing may be written there.
-bool ReadOnlyPlace(int errnum) { return errnum == EROFS || errnum == EACCES || errnum == EPERM; }
-
-}  // namespace
 
 std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& tokens) {
   // Only what the answer carries replaces the stored tokens: a provider that keeps its refresh
@@ -27,25 +19,12 @@ std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& to
 }
 
 RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRefreshToken,
-                            const RefreshExchange& exchange, WhenUnstorable unstorable,
-                            const std::string& outdatedOnDisk) {
+                            const RefreshExchange& exchange, const std::string& outdatedOnDisk) {
   RenewalOutcome out;
-  const bool inMemoryAllowed = unstorable == WhenUnstorable::RenewInMemory;
   utils::FileLockResult locked = store.LockFile();
-  if (locked.err) {
-    // A lock another process holds past the wait is no reason to go on alone.
-    if (!inMemoryAllowed || !ReadOnlyPlace(locked.errnum)) {
-      out.err = vandrel::WrapPrefix("wait for another renewal", locked.err);
-      return out;
-    }
-    out.inMemory = locked.err;
-  }
+  out.inMemory = locked.err;
   // Even without the lock the file is read: another process may have renewed meanwhile.
   if (vandrel::Error err = store.ReadFromDisk()) {
-    if (!inMemoryAllowed) {
-      out.err = vandrel::WrapPrefix("re-read the stored tokens", err);
-      return out;
-    }
     if (!out.inMemory) out.inMemory = err;
     locked.lock = utils::FileLock();
   } else {

@@ -4,7 +4,10 @@
 // session. So a renewal runs under the lock beside the configuration file, shared by every process
 // of this program, looks at the stored tokens first, and adopts them when another process has
 // renewed already; otherwise it exchanges and stores the new tokens before the lock is released,
-// so no renewal is ever lost. It never prints and never ends the process.
+// so no renewal is ever lost. The lock serves the file and never costs the session: where it
+// cannot be had (it cannot be made or opened, or another holder keeps it past the wait) or the
+// file cannot be read again, the session is still renewed, for this process only, and nothing is
+// written. It never prints and never ends the process.
 
 #include <functional>
 #include <map>
@@ -19,20 +22,13 @@ namespace auth {
 // The refresh-token grant; it bounds itself in time.
 using RefreshExchange = std::function<vandrel::Result<utils::OIDCResult>(const std::string& refreshToken)>;
 
-// What a renewal does when the session cannot be stored: the lock file cannot be created (a
-// read-only folder or file system) or the configuration file cannot be read again.
-enum class WhenUnstorable {
-  Fail,           // nothing is exchanged
-  RenewInMemory,  // exchanged without the lock and without writing
-};
-
 struct RenewalOutcome {
   // The tokens to use now: the stored ones when `adopted`, else the exchange's answer.
   utils::OIDCResult tokens;
   bool adopted = false;     // another process had renewed: nothing was exchanged or written
-  vandrel::Error err;       // nothing changed: the lock, the re-read or the exchange failed
+  vandrel::Error err;       // nothing changed: the exchange failed
   vandrel::Error writeErr;  // renewed, but the file still holds the old tokens
-  vandrel::Error inMemory;  // why the renewal ran in memory only (WhenUnstorable::RenewInMemory)
+  vandrel::Error inMemory;  // why the renewal ran without the lock or without writing
   std::string storedRefreshToken;  // what the file held, as read under the lock; "" when unread
 };
 
@@ -43,7 +39,6 @@ std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& to
 // go to the file's token keys only (StoredTokenValues). `outdatedOnDisk` is a refresh token that
 // the file is known to hold from before renewals made in memory: finding it there is nothing new.
 RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRefreshToken,
-                            const RefreshExchange& exchange, WhenUnstorable unstorable = WhenUnstorable::Fail,
-                            const std::string& outdatedOnDisk = "");
+                            const RefreshExchange& exchange, const std::string& outdatedOnDisk = "");
 
 }  // namespace auth

@@ -5,6 +5,7 @@
 #include "mcp/token_source.hpp"
 #include "message/output.hpp"
 #include "message/printers.hpp"
+#include "middleware/config_init.hpp"
 #include "utils/settings/config_active.hpp"
 #include "vandrel/curl_client.hpp"
 #include "vandrel/url.hpp"
@@ -52,6 +53,8 @@ std::string Quoted(const std::string& text) {
 std::string Runtime::AuthMethod() const { return ts->current().tokenType == "access-key" ? "access-key" : "login"; }
 
 vandrel::Result<std::shared_ptr<Runtime>> NewRuntime(const std::string& accessKey, utils::ConfigStore& store) {
+  // Rather than the missing endpoint that such a file would seem to say.
+  if (vandrel::Error err = middleware::UnreadableConfigFile(store)) return {nullptr, err};
   std::string endpoint = utils::GetActiveEndpoint(store);
   if (endpoint.empty()) {
     return {nullptr, vandrel::NewError(accessKey.empty()

@@ -83,8 +83,7 @@ vandrel::Result<std::string> tokenSource::refresh(const Credentials& sent) {
   auth::RenewalOutcome renewed;
   try {
     renewed = auth::RenewSession(
-        *store, held, [this](const std::string& token) { return exchangeRefreshToken(*oidc, token); },
-        auth::WhenUnstorable::RenewInMemory, outdated);
+        *store, held, [this](const std::string& token) { return exchangeRefreshToken(*oidc, token); }, outdated);
   } catch (...) {
     // Waiters must not wait for a renewal that is gone.
     lock.lock();

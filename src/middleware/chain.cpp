@@ -6,6 +6,7 @@
 #include "auth/authenticator.hpp"
 #include "auth/errors.hpp"
 #include "message/printers.hpp"
+#include "middleware/config_init.hpp"
 #include "utils/check.hpp"
 #include "utils/settings/config_active.hpp"
 #include "utils/settings/config_keys.hpp"
@@ -18,13 +19,16 @@ constexpr std::array<Step, 2> middlewareChain = {AuthenticationMiddleware, APICl
 }  // namespace
 
 vandrel::Error Chain(cli::Command& command, const cli::Args& args) {
+  if (vandrel::Error err = Config(command, args)) return err;
   for (Step step : middlewareChain) {
     if (vandrel::Error err = step(command, args)) return err;
   }
   return {};
 }
 
-vandrel::Error Config(cli::Command&, const cli::Args&) { return {}; }
+// A file that is there but cannot be read holds the endpoint and the login: without it every other
+// failure would point elsewhere.
+vandrel::Error Config(cli::Command&, const cli::Args&) { return UnreadableConfigFile(utils::Config()); }
 
 vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
   std::string endpoint = utils::GetActiveEndpoint();

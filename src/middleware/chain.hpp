@@ -1,7 +1,8 @@
 #pragma once
-// The pre-run steps of commands. A command that calls the platform runs `Chain`: the login
-// (skipped with an access key), then the API session. Commands that must work without a login
-// run `Config`, which does nothing.
+// The pre-run steps of commands. Commands that must work without a login run `Config`, which
+// stops the command when the configuration file is there but cannot be read. A command that calls
+// the platform runs `Chain`: the same check, the login (skipped with an access key), then the API
+// session.
 
 #include "cli/command.hpp"
 #include "base/error.hpp"

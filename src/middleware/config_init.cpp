@@ -100,6 +100,13 @@ vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& h
   return {};
 }
 
+vandrel::Error UnreadableConfigFile(const utils::ConfigStore& store) {
+  vandrel::Error failure = store.LoadFailure();
+  const auto* system = failure.As<utils::SystemFailure>();
+  if (!system) return {};
+  return vandrel::Wrap("Cannot read config file " + store.Path() + ": " + system->Cause(), failure);
+}
+
 vandrel::Error initConfiguration(const utils::DebugLog& debug, utils::ConfigStore& store) {
   auto [home, err] = UserHomeDir(store.Environment());
   if (err) return setupError("Failed to get home directory", err);

@@ -31,6 +31,12 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
 // ConfigSetupError failures are returned.
 vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& home, const utils::DebugLog& debug);
 
+// "Cannot read config file <path>: <cause>" when the file that `store` loaded is there but the
+// system would not let it be read (its permissions, a folder in its place); no error otherwise. A
+// file that was read but does not parse is left to the commands, which go on without its values and
+// refuse to write over it.
+vandrel::Error UnreadableConfigFile(const utils::ConfigStore& store);
+
 // The start-up step: `openConfiguration` below the home folder found from the store's environment.
 vandrel::Error initConfiguration(const utils::DebugLog& debug, utils::ConfigStore& store = utils::Config());
 

@@ -48,15 +48,22 @@ vandrel::Error writeAll(int fd, const std::string& path, const std::string& cont
   return {};
 }
 
-// Follows a symbolic link at `path` to the file it names; other paths are returned as they are.
+// As many links in a row as the system itself follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+
+// Follows symbolic links at `path` to the file they name, which need not exist yet (a link a
+// dotfiles checkout made before the program first ran); other paths are returned as they are.
 std::pair<std::string, vandrel::Error> resolveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, {}};
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {path, SystemError("resolve", path, errno)};
-  std::string target(resolved);
-  std::free(resolved);
-  return {target, {}};
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {current, {}};
+    if (hops == kMaxLinkHops) return {path, SystemError("resolve", path, ELOOP)};
+    std::error_code ec;
+    std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) return {path, SystemError("resolve", path, ec.value())};
+    current = next.is_absolute() ? next.string() : (std::filesystem::path(current).parent_path() / next).string();
+  }
 }
 
 void syncFolder(const std::string& folder) {
@@ -89,8 +96,10 @@ void removeStaleTemporaries(const std::string& folder, const std::string& prefix
 
 }  // namespace
 
+std::string SystemFailure::Cause() const { return std::error_code(errnum_, std::generic_category()).message(); }
+
 vandrel::Error SystemError(const std::string& operation, const std::string& path, int errnum) {
-  return vandrel::NewError(operation + " " + path + ": " + std::error_code(errnum, std::generic_category()).message());
+  return vandrel::MakeError<SystemFailure>(operation, path, errnum);
 }
 
 vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::string& out) {
@@ -118,7 +127,8 @@ vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::
 ConfigFileRead ReadConfigFile(const std::string& path) {
   ConfigFileRead result;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
+  // Followed: a link whose target is not there yet is a missing file, to be created as one.
+  if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return result;
     result.state = ConfigFileState::Unreadable;
     result.err = SystemError("stat", path, errno);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -33,10 +34,27 @@ vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::
 // Writes `content` to a temporary file (mode 0600) in the folder of `path`, syncs it and then puts
 // it in place: renamed over `path` when `replace` is true, otherwise linked to `path` so that a file
 // someone else created in the meantime is kept (the call then fails). A symbolic link at `path` is
-// followed, so that the link itself survives and its target is replaced.
+// followed, also one whose target does not exist yet, so that the link itself survives and its
+// target is written.
 vandrel::Error WriteFileAtomic(const std::string& path, const std::string& content, bool replace);
 
-// "<operation> <path>: <text of errno>".
+// A system call on a file that failed: "<operation> <path>: <text of errno>". Callers that name the
+// file themselves take only `Cause()`.
+class SystemFailure : public vandrel::ErrorValue {
+ public:
+  SystemFailure(std::string operation, std::string path, int errnum)
+      : operation_(std::move(operation)), path_(std::move(path)), errnum_(errnum) {}
+  std::string Message() const override { return operation_ + " " + path_ + ": " + Cause(); }
+  // The text of the error number ("Permission denied").
+  std::string Cause() const;
+  int Errnum() const { return errnum_; }
+
+ private:
+  std::string operation_;
+  std::string path_;
+  int errnum_;
+};
+
 vandrel::Error SystemError(const std::string& operation, const std::string& path, int errnum);
 
 }  // namespace utils

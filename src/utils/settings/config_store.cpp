@@ -1,5 +1,6 @@
 #include "utils/settings/config_store.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -12,6 +13,10 @@ namespace utils {
 namespace {
 
 using nlohmann::json;
+
+// The build sets it: the test build waits a few seconds only, so that its tests of a holder that
+// never lets go take seconds.
+constexpr std::chrono::seconds kConfigLockWait{VANDREL_CONFIG_LOCK_WAIT_SECONDS};
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -195,6 +200,11 @@ vandrel::Error ConfigStore::Write() {
     return vandrel::WrapPrefix("refusing to overwrite the unreadable configuration file", read.err);
   }
   return replaceFile(withRun(canonical(read.values)));
+}
+
+vandrel::Error ConfigStore::LoadFailure() const {
+  std::lock_guard lock(mu_);
+  return unreadable_;
 }
 
 FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLockPath(Path()), kConfigLockWait); }

@@ -16,7 +16,6 @@
 //
 // All operations may be called from several threads.
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -40,10 +39,6 @@ using DebugLog = std::function<void(const std::string& line)>;
 // The environment of this process.
 EnvLookup ProcessEnvironment();
 
-// How long a write of the file waits for the lock beside it; a renewal holds it for at most the
-// bound of its exchange.
-inline constexpr std::chrono::seconds kConfigLockWait{15};
-
 // "<configuration file>.lock", beside the file.
 std::string ConfigLockPath(const std::string& configPath);
 
@@ -64,7 +59,10 @@ class ConfigStore {
   // The value of `key` in the file as last read, as text, whatever the other layers say: what was
   // stored, by this process or another.
   std::string FileString(const std::string& key) const;
-  // Takes the lock beside the loaded file (ConfigLockPath), waiting at most kConfigLockWait.
+  // Why the loaded file could not be read or parsed; no error when it was loaded or is missing.
+  vandrel::Error LoadFailure() const;
+  // Takes the lock beside the loaded file (ConfigLockPath), waiting at most 15 seconds (a few in the
+  // test build); a renewal holds it for at most the bound of its exchange.
   FileLockResult LockFile() const;
   // For a caller that holds the lock (`held`, from LockFile): re-reads the file and replaces only
   // the values of these keys in it, the rest as it is on disk now, with the same atomic write; the

@@ -32,15 +32,19 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 FileLockResult LockFile(const std::string& path, std::chrono::milliseconds wait) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
+    // A lock file this user may only read still locks: flock ignores the access mode. When that
+    // fails too, why the file could not be made or written (a read-only folder, no inodes left)
+    // says more than that it is not there to be read.
     int err = errno;
-    return {{}, SystemError("open", path, err), err};
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {{}, SystemError("open", path, err)};
   }
   FileLock lock(fd);
   auto deadline = std::chrono::steady_clock::now() + wait;
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return {std::move(lock), {}};
     if (errno == EINTR) continue;
-    if (int err = errno; err != EWOULDBLOCK) return {{}, SystemError("lock", path, err), err};
+    if (int err = errno; err != EWOULDBLOCK) return {{}, SystemError("lock", path, err)};
     if (std::chrono::steady_clock::now() >= deadline) {
       return {{}, vandrel::NewError("lock " + path + ": still held by another process after " +
                                     std::to_string(wait.count() / 1000) + "s")};

@@ -1,7 +1,8 @@
 #pragma once
 // An exclusive advisory lock (flock) on a lock file, shared by every process of this program that
 // uses the same path. The lock file stays in place: removing it would let two processes lock two
-// different files under one name.
+// different files under one name. flock does not care how the file was opened, so a lock file this
+// user may only read (mode 0444, or another user's) still serves.
 
 #include <chrono>
 #include <string>
@@ -30,10 +31,10 @@ class FileLock {
 struct FileLockResult {
   FileLock lock;
   vandrel::Error err;
-  int errnum = 0;  // the system's error number of a failed open or lock; 0 when the wait ran out
 };
 
-// Creates `path` (mode 0600) when needed and locks it, waiting at most `wait` for another holder.
+// Creates `path` (mode 0600) when needed and locks it, waiting at most `wait` for another holder;
+// a lock file that cannot be opened for writing is opened for reading.
 FileLockResult LockFile(const std::string& path, std::chrono::milliseconds wait);
 
 }  // namespace utils

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -175,6 +176,52 @@ TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{not json");
   EXPECT_TRUE(store.Write());
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{not json");
+}
+
+TEST(OpenConfiguration, ALinkToAFileNotMadeYetIsCreatedThrough) {
+  support::TempDir home;
+  std::filesystem::create_directories(home / "dotfiles");
+  std::filesystem::create_directories(home / ".vandrel");
+  std::filesystem::create_symlink("../dotfiles/vandrel.json", home / ".vandrel/config.json");
+  utils::ConfigStore store(support::FakeEnv({}));
+  auto opened = open(store, home.Path());
+  ASSERT_FALSE(opened.err) << opened.err.Message();
+  EXPECT_TRUE(opened.debug.empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(home / ".vandrel/config.json"));
+  EXPECT_EQ(ReadText(home / "dotfiles/vandrel.json"), "{}");
+  EXPECT_EQ(support::ModeOf(home / "dotfiles/vandrel.json"), 0600u);
+
+  store.Set("author", "me");
+  ASSERT_FALSE(store.Write());
+  EXPECT_TRUE(std::filesystem::is_symlink(home / ".vandrel/config.json"));
+  EXPECT_NE(ReadText(home / "dotfiles/vandrel.json").find("\"me\""), std::string::npos);
+}
+
+TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::string cause;  // empty: no error
+  } cases[] = {
+      {"a folder in its place", [](const std::string& path) { std::filesystem::create_directories(path); },
+       "Is a directory"},
+      {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink("config.json", path); },
+       "Too many levels of symbolic links"},
+      {"a file that does not parse", [](const std::string& path) { WriteText(path, "{not json"); }, ""},
+      {"a file that parses", [](const std::string& path) { WriteText(path, "{}"); }, ""},
+      {"no file", [](const std::string&) {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir home;
+    std::filesystem::create_directories(home / ".vandrel");
+    const std::string path = home / ".vandrel/config.json";
+    c.make(path);
+    utils::ConfigStore store(support::FakeEnv({}));
+    ASSERT_FALSE(open(store, home.Path()).err);
+    vandrel::Error err = middleware::UnreadableConfigFile(store);
+    EXPECT_EQ(err.Message(), c.cause.empty() ? "" : "Cannot read config file " + path + ": " + c.cause);
+  }
 }
 
 TEST(InitConfiguration, FatalFailuresCarryTheirContext) {

@@ -323,8 +323,7 @@ TEST(ConfigStore, UnreadableFileIsNeverWritten) {
       {"empty", [](const std::string& p) { WriteText(p, ""); }},
       {"not an object", [](const std::string& p) { WriteText(p, "[1,2]"); }},
       {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
-      {"a link into a missing folder",
-       [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/x/config.json", p); }},
+      {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink("config.json", p); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
