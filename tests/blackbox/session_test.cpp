@@ -294,6 +294,29 @@ TEST_F(Session, ConfigurationCommandsKilledMidwayNeverTearTheFile) {
   for (int round = 0; round < 4; ++round) ConfigurationRound(round, true);
 }
 
+// A request that cannot be formed for want of an address says which address is missing.
+TEST_F(Session, ARequestWithoutItsAddressNamesTheOneMissing) {
+  StoreSession(ExpiredIdToken());
+  oidc.SetDiscoveryAnswer(Answer::Json(
+      200, nlohmann::json({{"issuer", "http://127.0.0.1:9/issuer"}, {"jwks_uri", oidc.Endpoint() + "/oidc/jwks"}}).dump()));
+  auto renewal = Run({"list", "stage", "-p", "p"});
+  EXPECT_EQ(renewal.exitCode, 1);
+  EXPECT_THAT(renewal.out, HasSubstr("Failed to get refresh token response: the identity provider at "
+                                     "http://127.0.0.1:9/issuer published no token endpoint\n"))
+      << renewal.err;
+  EXPECT_TRUE(On(kStagesPath).empty());
+
+  const std::pair<std::string, std::string> variables[] = {{"default", "DEFAULT"}, {"Prod", "PROD"}};
+  for (const auto& [active, variable] : variables) {
+    program.WriteConfig({{"active_config", active}});
+    auto keyed = Run({"--access-key", "k:s", "list", "stage", "-p", "demo"});
+    EXPECT_EQ(keyed.exitCode, 1) << active;
+    EXPECT_THAT(keyed.out, HasSubstr("Failed to get stages: no endpoint is configured (vandrel login --endpoint <URI> "
+                                     "or --access-key with CONFIGS." + variable + ".ENDPOINT)\n"))
+        << keyed.err;
+  }
+}
+
 TEST_F(Session, AnAccessKeyAsksNoIdentityProvider) {
   StoreSession(ExpiredIdToken());
   std::string before = ConfigText();
