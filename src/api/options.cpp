@@ -1,6 +1,6 @@
 #include "api/options.hpp"
 
-#include "utils/settings/config_active.hpp"
+#include "api/endpoint.hpp"
 #include "utils/settings/config_keys.hpp"
 #include "utils/settings/http_client.hpp"
 #include "utils/settings/json_fields.hpp"
@@ -59,9 +59,11 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
   vandrel::Result<std::string> json = vandrel::WriteJson(body);
   if (json.err) return json.err;
   utils::ConfigStore& store = utils::Config();
+  vandrel::Result<std::string> endpoint = RequestEndpoint(store);
+  if (endpoint.err) return endpoint.err;
   vandrel::HttpRequest request;
   request.method = "POST";
-  request.url = utils::GetActiveEndpoint(store) + uri;
+  request.url = endpoint.value + uri;
   request.body = json.value;
   request.context = ctx;
   vandrel::SetHeader(request.headers, "Authorization", utils::AuthorizationHeader(store));

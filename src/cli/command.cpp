@@ -147,13 +147,8 @@ std::pair<Command*, Args> Command::Find(const Args& words) {
   Command* command = this;
   Args rest = words;
   while (true) {
-    // The first word that is neither a flag nor a flag's value may name a subcommand.
-    FlagScope scope = command->Scope();
-    size_t at = 0;
-    while (at < rest.size() && rest[at] != "--" && rest[at].size() > 1 && rest[at][0] == '-') {
-      at += TakesNextWord(scope, rest[at]) ? 2 : 1;
-    }
-    if (at >= rest.size() || rest[at] == "--") break;
+    size_t at = FirstPlainWord(command->Scope(), rest);
+    if (at == rest.size()) break;
     Command* next = command->FindChild(rest[at]);
     if (next == nullptr) break;
     rest.erase(rest.begin() + static_cast<long>(at));
@@ -167,14 +162,17 @@ vandrel::Error Command::Execute(const Args& words, Io io) {
   Root().err_ = &io.err;
   auto [command, rest] = Find(words);
   vandrel::Error err = command->RunPhases(rest);
+  // The usage of the command whose line was refused: "help" hands its words on to the one they name.
+  const Command& refused = *Root().ran_;
   if (err && !err.As<HookFailure>()) {
     io.err << "Error: " << err.Message() << "\n";
-    if (!command->silence_usage) io.err << command->UsageText() << "\n";
+    if (!refused.silence_usage) io.err << refused.UsageText() << "\n";
   }
   return err;
 }
 
 vandrel::Error Command::RunPhases(const Args& words) {
+  Root().ran_ = this;
   if (raw_run_) return raw_run_(*this, words);
   ParsedLine line = ParseLine(Scope(), words);
   if (line.error) return line.error;

@@ -137,6 +137,7 @@ class Command : public CommandInfo {
 
  private:
   friend void AddCompletionCommands(Command& root, EnvLookup env);
+  friend void AddHelpCommand(Command& root);
 
   FlagScope Scope() const;
   // The flag of this name, or the program stops naming it.
@@ -155,12 +156,18 @@ class Command : public CommandInfo {
   int args_len_at_dash_ = -1;
   std::ostream* out_ = nullptr;  // set on the root by Execute
   std::ostream* err_ = nullptr;
-  // Takes the words unparsed and runs its own phases (the completion request).
+  // Takes the words unparsed and runs its own phases (the completion request, "help").
   Handler raw_run_;
+  // On the root: the command whose phases ran last in this run.
+  const Command* ran_ = nullptr;
 };
 
 // A run handler that prints the command's help: the handler of a command group, whose unknown
 // words are not an error.
 vandrel::Error ShowHelp(Command& command, const Args& args);
+
+// Adds "help [command ...]" to the root: "help <words>" runs as "<words> --help" does, so it prints
+// the same text; words that name no command fail as they do alone ("unknown command").
+void AddHelpCommand(Command& root);
 
 }  // namespace cli

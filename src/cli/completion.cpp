@@ -40,14 +40,6 @@ Completions FlagNameCandidates(const Command& command, const std::string& toComp
   return result;
 }
 
-Completions SubcommandCandidates(const Command& command, const std::string& toComplete) {
-  Completions result{{}, Directive::NoFileComp};
-  for (const Command* child : command.VisibleCommands()) {
-    if (StartsWith(child->Name(), toComplete)) result.candidates.push_back(child->Name() + "\t" + child->short_help);
-  }
-  return result;
-}
-
 void PrintCompletions(const Command& root, const Completions& result, const EnvLookup& env) {
   const char* activeHelp = env(EnvName(root, "ACTIVE_HELP").c_str());
   bool noActiveHelp = activeHelp != nullptr && std::string(activeHelp) == "0";
@@ -66,6 +58,14 @@ void PrintCompletions(const Command& root, const Completions& result, const EnvL
 }
 
 }  // namespace
+
+Completions SubcommandCandidates(const Command& command, const std::string& toComplete) {
+  Completions result{{}, Directive::NoFileComp};
+  for (const Command* child : command.VisibleCommands()) {
+    if (StartsWith(child->Name(), toComplete)) result.candidates.push_back(child->Name() + "\t" + child->short_help);
+  }
+  return result;
+}
 
 void AddCompletionCommands(Command& root, EnvLookup env) {
   auto request = std::make_unique<Command>(CommandInfo{

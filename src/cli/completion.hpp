@@ -19,6 +19,10 @@ namespace cli {
 
 inline constexpr const char* kCompleteRequestName = "__complete";
 
+// The visible subcommands of `command` whose names begin with `toComplete`, each with its short
+// help as the description.
+Completions SubcommandCandidates(const Command& command, const std::string& toComplete);
+
 // Adds "__complete" and "completion" (with bash, zsh, fish and powershell) to the root.
 void AddCompletionCommands(Command& root, EnvLookup env = [](const char* name) { return std::getenv(name); });
 

@@ -1,9 +1,10 @@
-// The generated help and usage texts of a command.
+// The generated help and usage texts of a command, and the "help" command that prints them.
 
 #include <algorithm>
 #include <sstream>
 
 #include "cli/command.hpp"
+#include "cli/completion.hpp"
 
 namespace cli {
 
@@ -51,7 +52,7 @@ std::string Command::UsageText() const {
   std::vector<Flag*> inherited = VisibleInheritedFlags();
   std::ostringstream text;
   text << "Usage:";
-  if (run) {
+  if (run || raw_run_) {
     std::string line = parent_ == nullptr ? use : parent_->CommandPath() + " " + use;
     if ((!local.empty() || !inherited.empty()) && line.find("[flags]") == std::string::npos) line += " [flags]";
     text << "\n  " << line;
@@ -82,6 +83,28 @@ std::string Command::UsageText() const {
 std::string Command::HelpText() const {
   std::string about = TrimTrailing(long_help.empty() ? short_help : long_help);
   return about.empty() ? UsageText() : about + "\n\n" + UsageText();
+}
+
+void AddHelpCommand(Command& root) {
+  Command& help = root.AddCommand(std::make_unique<Command>(CommandInfo{
+      .use = "help [command]",
+      .short_help = "Help about any command",
+      .long_help = "Prints the help of the command named, as \"" + root.Name() + " <command> --help\" does; without a " +
+                   "command, the help of " + root.Name() + ".",
+      // One subcommand name after another, as the command line itself is completed.
+      .valid_args_function = [](Command& self, const Args& args, const std::string& toComplete) {
+        auto [named, rest] = self.Root().Find(args);
+        if (!rest.empty()) return Completions{{}, Directive::NoFileComp};
+        return SubcommandCandidates(*named, toComplete);
+      },
+  }));
+  help.raw_run_ = [](Command& self, const Args& words) -> vandrel::Error {
+    auto [named, rest] = self.Root().Find(words);
+    // At the root a word left over names no command: the line fails as it would without "help".
+    bool unknown = named->Parent() == nullptr && FirstPlainWord(named->Scope(), rest) < rest.size();
+    if (!unknown) rest.insert(rest.begin(), "--help");
+    return named->RunPhases(rest);
+  };
 }
 
 }  // namespace cli

@@ -102,4 +102,12 @@ bool TakesNextWord(const FlagScope& scope, const std::string& word) {
   return flag == nullptr || !flag->value().IsBool();
 }
 
+size_t FirstPlainWord(const FlagScope& scope, const std::vector<std::string>& words) {
+  size_t at = 0;
+  while (at < words.size() && words[at] != "--" && words[at].size() > 1 && words[at][0] == '-') {
+    at += TakesNextWord(scope, words[at]) ? 2 : 1;
+  }
+  return at < words.size() && words[at] != "--" ? at : words.size();
+}
+
 }  // namespace cli

@@ -36,6 +36,10 @@ ParsedLine ParseLine(const FlagScope& scope, const std::vector<std::string>& wor
 // take one: the command that knows it may lie further along the line.
 bool TakesNextWord(const FlagScope& scope, const std::string& word);
 
+// Where the first word that is neither a flag nor a flag's value stands: the word that may name a
+// subcommand. words.size() when there is none before the end or "--".
+size_t FirstPlainWord(const FlagScope& scope, const std::vector<std::string>& words);
+
 // "-o, --output" or "--debug": how error messages name a flag.
 std::string FlagNames(const Flag& flag);
 

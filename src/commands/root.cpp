@@ -155,6 +155,7 @@ cli::Command& AssembleRoot() {
   }
   addSubcommands(*rootCmd);
   cli::AddCompletionCommands(*rootCmd);
+  cli::AddHelpCommand(*rootCmd);
   // Its standard output is read by the shell scripts: a debug line there would be offered as a
   // candidate.
   rootCmd->FindChild(cli::kCompleteRequestName)->annotations[kProtocolOnStdout] = "";

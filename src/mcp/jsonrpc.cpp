@@ -293,20 +293,22 @@ std::size_t SkipValue(std::string_view text, std::size_t i) {
 std::optional<IdSpan> FindIdSpan(std::string_view line) {
   std::size_t i = SkipSpace(line, 0);
   if (i >= line.size() || line[i] != '{') return std::nullopt;
+  // Up to where the text stops being an object: an id given before the break still names the
+  // request the client waits an answer for.
   std::optional<IdSpan> found;
   for (i = SkipSpace(line, i + 1); i < line.size() && line[i] != '}';) {
-    if (line[i] != '"') return std::nullopt;
+    if (line[i] != '"') return found;
     std::size_t keyEnd = SkipString(line, i);
-    if (keyEnd == std::string_view::npos) return std::nullopt;
+    if (keyEnd == std::string_view::npos) return found;
     std::string_view key = line.substr(i, keyEnd - i);
     // A key written with escapes is read as the parser reads it.
     bool isId = key == "\"id\"" ||
                 (key.find('\\') != std::string_view::npos && vandrel::ParseJson(key).value == "id");
     i = SkipSpace(line, keyEnd);
-    if (i >= line.size() || line[i] != ':') return std::nullopt;
+    if (i >= line.size() || line[i] != ':') return found;
     i = SkipSpace(line, i + 1);
     std::size_t valueEnd = SkipValue(line, i);
-    if (valueEnd == std::string_view::npos) return std::nullopt;
+    if (valueEnd == std::string_view::npos) return found;
     if (isId) found = IdSpan{i, valueEnd - i};  // the last of two equal keys wins, as in the parsed value
     i = SkipSpace(line, valueEnd);
     if (i < line.size() && line[i] == ',') i = SkipSpace(line, i + 1);
@@ -345,6 +347,42 @@ std::optional<nlohmann::json> NumberId(std::string_view text) {
   // its text, which the writer writes as it stands.
   if (whole) return vandrel::ParseJson(text).value;
   return vandrel::NumberAsWritten(std::string(text));
+}
+
+namespace {
+
+bool AllDigits(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Gives every number of `value` the form the plain reading gives it; one beyond a double's range
+// stays as written, a whole one as a big integer.
+void ReadNumbersPlainly(nlohmann::json& value) {
+  if (value.is_structured()) {
+    for (auto& member : value) ReadNumbersPlainly(member);
+    return;
+  }
+  std::optional<std::string> text = vandrel::NumberText(value);
+  if (!text || vandrel::BigIntegerDigits(value)) return;
+  vandrel::Result<nlohmann::json> plain = vandrel::ParseJson(*text);
+  if (!plain.err) {
+    value = std::move(plain.value);
+  } else if (AllDigits(*text)) {
+    value = vandrel::BigInteger(*text);
+  }
+}
+
+}  // namespace
+
+vandrel::Result<nlohmann::json> ParseMessage(std::string_view line) {
+  vandrel::Result<nlohmann::json> plain = vandrel::ParseJson(line);
+  if (!plain.err) return plain;
+  vandrel::Result<vandrel::JsonDocument> kept = vandrel::ParseJsonDocument(line, vandrel::NumberReading::AsWritten);
+  if (kept.err) return plain;
+  nlohmann::json value = vandrel::ToJsonValue(kept.value);
+  ReadNumbersPlainly(value);
+  return {std::move(value), vandrel::Error()};
 }
 
 Message Reply(const nlohmann::json& id, Message result) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/error.hpp"
+#include "base/result.hpp"
 
 namespace mcp {
 
@@ -95,7 +96,8 @@ class Writer {
 };
 
 // Where the value of the top-level member "id" stands in a line that holds one JSON object (the
-// last one, when the key is given twice); none when there is no such member.
+// last one, when the key is given twice), or in the members before the point where a broken line
+// stops being one; none when there is no such member.
 struct IdSpan {
   std::size_t offset;
   std::size_t length;
@@ -105,6 +107,12 @@ std::optional<IdSpan> FindIdSpan(std::string_view line);
 // 1e400) with the text the client wrote, which the parsed value would not keep. None for a text
 // that is not a JSON number.
 std::optional<nlohmann::json> NumberId(std::string_view text);
+
+// One message as ParseJson reads it, except that a number beyond a double's range (1e400, a whole
+// number of 400 digits) does not fail the whole message: it is kept as written (a whole one as a
+// big integer), and the check of the parameter that holds it refuses it, so that the request is
+// still answered under its own id.
+vandrel::Result<nlohmann::json> ParseMessage(std::string_view line);
 
 // {"jsonrpc":"2.0","id":id,"result":result}
 Message Reply(const nlohmann::json& id, Message result);

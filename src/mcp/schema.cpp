@@ -1,6 +1,7 @@
 #include "mcp/schema.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "vandrel/json_writer.hpp"
 
@@ -8,16 +9,32 @@ namespace mcp {
 
 namespace {
 
+// Whether the decimal text of a number ("-2.50e3") stands for a whole number: no more digits after
+// the point, trailing zeros aside, than the exponent moves it.
+bool WrittenWhole(const std::string& text) {
+  std::size_t e = text.find_first_of("eE");
+  std::string mantissa = text.substr(0, e);
+  long long exponent = e == std::string::npos ? 0 : std::strtoll(text.c_str() + e + 1, nullptr, 10);
+  std::size_t point = mantissa.find('.');
+  if (point == std::string::npos) return exponent >= 0;
+  std::string fraction = mantissa.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return static_cast<long long>(fraction.size()) <= exponent;
+}
+
 bool IsWholeNumber(const nlohmann::json& value) {
   if (value.is_number_integer()) return true;  // signed and unsigned
   if (value.is_number_float()) {
     double d = value.get<double>();
     return std::isfinite(d) && std::floor(d) == d;
   }
-  return vandrel::BigIntegerDigits(value).has_value();
+  if (vandrel::BigIntegerDigits(value)) return true;
+  std::optional<std::string> written = vandrel::NumberText(value);
+  return written && WrittenWhole(*written);
 }
 
-bool IsNumber(const nlohmann::json& value) { return value.is_number() || IsWholeNumber(value); }
+// Numbers beyond a double's range come as the client wrote them (NumberText), and are numbers.
+bool IsNumber(const nlohmann::json& value) { return value.is_number() || vandrel::NumberText(value).has_value(); }
 
 std::string KindOf(const nlohmann::json& value) {
   if (value.is_null()) return "null";
@@ -52,7 +69,8 @@ std::string Text(const Schema& value) {
 // -1, 0 or 1 as `value` is below, at or above `bound` (both numbers; every bound SchemaOf writes
 // is a whole number that fits 64 bits).
 int Compare(const nlohmann::json& value, const Schema& bound) {
-  if (auto digits = vandrel::BigIntegerDigits(value)) return (*digits)[0] == '-' ? -1 : 1;
+  // Kept as written only beyond a double's range (or 64 bits, for a whole number): beyond any bound.
+  if (auto written = vandrel::NumberText(value)) return (*written)[0] == '-' ? -1 : 1;
   if (value.is_number_unsigned() && !WholeNumber(value)) return 1;
   if (value.is_number_integer()) {
     auto a = *WholeNumber(value);

@@ -293,7 +293,7 @@ Message Answer(const std::string& method, const nlohmann::json& id, const nlohma
 void RunToolCall(Session& session, const Job& job) {
   // A call cancelled, or whose session ended, while it waited has no one to run for.
   if (*job.abandoned || job.ctx.Err()) return;
-  nlohmann::json params = vandrel::ParseJson(job.line).value["params"];
+  nlohmann::json params = ParseMessage(job.line).value["params"];
   nlohmann::json arguments = nlohmann::json::object();
   if (params.contains("arguments") && !params["arguments"].is_null()) arguments = params["arguments"];
 
@@ -354,12 +354,20 @@ std::optional<Request> ParseRequest(Session& session, std::string& line) {
   // A number id is taken as written and stands in the parsed line as 0, so that the answer
   // echoes its text and one the parser cannot hold (1e400) still gets its answer.
   std::optional<nlohmann::json> numberId;
+  // The id as its own text reads, for the answer to a line that is no JSON as a whole.
+  nlohmann::json writtenId;
   if (std::optional<IdSpan> span = FindIdSpan(line)) {
-    numberId = NumberId(std::string_view(line).substr(span->offset, span->length));
-    if (numberId) line.replace(span->offset, span->length, "0");
+    std::string_view text = std::string_view(line).substr(span->offset, span->length);
+    numberId = NumberId(text);
+    if (numberId) {
+      writtenId = *numberId;
+      line.replace(span->offset, span->length, "0");
+    } else if (vandrel::Result<nlohmann::json> read = vandrel::ParseJson(text); !read.err && ValidId(read.value)) {
+      writtenId = std::move(read.value);
+    }
   }
-  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(line);
-  if (parsed.err) return Refuse(session, ErrorReply(nullptr, kParseError, "parse error: " + parsed.err.Message()));
+  vandrel::Result<nlohmann::json> parsed = ParseMessage(line);
+  if (parsed.err) return Refuse(session, ErrorReply(writtenId, kParseError, "parse error: " + parsed.err.Message()));
   const nlohmann::json& message = parsed.value;
   if (message.is_array()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "batches are not supported"));
   if (!message.is_object()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "not a JSON-RPC message"));

@@ -18,6 +18,16 @@ constexpr std::int64_t kSlowDownStep = 5;
 
 vandrel::Error Fail(const std::string& text) { return vandrel::MakeError<Err>(text); }
 
+// A request to one of the addresses the discovery document gave cannot be formed when the
+// document named none; the error says which one is missing, and of which provider.
+vandrel::Error Published(const OIDCClient& client, const std::string& address, const std::string& what) {
+  if (!address.empty()) return {};
+  const std::string& provider = client.Config.Issuer.empty() ? client.Discovered : client.Config.Issuer;
+  return Fail("the identity provider at " + provider + " published no " + what);
+}
+
+constexpr const char* kTokenEndpoint = "token endpoint";
+
 vandrel::Result<vandrel::HttpResponse> Send(const std::shared_ptr<vandrel::HttpClient>& http, const std::string& method,
                          const std::string& url, const vandrel::QueryValues& form, const vandrel::Context& ctx) {
   vandrel::HttpRequest request;
@@ -62,12 +72,26 @@ std::string ProviderErrorCode(const std::string& body) {
   return error;
 }
 
+// The provider's key set, fetched anew.
+vandrel::Result<nlohmann::json> FetchKeySet(const OIDCClient& client) {
+  if (vandrel::Error missing = Published(client, client.Config.JwksUri, "key set address (jwks_uri)")) {
+    return {{}, missing};
+  }
+  vandrel::Result<vandrel::HttpResponse> sent = Send(client.Http, "GET", client.Config.JwksUri, {}, Limited());
+  if (sent.err) return {{}, sent.err};
+  if (sent.value.statusCode != 200) return {{}, Fail("failed to fetch the key set: " + sent.value.status)};
+  nlohmann::json jwks;
+  if (vandrel::Error e = ParseObject(sent.value.body, jwks)) return {{}, e};
+  return {std::move(jwks), {}};
+}
+
 }  // namespace
 
 vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::string& url) {
   OIDCClient client;
   client.ID = id;
   if (url.empty()) return {std::move(client), {}};
+  client.Discovered = url;
   message::Debug("Authenticating against", url);
   vandrel::Result<vandrel::HttpResponse> sent = Send(nullptr, "GET", url + "/.well-known/openid-configuration", {}, Limited());
   if (sent.err) {
@@ -94,6 +118,11 @@ vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::stri
 }
 
 vandrel::Result<DeviceFlowResponse> OIDCClient::InitDeviceFlow() const {
+  // Both before anything is shown: a login whose tokens could never be fetched is not started.
+  for (vandrel::Error missing : {Published(*this, Config.DeviceAuthorizationEndpoint, "device authorization endpoint"),
+                                 Published(*this, Config.TokenEndpoint, kTokenEndpoint)}) {
+    if (missing) return {{}, missing};
+  }
   vandrel::QueryValues form = {{"client_id", {ID}}, {"scope", {"openid profile email offline_access"}}};
   vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.DeviceAuthorizationEndpoint, form, Limited());
   if (sent.err) {
@@ -154,22 +183,14 @@ vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse&
 }
 
 vandrel::Result<JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
-  vandrel::Error err;
-  nlohmann::json jwks;
-  vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "GET", Config.JwksUri, {}, Limited());
-  if (sent.err) {
-    err = sent.err;
-  } else if (sent.value.statusCode != 200) {
-    err = Fail("failed to fetch the key set: " + sent.value.status);
-  } else {
-    err = ParseObject(sent.value.body, jwks);
-  }
+  vandrel::Result<nlohmann::json> jwks = FetchKeySet(*this);
+  vandrel::Error err = jwks.err;
   vandrel::Result<Jwt> parsed;
   if (!err) {
     parsed = ParseJwt(idToken);
     err = parsed.err;
   }
-  if (!err) err = VerifyJwt(parsed.value, jwks, std::chrono::system_clock::now());
+  if (!err) err = VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
   if (err) {
     CheckErr(err, "Failed to parse jwks token", false, true);
     return {{}, err};
@@ -187,6 +208,7 @@ vandrel::Result<OIDCResult> OIDCClient::RefreshToken(const std::string& refreshT
 }
 
 RefreshGrant OIDCClient::ExchangeRefreshToken(const std::string& refreshToken) const {
+  if (vandrel::Error missing = Published(*this, Config.TokenEndpoint, kTokenEndpoint)) return {{{}, missing}, 0};
   vandrel::QueryValues form = {{"grant_type", {"refresh_token"}}, {"refresh_token", {refreshToken}}, {"client_id", {ID}}};
   vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.TokenEndpoint, form, Limited());
   if (sent.err) return {{{}, sent.err}, 0};

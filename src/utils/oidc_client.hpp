@@ -50,6 +50,7 @@ class OIDCClient {
  public:
   std::string ID;     // the client id
   OIDCConfig Config;  // empty without discovery
+  std::string Discovered;  // the address discovery asked, which names the provider where its document does not
   // The time of the device-flow poll; tests put in one whose waits take no real time.
   std::shared_ptr<const utils::Clock> Clock = SystemClock();
   std::shared_ptr<vandrel::HttpClient> Http;  // the shared client unless a test puts in another

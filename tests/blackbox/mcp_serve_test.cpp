@@ -352,6 +352,54 @@ TEST_F(McpServe, NumberIdsAreAnsweredAsWritten) {
   EXPECT_EQ(child.Wait(5s), 0);
 }
 
+// Whatever in a request the reader cannot take, the answer carries the request's id where one can
+// be read: a number too large for a parameter is that parameter's error, a broken line is a parse
+// error under its id, and only a line whose id cannot be read is answered with a null id.
+TEST_F(McpServe, RequestsAreAnsweredUnderTheirIdWhateverElseFailsToParse) {
+  const std::string digits(401, '9');
+  auto logs = [](const std::string& size) {
+    return R"({"name":"vandrel_get_component_logs","arguments":{"project":"p","stage":"s","component":"c","size":)" +
+           size + "}}";
+  };
+  auto build = [](const std::string& timeout) {
+    return R"({"name":"vandrel_wait_for_build","arguments":{"project":"p","build":"b","timeout_seconds":)" + timeout +
+           "}}";
+  };
+  support::ChildProcess child = Start();
+  child.Write(Initialize() + Request(1, "tools/call", logs("1e400")) + Request(2, "tools/call", logs(digits)) +
+              Request(3, "tools/call", logs("-" + digits)) + Request(4, "tools/call", build("1e400")) +
+              Request(5, "ping", R"({"_meta":{"n":1e400}})") +
+              R"({"jsonrpc":"2.0","id":6,"method":"ping","params":{)" "\n" +
+              R"({"jsonrpc":"2.0","id":"seven","method":"ping",}})" "\n" +
+              R"({"jsonrpc":"2.0","method":"ping","params":{"id":8)" "\n" + Request(9, "ping"));
+  ASSERT_TRUE(WaitForAnswer(child, 9));
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(5s), 0);
+  std::vector<json> messages = Messages(child.Out());
+  const std::pair<int, std::string> refused[] = {
+      {1, "validating \"arguments\": /size: 1e400 is greater than the maximum 2147483647"},
+      {2, "validating \"arguments\": /size: " + digits + " is greater than the maximum 2147483647"},
+      {3, "validating \"arguments\": /size: -" + digits + " is less than the minimum -2147483648"},
+      {4, "/timeout_seconds: cannot decode 1e400 as a 64-bit integer"},
+  };
+  for (const auto& [id, text] : refused) {
+    json answer = AnswerTo(messages, id);
+    EXPECT_EQ(answer["result"]["isError"], true) << id << ": " << answer;
+    EXPECT_THAT(answer["result"]["content"][0].value("text", ""), HasSubstr(text)) << id;
+  }
+  EXPECT_EQ(AnswerTo(messages, 5)["result"], json::object());
+  EXPECT_EQ(AnswerTo(messages, 6)["error"]["code"], -32700);
+  bool seven = false, nullId = false;
+  for (const auto& m : messages) {
+    seven = seven || (m["id"] == "seven" && m["error"]["code"] == -32700);
+    nullId = nullId || (m["id"].is_null() && m["error"]["code"] == -32700);
+  }
+  EXPECT_TRUE(seven) << child.Out();
+  EXPECT_TRUE(nullId) << child.Out();
+  EXPECT_EQ(messages.size(), 10u) << child.Out();  // the handshake and one answer per line
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
 // A closed standard input is /dev/null by the time the server reads it: the session ends at once.
 TEST_F(McpServe, AClosedOrEmptyStandardInputEndsTheServerAtOnce) {
   // In the file: the shell passes no variable whose name holds a dot.

@@ -95,6 +95,37 @@ TEST_F(RootCommand, GroupsShowTheirHelpForAWordTheyDoNotKnow) {
   EXPECT_TRUE(platform.Requests().empty());
 }
 
+// "help <command>" prints what "<command> --help" prints, byte for byte; a word that names no
+// command fails as it does without "help"; and the words after it complete as the line itself.
+TEST_F(RootCommand, HelpPrintsTheHelpOfTheCommandNamed) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> same[] = {
+      {{"help"}, {"--help"}},
+      {{"help", "list", "stage"}, {"list", "stage", "--help"}},
+      {{"help", "-o", "json", "list"}, {"list", "-o", "json", "--help"}},
+      {{"help", "nothing"}, {"nothing"}},
+      {{"__complete", "help", "li"}, {"__complete", "li"}},
+      {{"__complete", "help", "list", "st"}, {"__complete", "list", "st"}},
+  };
+  for (const auto& [asked, direct] : same) {
+    SCOPED_TRACE(testing::PrintToString(asked));
+    auto viaHelp = Run(asked);
+    auto alone = Run(direct);
+    EXPECT_EQ(viaHelp.exitCode, alone.exitCode);
+    EXPECT_EQ(viaHelp.out, alone.out);
+    EXPECT_EQ(viaHelp.err, alone.err);
+  }
+  EXPECT_THAT(Run({"help", "list", "stage"}).out, HasSubstr("Usage:\n  vandrel list stage [flags]"));
+  auto unknown = Run({"help", "nothing"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("Error: unknown command \"nothing\" for \"vandrel\"\n"));
+  EXPECT_THAT(unknown.err, HasSubstr("Usage:\n  vandrel [flags]"));
+  auto root = Run({});
+  EXPECT_THAT(root.out, HasSubstr("\n  help "));
+  EXPECT_THAT(root.out, HasSubstr(" Help about any command\n"));
+  EXPECT_THAT(Run({"__complete", "help", "li"}).out, HasSubstr("list\t"));
+  EXPECT_TRUE(platform.Requests().empty());
+}
+
 TEST_F(RootCommand, CompletesTheOutputFormats) {
   auto result = Run({"__complete", "list", "-o", ""});
   EXPECT_EQ(result.exitCode, 0);

@@ -265,6 +265,8 @@ void Session::ConfigurationRound(int round, bool killing) {
   ASSERT_FALSE(read.err) << read.err.Message();
   ASSERT_TRUE(read.value.is_object());
   const nlohmann::json& stored = read.value;
+  // A lost write is a failure of this round, not a read of a missing key.
+  const nlohmann::json storedConfigs = stored.value("configs", nlohmann::json::object());
   struct stat st {};
   ASSERT_EQ(::stat(program.ConfigPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -274,24 +276,54 @@ void Session::ConfigurationRound(int round, bool killing) {
       EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out();
     }
     if (status[i] == 0) {
-      EXPECT_EQ(stored["configs"][name], nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
+      EXPECT_EQ(storedConfigs.value(name, nlohmann::json()), nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
     }
   }
-  for (int u = 0; u < kUses; ++u) EXPECT_TRUE(stored["configs"].contains("u" + std::to_string(u)));
+  for (int u = 0; u < kUses; ++u) EXPECT_TRUE(storedConfigs.contains("u" + std::to_string(u)));
   EXPECT_EQ(On("/v1/oidc/token").size(), renewalsBefore + 1);
-  EXPECT_EQ(stored["token"]["refresh_token"], oidc.LastRefreshToken());
-  EXPECT_EQ(stored["token"]["access_token"], oidc.LastAccessToken());
-  EXPECT_EQ(stored["token"]["id_token"], oidc.LastIdToken());
+  const nlohmann::json token = stored.value("token", nlohmann::json::object());
+  EXPECT_EQ(token.value("refresh_token", ""), oidc.LastRefreshToken());
+  EXPECT_EQ(token.value("access_token", ""), oidc.LastAccessToken());
+  EXPECT_EQ(token.value("id_token", ""), oidc.LastIdToken());
 }
 
+// A round costs some 24 s of processor time on two cores, nearly all of it the start of its 26
+// sanitized processes, so rounds are few. The provider holds the renewal's answer for a while, so
+// that in every round the configuration commands run while the renewal is between reading the
+// file and writing it back: the window in which a renewal that does not keep the file locked
+// across its exchange loses their writes.
 TEST_F(Session, ConfigurationCommandsBesideARenewalLoseNothing) {
   oidc.RevokeOnReuse();
-  for (int round = 0; round < 10; ++round) ConfigurationRound(round, false);
+  oidc.SetRefreshDelay(std::chrono::milliseconds(1500));
+  for (int round = 0; round < 3; ++round) ConfigurationRound(round, false);
 }
 
 TEST_F(Session, ConfigurationCommandsKilledMidwayNeverTearTheFile) {
   oidc.RevokeOnReuse();
   for (int round = 0; round < 4; ++round) ConfigurationRound(round, true);
+}
+
+// A request that cannot be formed for want of an address says which address is missing.
+TEST_F(Session, ARequestWithoutItsAddressNamesTheOneMissing) {
+  StoreSession(ExpiredIdToken());
+  oidc.SetDiscoveryAnswer(Answer::Json(
+      200, nlohmann::json({{"issuer", "http://127.0.0.1:9/issuer"}, {"jwks_uri", oidc.Endpoint() + "/oidc/jwks"}}).dump()));
+  auto renewal = Run({"list", "stage", "-p", "p"});
+  EXPECT_EQ(renewal.exitCode, 1);
+  EXPECT_THAT(renewal.out, HasSubstr("Failed to get refresh token response: the identity provider at "
+                                     "http://127.0.0.1:9/issuer published no token endpoint\n"))
+      << renewal.err;
+  EXPECT_TRUE(On(kStagesPath).empty());
+
+  const std::pair<std::string, std::string> variables[] = {{"default", "DEFAULT"}, {"Prod", "PROD"}};
+  for (const auto& [active, variable] : variables) {
+    program.WriteConfig({{"active_config", active}});
+    auto keyed = Run({"--access-key", "k:s", "list", "stage", "-p", "demo"});
+    EXPECT_EQ(keyed.exitCode, 1) << active;
+    EXPECT_THAT(keyed.out, HasSubstr("Failed to get stages: no endpoint is configured (vandrel login --endpoint <URI> "
+                                     "or --access-key with CONFIGS." + variable + ".ENDPOINT)\n"))
+        << keyed.err;
+  }
 }
 
 TEST_F(Session, AnAccessKeyAsksNoIdentityProvider) {

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
+#include "api/endpoint.hpp"
 #include "commands/handler.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/settings/config_active.hpp"
 #include "utils/settings/config_file.hpp"
 #include "utils/settings/config_keys.hpp"
 #include "utils/settings/http_client.hpp"
@@ -104,9 +104,11 @@ cli::Command restCmd{{
 }  // namespace
 
 vandrel::Error runRest(Env& env, const RestOptions& options) {
+  vandrel::Result<std::string> endpoint = api::RequestEndpoint(env.store);
+  if (endpoint.err) return vandrel::WrapPrefix("Failed to send request", endpoint.err);
   vandrel::HttpRequest request;
   request.method = options.method.String();
-  request.url = urlOf(utils::GetActiveEndpoint(env.store), options.uri, vandrel::EncodeQuery(queryOf(options.params)));
+  request.url = urlOf(endpoint.value, options.uri, vandrel::EncodeQuery(queryOf(options.params)));
   vandrel::Result<std::string> body = bodyOf(options.body);
   if (body.err) return vandrel::WrapPrefix("Failed to read file", body.err);
   request.body = std::move(body.value);

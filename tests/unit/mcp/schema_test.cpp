@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mcp/jsonrpc.hpp"
+
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
 
@@ -28,8 +30,9 @@ VANDREL_EMPTY_INPUT_RECORD(EmptyInput)
 
 std::string Text(const mcp::Schema& schema) { return vandrel::WriteJson(schema).value; }
 
+// As the server reads a request: a number beyond a double's range is kept for the check to refuse.
 nlohmann::json Parse(const std::string& text) {
-  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
+  vandrel::Result<nlohmann::json> parsed = mcp::ParseMessage(text);
   EXPECT_FALSE(parsed.err) << text;
   return parsed.value;
 }
@@ -79,6 +82,12 @@ TEST(InputSchema, ValidationAcceptsExactlyWhatTheSchemaSays) {
       {R"({"project":"p","command":[],"size":-2147483649})", "/size: -2147483649 is less than the minimum -2147483648"},
       {R"({"project":"p","command":[],"size":1.5})", "/size: got number, want integer"},
       {R"({"project":"p","command":[],"size":99999999999999999999})", "/size: 99999999999999999999 is greater"},
+      {R"({"project":"p","command":[],"size":1e400})", "/size: 1e400 is greater than the maximum 2147483647"},
+      {R"({"project":"p","command":[],"size":-1.5E+400})", "/size: -1.5E+400 is less than the minimum -2147483648"},
+      {R"({"project":"p","command":[],"size":)" + std::string(401, '9') + "}", "9 is greater than the maximum"},
+      {R"({"project":"p","command":[],"size":1.)" + std::string(400, '0') + "1e400}", "got number, want integer"},
+      {R"({"project":"p","command":[],"timeout_seconds":1e400})", ""},  // decoding refuses it
+      {R"({"project":1e400,"command":[]})", "/project: got integer, want string"},
       {R"({"project":"p","command":[],"force":null})", "/force: got null, want boolean"},
       {R"({"project":"p","command":[],"sticky":"yes"})", "/sticky: got string, want null or boolean"},
       {R"({"project":"p","command":[],"users":null})", "/users: got null, want object"},
@@ -127,7 +136,7 @@ TEST(InputSchema, DecodesCheckedArgumentsByTheSameTable) {
   EXPECT_FALSE(absent.Users.has_value());
   EXPECT_FALSE(absent.DisplayName.has_value());
 
-  for (const char* beyond : {"99999999999999999999", "18446744073709551615", "1e19"}) {
+  for (const char* beyond : {"99999999999999999999", "18446744073709551615", "1e19", "1e400"}) {
     SampleInput kept;
     kept.Project = "before";
     vandrel::Error err = mcp::DecodeInputRecord(
