@@ -367,7 +367,12 @@ std::optional<Request> ParseRequest(Session& session, std::string& line) {
     }
   }
   vandrel::Result<nlohmann::json> parsed = ParseMessage(line);
-  if (parsed.err) return Refuse(session, ErrorReply(writtenId, kParseError, "parse error: " + parsed.err.Message()));
+  // A line whose id could be read is an invalid request of that id, which the client can match;
+  // a parse error is for the line that names none.
+  if (parsed.err) {
+    int code = writtenId.is_null() ? kParseError : kInvalidRequest;
+    return Refuse(session, ErrorReply(writtenId, code, "parse error: " + parsed.err.Message()));
+  }
   const nlohmann::json& message = parsed.value;
   if (message.is_array()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "batches are not supported"));
   if (!message.is_object()) return Refuse(session, ErrorReply(nullptr, kInvalidRequest, "not a JSON-RPC message"));

@@ -388,10 +388,10 @@ TEST_F(McpServe, RequestsAreAnsweredUnderTheirIdWhateverElseFailsToParse) {
     EXPECT_THAT(answer["result"]["content"][0].value("text", ""), HasSubstr(text)) << id;
   }
   EXPECT_EQ(AnswerTo(messages, 5)["result"], json::object());
-  EXPECT_EQ(AnswerTo(messages, 6)["error"]["code"], -32700);
+  EXPECT_EQ(AnswerTo(messages, 6)["error"]["code"], -32600);
   bool seven = false, nullId = false;
   for (const auto& m : messages) {
-    seven = seven || (m["id"] == "seven" && m["error"]["code"] == -32700);
+    seven = seven || (m["id"] == "seven" && m["error"]["code"] == -32600);
     nullId = nullId || (m["id"].is_null() && m["error"]["code"] == -32700);
   }
   EXPECT_TRUE(seven) << child.Out();

@@ -145,7 +145,7 @@ TEST_F(ServerTest, LifecycleAndProtocolErrorsKeepTheSessionServing) {
   };
   const Case cases[] = {
       {R"({"jsonrpc":"2.0","id":3,"method":"initialize","params":{}})", 3, -32600},
-      {R"({"jsonrpc":"2.0","id":4,)", 4, -32700},  // broken after its id, which the answer names
+      {R"({"jsonrpc":"2.0","id":4,)", 4, -32600},  // broken after its id, which the answer names
       {"not json", nullptr, -32700},
       {R"([{"jsonrpc":"2.0","id":5,"method":"ping"}])", nullptr, -32600},
       {R"({"jsonrpc":"1.0","id":6,"method":"ping"})", 6, -32600},
