@@ -353,8 +353,9 @@ TEST_F(McpServe, NumberIdsAreAnsweredAsWritten) {
 }
 
 // Whatever in a request the reader cannot take, the answer carries the request's id where one can
-// be read: a number too large for a parameter is that parameter's error, a broken line is a parse
-// error under its id, and only a line whose id cannot be read is answered with a null id.
+// be read: a number too large for a parameter is that parameter's error, a broken line is an
+// invalid request under its id, and only a line whose id cannot be read is a parse error with a
+// null id.
 TEST_F(McpServe, RequestsAreAnsweredUnderTheirIdWhateverElseFailsToParse) {
   const std::string digits(401, '9');
   auto logs = [](const std::string& size) {
@@ -372,7 +373,9 @@ TEST_F(McpServe, RequestsAreAnsweredUnderTheirIdWhateverElseFailsToParse) {
               R"({"jsonrpc":"2.0","id":6,"method":"ping","params":{)" "\n" +
               R"({"jsonrpc":"2.0","id":"seven","method":"ping",}})" "\n" +
               R"({"jsonrpc":"2.0","method":"ping","params":{"id":8)" "\n" + Request(9, "ping"));
-  ASSERT_TRUE(WaitForAnswer(child, 9));
+  // Tool calls run beside the reader, and the end of input abandons those not yet begun: every
+  // answer is awaited before it.
+  for (int id : {1, 2, 3, 4, 5, 6, 9}) ASSERT_TRUE(WaitForAnswer(child, id)) << id;
   child.CloseInput();
   EXPECT_EQ(child.Wait(5s), 0);
   std::vector<json> messages = Messages(child.Out());
