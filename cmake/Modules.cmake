@@ -7,9 +7,24 @@
 #
 # PATHS defaults to the folder src/<name>. A folder may hold the folder of an earlier module, whose
 # files stay that module's. The target is vandrel_<name>.
+#
+# A platform seam is a header with two sources beside it, <name>_posix.cpp and <name>_win.cpp: a
+# Windows build compiles the second, every other build the first. Tests of one platform's side
+# are named the same way (<name>_posix_test.cpp).
 
 set(VANDREL_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 set_property(GLOBAL PROPERTY VANDREL_OWNED_SOURCES "")
+
+# Drops from the list named `var` the seam sources of the other platform.
+function(vandrel_platform_sources var)
+  if(WIN32)
+    set(other "_posix(_test)?\\.cpp$")
+  else()
+    set(other "_win(_test)?\\.cpp$")
+  endif()
+  list(FILTER ${var} EXCLUDE REGEX ${other})
+  set(${var} ${${var}} PARENT_SCOPE)
+endfunction()
 
 function(vandrel_module name)
   cmake_parse_arguments(M "" "" "PATHS;USES;LIBS" ${ARGN})
@@ -54,6 +69,7 @@ function(vandrel_module name)
   foreach(path IN LISTS M_PATHS)
     set(full ${CMAKE_SOURCE_DIR}/src/${path})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${full}/*.cpp)
+    vandrel_platform_sources(found)
     foreach(source IN LISTS found)
       if(NOT source IN_LIST owned)
         list(APPEND sources ${source})

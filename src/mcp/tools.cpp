@@ -1,8 +1,7 @@
 #include "mcp/tools.hpp"
 
-#include <csignal>
-
 #include "internal/version/version.hpp"
+#include "utils/signals.hpp"
 
 namespace mcp {
 
@@ -48,7 +47,7 @@ Server NewServer(const ToolRuntime& rt) {
 
 vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt) {
   // A client that goes away must end the session with a write error, not kill the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  utils::IgnoreBrokenPipes();
   RuntimeTools tools(rt);
   return NewServer(tools).Run(ctx, 0, 1);
 }

@@ -1,6 +1,5 @@
 #include "message/header.hpp"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <vector>
@@ -8,6 +7,7 @@
 #include "message/output.hpp"
 #include "message/styled_text.hpp"
 #include "message/width.hpp"
+#include "tty/console.hpp"
 
 namespace message {
 
@@ -38,9 +38,8 @@ std::vector<std::size_t> CutsAt(std::string_view text, int columns) {
 }  // namespace
 
 int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
-  return size.ws_col;
+  vandrel::Result<tty::TerminalSize> size = tty::WindowSize(STDOUT_FILENO);
+  return size.err ? 0 : size.value.Width;
 }
 
 void Header(const std::string& text, int columns) {

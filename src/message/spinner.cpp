@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "tty/console.hpp"
+
 namespace message {
 
 namespace {
@@ -23,7 +25,7 @@ std::string FormatElapsed(std::chrono::steady_clock::duration elapsed) {
   return out;
 }
 
-std::unique_ptr<Spinner> NewSpinner() { return std::make_unique<Spinner>(isatty(STDERR_FILENO) == 1); }
+std::unique_ptr<Spinner> NewSpinner() { return std::make_unique<Spinner>(tty::IsTerminal(STDERR_FILENO)); }
 
 Spinner::Spinner(bool animate) : animate_(animate) {}
 

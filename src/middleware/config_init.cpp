@@ -1,6 +1,5 @@
 #include "middleware/config_init.hpp"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "middleware/home_folder.hpp"
 #include "utils/settings/config_file.hpp"
 
 namespace middleware {
@@ -16,10 +16,6 @@ namespace {
 
 vandrel::Error setupError(const std::string& context, vandrel::Error cause) {
   return vandrel::MakeError<ConfigSetupError>(context, std::move(cause));
-}
-
-bool earlier(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Creates `folder` (owner only: it holds the tokens) and any missing parent.
@@ -42,25 +38,19 @@ vandrel::Error createFolder(const std::string& folder) {
 std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) {
   std::string home = env ? env("HOME") : "";
   if (!home.empty()) return {home, {}};
-  if (const struct passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir) {
-    return {entry->pw_dir, {}};
-  }
-  return {"", vandrel::NewError("$HOME is not set and the user database names no home folder")};
+  return SystemHomeDir(env);
 }
 
 std::string migrateConfiguration(const std::string& folder, const utils::DebugLog& debug) {
   const std::string file = folder + "/config.json";
   const std::string older = folder + "/config-new.json";
-  struct stat olderStat {};
-  if (::stat(older.c_str(), &olderStat) != 0) return file;
+  std::error_code olderError;
+  const auto olderTime = std::filesystem::last_write_time(older, olderError);
+  if (olderError) return file;
 
-  struct stat fileStat {};
-  bool migrate = false;
-  if (::stat(file.c_str(), &fileStat) != 0) {
-    migrate = errno == ENOENT;
-  } else {
-    migrate = earlier(fileStat.st_mtim, olderStat.st_mtim);
-  }
+  std::error_code fileError;
+  const auto fileTime = std::filesystem::last_write_time(file, fileError);
+  const bool migrate = fileError ? fileError == std::errc::no_such_file_or_directory : fileTime < olderTime;
   // A "config.json" whose time cannot be read is kept: replacing it could lose newer settings.
   if (!migrate) {
     if (debug) debug("Ignoring stale " + older + "; " + file + " already exists");
@@ -77,7 +67,8 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
     if (debug) debug("Keeping " + older + ": " + err.Message());
     return older;
   }
-  ::unlink((folder + "/token").c_str());
+  std::error_code removeError;
+  std::filesystem::remove(folder + "/token", removeError);  // the older layout's token, if any
   return file;
 }
 

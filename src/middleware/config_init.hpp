@@ -19,7 +19,7 @@ class ConfigSetupError : public utils::FatalError {
   using FatalError::FatalError;
 };
 
-// $HOME when it is set, else the home folder of the user database.
+// $HOME when it is set, else the home folder the system names (SystemHomeDir).
 std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env);
 
 // Moves "config-new.json" of the older layout onto "config.json" in `folder` when that is missing

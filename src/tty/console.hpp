@@ -1,7 +1,7 @@
 #pragma once
 // The console operations the interactive commands rely on. This header is the same for every
-// platform; console_posix.cpp fills it in with termios and ioctl, and a Windows build supplies its
-// own file over the console API.
+// platform; console_posix.cpp fills it in with termios and ioctl, console_win.cpp with the Windows
+// console API.
 
 #include <memory>
 
@@ -15,11 +15,16 @@ namespace tty {
 struct InputMode;
 using SavedMode = std::shared_ptr<const InputMode>;
 
+// Readies the console for the program's output, once at start: on Windows UTF-8 as the console's
+// code page for input and output, and escape sequences understood on standard output and standard
+// error where they are a console. Nothing to do elsewhere.
+void PrepareConsole();
+
 // Whether `fd` is a console.
 bool IsTerminal(int fd);
 
-// Whether the console understands colour codes. On the Windows console only a terminal that sets
-// WT_SESSION does; on this platform every terminal does.
+// Whether the console understands colour codes. On Windows only a terminal that sets WT_SESSION
+// does; on POSIX systems every terminal does.
 bool UnderstandsColorCodes();
 
 // Switches the console behind `fd` to raw input: no line editing, no echo, and the interrupt key

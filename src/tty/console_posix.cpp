@@ -2,10 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <string>
-
+#include "base/system_error.hpp"
 #include "tty/console.hpp"
 
 namespace tty {
@@ -14,11 +11,7 @@ struct InputMode {
   termios attributes;
 };
 
-namespace {
-
-vandrel::Error SystemError(const std::string& what) { return vandrel::NewError(what + ": " + std::strerror(errno)); }
-
-}  // namespace
+void PrepareConsole() {}
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
@@ -26,7 +19,7 @@ bool UnderstandsColorCodes() { return true; }
 
 vandrel::Result<SavedMode> MakeRaw(int fd) {
   termios attributes{};
-  if (::tcgetattr(fd, &attributes) != 0) return {nullptr, SystemError("cannot read the terminal mode")};
+  if (::tcgetattr(fd, &attributes) != 0) return {nullptr, vandrel::SystemError("cannot read the terminal mode")};
   auto saved = std::make_shared<InputMode>(InputMode{attributes});
   attributes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | INPCK);
   attributes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -34,19 +27,19 @@ vandrel::Result<SavedMode> MakeRaw(int fd) {
   attributes.c_cflag |= CS8;
   attributes.c_cc[VMIN] = 1;
   attributes.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &attributes) != 0) return {nullptr, SystemError("cannot switch the terminal to raw mode")};
+  if (::tcsetattr(fd, TCSANOW, &attributes) != 0) return {nullptr, vandrel::SystemError("cannot switch the terminal to raw mode")};
   return {saved, {}};
 }
 
 vandrel::Error RestoreMode(int fd, const SavedMode& saved) {
   if (!saved) return {};
-  if (::tcsetattr(fd, TCSANOW, &saved->attributes) != 0) return SystemError("cannot restore the terminal mode");
+  if (::tcsetattr(fd, TCSANOW, &saved->attributes) != 0) return vandrel::SystemError("cannot restore the terminal mode");
   return {};
 }
 
 vandrel::Result<TerminalSize> WindowSize(int fd) {
   winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {{}, SystemError("cannot read the terminal size")};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return {{}, vandrel::SystemError("cannot read the terminal size")};
   return {{size.ws_col, size.ws_row}, {}};
 }
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "utils/exit.hpp"
 #include "utils/signals.hpp"
@@ -49,13 +50,15 @@ vandrel::Error EnableRawMode(TerminalState& state) {
   };
   auto self = std::make_shared<Registration>();
   std::lock_guard<std::mutex> lock(self->mu);
-  self->id = utils::AddSignalListener({SIGHUP, SIGTERM, SIGQUIT}, [fd, saved, self](int sig) {
+  std::vector<int> terminations(utils::TerminationSignals.begin(), utils::TerminationSignals.end());
+  std::erase(terminations, SIGINT);
+  self->id = utils::AddSignalListener(terminations, [fd, saved, self](int sig) {
     vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
     {
       std::lock_guard<std::mutex> held(self->mu);
       utils::RemoveSignalListener(self->id);
     }
-    std::raise(sig);
+    utils::RaiseSignal(sig);
   });
   return {};
 }

@@ -1,20 +1,24 @@
 #pragma once
-// One thread receives the interrupt and termination signals and hands each to the listener
-// registered last for it. The thread starts with the first registration; from then on these
-// signals never take their default action while a listener waits for them.
+// One source receives the interrupt and termination signals and hands each to the listener
+// registered last for it: on POSIX systems a thread of its own waiting for the signals
+// (signals_posix.cpp); on Windows the console's control handler (signals_win.cpp), which reports
+// Ctrl-C and Ctrl-Break as SIGINT, and the closing of the console window, the log-off and the
+// shut-down as SIGTERM. The source starts with the first registration; from then on these signals
+// never take their default action while a listener waits for them.
 
-#include <array>
 #include <csignal>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace utils {
 
-// The signals an interrupt listener waits for, in this order.
-inline constexpr std::array<int, 4> TerminationSignals = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
+// The signals an interrupt listener waits for, in this order: SIGHUP, SIGINT, SIGTERM and SIGQUIT
+// on POSIX systems; SIGINT and SIGTERM on Windows, which has no others.
+extern const std::span<const int> TerminationSignals;
 
-// Runs on the signal thread with the signal received.
+// Runs on the signal source's thread with the signal received.
 using SignalHandler = std::function<void(int signal)>;
 
 // Registers `handler` for those of the TerminationSignals listed in `signals` and returns its id.
@@ -22,9 +26,23 @@ using SignalHandler = std::function<void(int signal)>;
 int AddSignalListener(const std::vector<int>& signals, SignalHandler handler);
 void RemoveSignalListener(int id);
 
+// Hands `sig` on as if it had just arrived: to the listener now registered last for it, or to its
+// default action. For a listener that has done its part and lets the signal take its course.
+void RaiseSignal(int sig);
+
+// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of ending the process
+// with SIGPIPE. Windows has no such signal: there the write always fails.
+void IgnoreBrokenPipes();
+
 // On any of the TerminationSignals: an empty line, the debug line
 // "SIGINT received! Shutting down...", `msg` as an error line, and exit status 1. Returns at
 // once; the registration stays for the rest of the process.
 void InterruptListener(const std::string& msg);
+
+// Between the listeners (signals.cpp) and the platform's source of signals: the source is started
+// once, at the first registration, and asks for the handler of the listener registered last for a
+// signal (empty when there is none).
+void StartSignalSource();
+SignalHandler ListenerFor(int sig);
 
 }  // namespace utils

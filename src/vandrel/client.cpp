@@ -1,7 +1,5 @@
 #include "vandrel/client.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "base/text.hpp"
 #include "vandrel/curl_client.hpp"
 #include "vandrel/multipart.hpp"
+#include "vandrel/temp_file.hpp"
 #include "vandrel/url.hpp"
 
 namespace vandrel {
@@ -160,22 +159,15 @@ Error APIClient::decode(const DecodeTarget& target, const std::string& body, con
   switch (target.kind()) {
     case DecodeTarget::Kind::Text: *target.text() = body; return Error();
     case DecodeTarget::Kind::File: {
-      const char* dir = std::getenv("TMPDIR");
-      std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/HttpClientFileXXXXXX";
-      int fd = mkstemp(pattern.data());
-      if (fd < 0) return NewError("open " + pattern + ": " + std::strerror(errno));
-      std::shared_ptr<std::FILE> file(fdopen(fd, "w+b"), [](std::FILE* f) {
-        if (f) std::fclose(f);
-      });
-      if (!file) {
-        ::close(fd);
-        return NewError("open " + pattern + ": " + std::strerror(errno));
+      Result<TempFile> created = CreateTempFile("HttpClientFile");
+      if (created.err) return created.err;
+      const TempFile& temp = created.value;
+      std::FILE* file = temp.File.get();
+      if (std::fwrite(body.data(), 1, body.size(), file) != body.size() || std::fflush(file) != 0) {
+        return NewError("write " + temp.Name + ": " + std::strerror(errno));
       }
-      if (std::fwrite(body.data(), 1, body.size(), file.get()) != body.size() || std::fflush(file.get()) != 0) {
-        return NewError("write " + pattern + ": " + std::strerror(errno));
-      }
-      if (std::fseek(file.get(), 0, SEEK_SET) != 0) return NewError("seek " + pattern + ": " + std::strerror(errno));
-      *target.file() = TempFile{pattern, file};
+      if (std::fseek(file, 0, SEEK_SET) != 0) return NewError("seek " + temp.Name + ": " + std::strerror(errno));
+      *target.file() = temp;
       return Error();
     }
     case DecodeTarget::Kind::Value: break;

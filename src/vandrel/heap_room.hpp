@@ -1,6 +1,7 @@
 #pragma once
 // How the process's heap is set: by its entry point, once, for the kind of run it is; and, in a
-// single command, room made once before a large answer's bytes arrive.
+// single command, room made once before a large answer's bytes arrive. The settings are glibc's
+// (heap_room_posix.cpp); on Windows, whose heap has none of them, the calls change nothing.
 
 #include <cstddef>
 

@@ -1,11 +1,10 @@
 #include "commands/logs/feed.hpp"
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/text.hpp"
+#include "utils/formats/local_time.hpp"
 
 namespace commands::logs {
 
@@ -14,14 +13,13 @@ namespace {
 // "2024-05-01 10:00:00.123456+02:00": the local zone, the fraction cut (not rounded) to six digits,
 // "Z" for a zero offset.
 std::string localMicros(const vandrel::Timestamp& time) {
-  time_t seconds = static_cast<time_t>(time.UnixSeconds());
-  tm local{};
-  localtime_r(&seconds, &local);
+  const utils::LocalFields zoned = utils::ToLocalFields(static_cast<std::time_t>(time.UnixSeconds()));
+  const std::tm& local = zoned.fields;
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%06d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, time.Nanos() / 1000);
   std::string out = text;
-  long offset = local.tm_gmtoff / 60;
+  long offset = zoned.offset / 60;
   if (offset == 0) return out + "Z";
   std::snprintf(text, sizeof text, "%c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
   return out + text;

@@ -1,8 +1,5 @@
 #include "commands/root/info.hpp"
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "auth/authenticator.hpp"
@@ -12,6 +9,7 @@
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
+#include "utils/program_info.hpp"
 #include "utils/settings/config_active.hpp"
 #include "utils/settings/config_keys.hpp"
 #include "utils/update_check.hpp"
@@ -19,13 +17,6 @@
 namespace commands::root {
 
 namespace {
-
-// Empty when the path cannot be read.
-std::string executablePath() {
-  char path[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
-  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
-}
 
 // The toolchain's version, the operating system, the architecture and the compiler's short name.
 std::string runtimeText() {
@@ -43,7 +34,7 @@ std::string runtimeText() {
 #else
   const char* arch = "unknown";
 #endif
-  return toolchain + " linux " + arch + " " + compiler;
+  return toolchain + " " + utils::SystemName() + " " + arch + " " + compiler;
 }
 
 std::string loginStatus(utils::ConfigStore& store) {
@@ -80,7 +71,7 @@ vandrel::Error runInfo(Env& env, const InfoOptions&) {
           {"Version: " + version::Version()},
           {"Built: " + version::Time()},
           {"Commit: " + version::Commit()},
-          {"Location: " + executablePath()},
+          {"Location: " + utils::ExecutablePath()},
           {"Runtime: " + runtimeText()},
           {status},
       })

@@ -1,10 +1,9 @@
-#include <time.h>
-
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 
+#include "utils/formats/local_time.hpp"
 #include "utils/formats/time.hpp"
 
 namespace utils {
@@ -65,9 +64,8 @@ std::string FormatLocal(const Timestamp& time, const std::string& pattern) {
   static constexpr std::array<const char*, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  time_t seconds = static_cast<time_t>(time.UnixSeconds());
-  tm local{};
-  localtime_r(&seconds, &local);
+  const LocalFields zoned = ToLocalFields(static_cast<std::time_t>(time.UnixSeconds()));
+  const std::tm& local = zoned.fields;
   std::string out;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] != '%' || i + 1 == pattern.size()) {
@@ -93,7 +91,7 @@ std::string FormatLocal(const Timestamp& time, const std::string& pattern) {
         out += buffer;
         break;
       }
-      case 'Z': out += local.tm_zone != nullptr ? local.tm_zone : ""; break;
+      case 'Z': out += zoned.zone; break;
       case '%': out += '%'; break;
       default:
         out += '%';
@@ -120,11 +118,9 @@ Timestamp AddNanoseconds(const Timestamp& time, std::int64_t nanoseconds) {
     rest += kSecond;
     --seconds;
   }
-  time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  localtime_r(&t, &local);
+  const LocalFields local = ToLocalFields(static_cast<std::time_t>(seconds));
   return Timestamp::FromUnix(static_cast<std::int64_t>(seconds), static_cast<std::int32_t>(rest),
-                             static_cast<std::int32_t>(local.tm_gmtoff));
+                             static_cast<std::int32_t>(local.offset));
 }
 
 std::string RelativePhrase(const Timestamp& timestamp, const Timestamp& now) {

@@ -1,5 +1,4 @@
 #include <re2/re2.h>
-#include <time.h>
 
 #include <array>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "utils/formats/local_time.hpp"
 #include "utils/formats/time.hpp"
 
 namespace utils {
@@ -205,10 +205,11 @@ Timestamp ToTime(const Fields& f) {
   broken.tm_sec = f.second;
   broken.tm_isdst = -1;
   if (f.offset) {
-    return Timestamp::FromUnix(static_cast<std::int64_t>(timegm(&broken)) - *f.offset, f.nanos, *f.offset);
+    return Timestamp::FromUnix(static_cast<std::int64_t>(FromUtcFields(broken)) - *f.offset, f.nanos, *f.offset);
   }
-  time_t seconds = mktime(&broken);
-  return Timestamp::FromUnix(static_cast<std::int64_t>(seconds), f.nanos, static_cast<std::int32_t>(broken.tm_gmtoff));
+  long offset = 0;
+  const std::time_t seconds = FromLocalFields(broken, offset);
+  return Timestamp::FromUnix(static_cast<std::int64_t>(seconds), f.nanos, static_cast<std::int32_t>(offset));
 }
 
 // --- ParseHumanizedTime -----------------------------------------------------------------------

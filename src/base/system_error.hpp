@@ -1,0 +1,14 @@
+#pragma once
+// The error of a failed call to the operating system, in the system's own words: errno's text on
+// POSIX systems, the text Windows gives for GetLastError there.
+
+#include <string>
+
+#include "base/error.hpp"
+
+namespace vandrel {
+
+// "<what>: <the system's reason>", for the call that failed just before.
+Error SystemError(const std::string& what);
+
+}  // namespace vandrel

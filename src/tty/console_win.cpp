@@ -1,0 +1,71 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "base/system_error.hpp"
+#include "tty/console.hpp"
+
+namespace tty {
+
+struct InputMode {
+  DWORD mode;
+};
+
+namespace {
+
+HANDLE ConsoleHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+}  // namespace
+
+void PrepareConsole() {
+  SetConsoleCP(CP_UTF8);
+  SetConsoleOutputCP(CP_UTF8);
+  for (DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE console = GetStdHandle(stream);
+    DWORD mode = 0;
+    if (GetConsoleMode(console, &mode) != 0) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+}
+
+// The console answers GetConsoleMode; a file, a pipe or the NUL device (a character device that
+// _isatty counts as a terminal) do not.
+bool IsTerminal(int fd) {
+  DWORD mode = 0;
+  return GetConsoleMode(ConsoleHandle(fd), &mode) != 0;
+}
+
+bool UnderstandsColorCodes() {
+  const char* session = std::getenv("WT_SESSION");
+  return session != nullptr && *session != '\0';
+}
+
+vandrel::Result<SavedMode> MakeRaw(int fd) {
+  const HANDLE console = ConsoleHandle(fd);
+  DWORD mode = 0;
+  if (GetConsoleMode(console, &mode) == 0) return {nullptr, vandrel::SystemError("cannot read the console mode")};
+  auto saved = std::make_shared<InputMode>(InputMode{mode});
+  // Keys one at a time without echo, Ctrl-C as a byte, and the keys the platform's side reads as
+  // escape sequences (arrows, function keys) sent as such.
+  DWORD raw = mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+  raw |= ENABLE_VIRTUAL_TERMINAL_INPUT;
+  if (SetConsoleMode(console, raw) == 0) return {nullptr, vandrel::SystemError("cannot switch the console to raw mode")};
+  return {saved, {}};
+}
+
+vandrel::Error RestoreMode(int fd, const SavedMode& saved) {
+  if (!saved) return {};
+  if (SetConsoleMode(ConsoleHandle(fd), saved->mode) == 0) return vandrel::SystemError("cannot restore the console mode");
+  return {};
+}
+
+vandrel::Result<TerminalSize> WindowSize(int fd) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(ConsoleHandle(fd), &info) == 0) {
+    return {{}, vandrel::SystemError("cannot read the console size")};
+  }
+  const SMALL_RECT& window = info.srWindow;
+  return {{window.Right - window.Left + 1, window.Bottom - window.Top + 1}, {}};
+}
+
+}  // namespace tty
