@@ -1,8 +1,5 @@
 // The program's start: configuration, command tree, then the one command of the command line.
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,22 +7,13 @@
 #include "commands/groups.hpp"
 #include "commands/root.hpp"
 #include "middleware/config_init.hpp"
+#include "tty/console.hpp"
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
+#include "utils/standard_descriptors.hpp"
 #include "vandrel/heap_room.hpp"
 
 namespace {
-
-// A standard descriptor closed at start would be taken by the next descriptor the program opens
-// (a pipe, a socket, the configuration file), which would then be read as input or written with
-// output: each one closed is held by /dev/null instead, before anything else opens one.
-void HoldClosedStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lower descriptors are open, so this one is the lowest free.
-    ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-  }
-}
 
 int run(int argc, char** argv) {
   // Every command but the server (which sets its own) is a single command.
@@ -48,7 +36,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldClosedStandardDescriptors();
+  utils::HoldClosedStandardDescriptors();
+  tty::PrepareConsole();
   int status = 1;
   // What could not get its memory has been freed on the way here: the error line needs little.
   try {

@@ -1,19 +1,19 @@
 #include "message/output.hpp"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <system_error>
 
+#include "message/stream_write.hpp"
 #include "tty/color_output.hpp"
 #include "tty/console.hpp"
+#include "utils/signals.hpp"
 
 namespace message {
 
@@ -33,30 +33,15 @@ std::atomic<bool> messages_to_stderr{false};
 
 // A closed pipe on standard output must not kill the process: its reader has all it wanted, so
 // writes that fail with it are ignored.
-void IgnoreBrokenPipes() {
+void IgnoreBrokenPipesOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+  std::call_once(once, [] { utils::IgnoreBrokenPipes(); });
 }
 
 // Returns the errno of a failed write, 0 when all of `bytes` went out.
 int WriteFd(FILE* file, std::string_view bytes) {
-  IgnoreBrokenPipes();
-  // Other code (the command-line parser's help) writes through stdio: its pending bytes go
-  // first, and holding the stream's lock keeps them from landing inside this line.
-  flockfile(file);
-  errno = 0;
-  int failure = fflush_unlocked(file) != 0 ? errno : 0;
-  int fd = fileno_unlocked(file);
-  while (failure == 0 && !bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno != EINTR) failure = errno;
-      continue;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  funlockfile(file);
-  return failure;
+  IgnoreBrokenPipesOnce();
+  return WriteStream(file, bytes);
 }
 
 // Output that cannot reach standard output is lost, which the user must hear of; a closed pipe
@@ -87,7 +72,7 @@ void Write(Stream stream, std::string_view bytes) {
   int failure = WriteFd(stream == Stream::Out ? stdout : stderr, bytes);
   // The command's output goes nowhere from here on: it ends at once, with the lock held so that
   // nothing more is written.
-  if (stream == Stream::Out && ReportFailedOutput(failure)) _exit(1);
+  if (stream == Stream::Out && ReportFailedOutput(failure)) std::_Exit(1);
 }
 
 int FlushAndHold(int status) {
@@ -124,7 +109,8 @@ bool MessagesOnTerminal() {
     std::lock_guard<std::timed_mutex> lock(output_mutex);
     if (stream == Stream::Out ? out_sink : err_sink) return false;
   }
-  return tty::IsTerminal(stream == Stream::Out ? STDOUT_FILENO : STDERR_FILENO);
+  // Standard output and standard error are descriptors 1 and 2 everywhere.
+  return tty::IsTerminal(stream == Stream::Out ? 1 : 2);
 }
 
 }  // namespace message

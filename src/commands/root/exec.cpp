@@ -1,7 +1,5 @@
 #include "commands/root/exec.hpp"
 
-#include <csignal>
-
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
@@ -13,6 +11,7 @@
 #include "tty/terminal_state.hpp"
 #include "utils/check.hpp"
 #include "utils/settings/config_active.hpp"
+#include "utils/signals.hpp"
 #include "utils/response.hpp"
 #include "ws/errors.hpp"
 #include "ws/url.hpp"
@@ -39,7 +38,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   vandrel::Result<ws::URL> url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
   if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
   // Output to a closed pipe must fail as an error, not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  utils::IgnoreBrokenPipes();
   tty::TerminalState state;
   const bool isTerminal = tty::IsTerminal(state.StdInFd);
   if (isTerminal) {

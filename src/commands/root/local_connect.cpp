@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <atomic>
-#include <csignal>
 #include <functional>
 #include <system_error>
 #include <mutex>
@@ -118,7 +117,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
                    target.project + "/" + target.stage + "/" + target.component + suffix);
   utils::InterruptListener("Connection closed");
   // A client that goes away must end its own connection, not the process.
-  std::signal(SIGPIPE, SIG_IGN);
+  utils::IgnoreBrokenPipes();
 
   if (spec.remotePort != 0) target.request.SetPort(spec.remotePort);
   // Shared with the connections' tasks, which the process's end leaves running.

@@ -1,16 +1,12 @@
 #include "base/result.hpp"
 #include "commands/validate/manifest.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
+#include "commands/validate/manifest_file.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/manifest.hpp"
@@ -36,31 +32,6 @@ cli::Command manifestCmd{{
     .pre_run = middleware::Chain,
     .run = Handle(manifestOptions, runValidateManifest, &ManifestOptions::path),
 }};
-
-vandrel::Error systemError(const std::string& operation, const std::string& path) {
-  return vandrel::NewError(operation + " " + path + ": " + std::strerror(errno));
-}
-
-// The whole file, but never more than the validator takes: a larger one is refused unread.
-vandrel::Result<std::string> readManifest(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {"", systemError("open", path)};
-  vandrel::Result<std::string> read;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) read.err = systemError("read", path);
-    if (n <= 0) break;
-    read.value.append(buffer, static_cast<size_t>(n));
-    if (read.value.size() > operations::kManifestMaxBytes) {
-      read.err = vandrel::NewError(path + " is larger than " + std::to_string(operations::kManifestMaxBytes) + " bytes");
-      break;
-    }
-  }
-  ::close(fd);
-  return read;
-}
 
 // The path's text decides the format, directories included: ".json" anywhere is JSON, else
 // ".yaml" or ".yml" is YAML, else the bytes go as they are.
@@ -107,7 +78,7 @@ vandrel::Error runValidateManifest(Env& env, const ManifestOptions& options) {
   if (name != "vandrel.yaml" && name != "vandrel.yml" && name != "vandrel.json") {
     message::Warning("Only these file names are supported by Vandrel: vandrel.yaml, vandrel.yml, vandrel.json");
   }
-  vandrel::Result<std::string> manifest = readManifest(options.path);
+  vandrel::Result<std::string> manifest = ReadManifestFile(options.path, operations::kManifestMaxBytes);
   if (manifest.err) return vandrel::WrapPrefix("Failed to read manifest file", manifest.err);
   if (vandrel::Error err = toValidatorBytes(options.path, manifest.value)) return err;
 

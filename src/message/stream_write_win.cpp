@@ -1,0 +1,49 @@
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "message/stream_write.hpp"
+
+namespace message {
+
+namespace {
+
+// The system's reason as the errno the callers tell apart: a reader gone, a full disk, the rest.
+int ErrnoOfWriteFailure(DWORD code) {
+  switch (code) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+// The bytes go to the handle as they are, as they do elsewhere: no translation of line ends.
+int WriteStream(std::FILE* file, std::string_view bytes) {
+  _lock_file(file);
+  errno = 0;
+  int failure = std::fflush(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (failure == 0 && !bytes.empty() && handle == INVALID_HANDLE_VALUE) failure = EBADF;
+  while (failure == 0 && !bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    DWORD written = 0;
+    if (WriteFile(handle, bytes.data(), chunk, &written, nullptr) == 0) {
+      failure = ErrnoOfWriteFailure(GetLastError());
+      break;
+    }
+    bytes.remove_prefix(written);
+  }
+  _unlock_file(file);
+  return failure;
+}
+
+}  // namespace message
