@@ -1,13 +1,12 @@
 #include "middleware/config_init.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "middleware/home_folder.hpp"
+#include "middleware/private_folder.hpp"
 #include "utils/settings/config_file.hpp"
 
 namespace middleware {
@@ -23,14 +22,7 @@ vandrel::Error createFolder(const std::string& folder) {
   std::error_code ec;
   std::filesystem::path path(folder);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  if (::mkdir(folder.c_str(), 0700) == 0) {
-    // mkdir leaves out what the umask removes; the folder is meant to be exactly 0700.
-    ::chmod(folder.c_str(), 0700);
-    return {};
-  }
-  int err = errno;
-  if (err == EEXIST && std::filesystem::is_directory(path, ec)) return {};
-  return utils::SystemError("mkdir", folder, err);
+  return MakePrivateFolder(folder);
 }
 
 }  // namespace

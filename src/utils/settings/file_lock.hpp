@@ -1,8 +1,9 @@
 #pragma once
-// An exclusive advisory lock (flock) on a lock file, shared by every process of this program that
-// uses the same path. The lock file stays in place: removing it would let two processes lock two
-// different files under one name. flock does not care how the file was opened, so a lock file this
-// user may only read (mode 0444, or another user's) still serves.
+// An exclusive lock on a lock file, shared by every process of this program that uses the same
+// path: flock on POSIX systems (file_lock_posix.cpp), LockFileEx on Windows (file_lock_win.cpp).
+// The lock file stays in place: removing it would let two processes lock two different files under
+// one name. Neither cares how the file was opened, so a lock file this user may only read (mode
+// 0444, or another user's) still serves.
 
 #include <chrono>
 #include <string>
