@@ -1,15 +1,8 @@
 #include "mcp/jsonrpc.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -24,22 +17,7 @@ vandrel::Error ErrEndOfInput() {
   return e;
 }
 
-LineReader::LineReader(int fd) : fd_(fd) {
-  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
-}
-
-LineReader::~LineReader() {
-  for (int fd : wake_) {
-    if (fd >= 0) ::close(fd);
-  }
-}
-
-void LineReader::Wake() {
-  if (wake_[1] < 0) return;
-  char byte = 1;
-  // A full pipe already wakes the reader, so a failed write changes nothing.
-  [[maybe_unused]] auto written = ::write(wake_[1], &byte, 1);
-}
+void LineReader::Wake() { wake_.Set(); }
 
 bool LineReader::TakeLine(Result& out) {
   std::size_t newline = buffer_.find('\n', scanned_);
@@ -84,71 +62,44 @@ LineReader::Result LineReader::Next() {
       }
       return out;
     }
-    // poll skips a negative descriptor, so a reader without its wake pipe still reads.
-    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return {Event::Failed, "", vandrel::NewError(std::string("poll: ") + std::strerror(errno))};
+    const vandrel::IoResult read = vandrel::ReadUnlessWoken(fd_, chunk, sizeof chunk, wake_);
+    switch (read.status) {
+      case vandrel::IoResult::Status::Done: buffer_.append(chunk, read.n); break;
+      case vandrel::IoResult::Status::End: ended_ = true; break;
+      case vandrel::IoResult::Status::Woken: return {Event::Woken, "", vandrel::Error()};
+      case vandrel::IoResult::Status::Failed: return {Event::Failed, "", read.err};
     }
-    if (fds[0].revents != 0) return {Event::Woken, "", vandrel::Error()};
-    ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return {Event::Failed, "", vandrel::NewError(std::string("read: ") + std::strerror(errno))};
-    }
-    if (n == 0) {
-      ended_ = true;
-      continue;
-    }
-    buffer_.append(chunk, static_cast<std::size_t>(n));
   }
 }
 
 LineReader::Result LineReader::WaitForHangUp(std::chrono::milliseconds timeout) {
-  // With no events asked for, poll still reports the hang-up (and a socket's half-close), and
-  // the input's pending bytes stay unread.
-  pollfd fds[2] = {{wake_[0], POLLIN, 0}, {fd_, POLLRDHUP, 0}};
-  int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
-  if (ready > 0 && fds[0].revents != 0) return {Event::Woken, "", vandrel::Error()};
-  if (ready > 0 && fds[1].revents & (POLLHUP | POLLRDHUP | POLLERR | POLLNVAL)) return {Event::End, "", vandrel::Error()};
+  switch (vandrel::WaitForHangUp(fd_, wake_, timeout)) {
+    case vandrel::HangUpWait::Woken: return {Event::Woken, "", vandrel::Error()};
+    case vandrel::HangUpWait::HungUp: return {Event::End, "", vandrel::Error()};
+    case vandrel::HangUpWait::TimedOut: break;
+  }
   return {Event::Line, "", vandrel::Error()};
 }
 
 constexpr auto kStalledOutput = std::chrono::milliseconds(100);
 
 struct Writer::State {
-  State(int out, std::function<void()> failure) : fd(out), onFailure(std::move(failure)) {
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) wake[0] = wake[1] = -1;
-  }
-  ~State() {
-    for (int end : wake) {
-      if (end >= 0) ::close(end);
-    }
-  }
+  State(int out, std::function<void()> failure) : fd(out), onFailure(std::move(failure)) {}
 
-  // Writes one message, a pipe buffer at a time once the descriptor is ready for it (a write that
-  // small to a ready pipe or socket does not block); false when stopped or failed.
+  // Writes one message, as much at a time as the descriptor takes without waiting for Close;
+  // false when stopped or failed.
   bool WriteOut(const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
-      pollfd fds[2] = {{wake[0], POLLIN, 0}, {fd, POLLOUT, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) continue;
-        return Fail("poll");
-      }
-      if (fds[0].revents != 0) return false;
-      ssize_t n = ::write(fd, text.data() + done, std::min<std::size_t>(text.size() - done, PIPE_BUF));
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        return Fail("write");
-      }
-      done += static_cast<std::size_t>(n);
+      const vandrel::IoResult written = vandrel::WriteUnlessWoken(fd, text.data() + done, text.size() - done, wake);
+      if (written.status == vandrel::IoResult::Status::Woken) return false;
+      if (written.status != vandrel::IoResult::Status::Done) return Fail(written.err);
+      done += written.n;
     }
     return true;
   }
 
-  bool Fail(const char* what) {
-    vandrel::Error err = vandrel::NewError(std::string(what) + ": " + std::strerror(errno));
+  bool Fail(const vandrel::Error& err) {
     std::lock_guard lock(mu);
     failed = err;
     changed.notify_all();
@@ -177,7 +128,7 @@ struct Writer::State {
   }
 
   int fd;
-  int wake[2] = {-1, -1};
+  vandrel::WakeSignal wake;
   std::function<void()> onFailure;
   std::mutex mu;
   std::condition_variable changed;
@@ -224,10 +175,7 @@ void Writer::Close(std::chrono::steady_clock::time_point deadline) {
   }
   state_->stopped = true;
   state_->changed.notify_all();
-  if (state_->wake[1] >= 0) {
-    char byte = 1;
-    [[maybe_unused]] auto written = ::write(state_->wake[1], &byte, 1);
-  }
+  state_->wake.Set();
   // The thread ends at once unless a write the descriptor had room for still blocks (another
   // writer on the same pipe took the room): it is then left to end with the process, and keeps
   // its state alive meanwhile.

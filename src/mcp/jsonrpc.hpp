@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/descriptor_io.hpp"
 #include "base/error.hpp"
 #include "base/result.hpp"
 
@@ -45,8 +46,7 @@ class LineReader {
   };
 
   // Reads `fd`; Wake makes a waiting or later Next return Woken.
-  explicit LineReader(int fd);
-  ~LineReader();
+  explicit LineReader(int fd) : fd_(fd) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -61,16 +61,16 @@ class LineReader {
   bool TakeLine(Result& out);
 
   int fd_;
-  int wake_[2] = {-1, -1};
+  vandrel::WakeSignal wake_;
   std::string buffer_;
   std::size_t scanned_ = 0;  // bytes of buffer_ already known to hold no newline
   bool skipping_ = false;  // inside a line longer than kMaxLineBytes
   bool ended_ = false;
 };
 
-// Messages are queued whole and written by a thread of the writer's own, which waits for the
-// descriptor to take more (or for Close) before each write of at most one pipe buffer, so that it
-// holds no lock while the client does not read, and Close never waits for the client.
+// Messages are queued whole and written by a thread of the writer's own, whose writes Close wakes
+// (vandrel::WriteUnlessWoken), so that it holds no lock while the client does not read, and Close
+// never waits for the client.
 class Writer {
  public:
   // `onFailure` runs once, on the writer's thread, when a write fails.

@@ -1,11 +1,8 @@
 #include "stream/exec_session.hpp"
 
-#include <poll.h>
-
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
+#include "base/descriptor_io.hpp"
 #include "stream/tasks.hpp"
 
 namespace stream {
@@ -18,47 +15,21 @@ constexpr char kStderr = 2;
 constexpr char kServerError = 3;
 constexpr char kResize = 4;
 
-vandrel::Error WriteAll(int fd, const char* data, size_t size, const char* name) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return vandrel::NewError(std::string("cannot write to ") + name + ": " + std::strerror(errno));
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return {};
-}
-
 struct Shared {
   std::shared_ptr<ws::SafeConn> conn;
   LastError lastErr;
   std::shared_ptr<StopSignal> stop = std::make_shared<StopSignal>();
 };
 
-// Waits for input or the session's stop; false once stopped (or when waiting fails).
-bool WaitForInput(int fd, const StopSignal& stop) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stop.WaitFd(), POLLIN, 0}};
-  for (;;) {
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0 || fds[1].revents != 0) return false;
-    // Readable, at its end or failed: the read tells which.
-    return true;
-  }
-}
-
 void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds closeDelay) {
   char buffer[4096];
   buffer[0] = kStdin;
   for (;;) {
-    if (!WaitForInput(fd, *shared->stop)) return;
-    const ssize_t n = ::read(fd, buffer + 1, sizeof buffer - 1);
-    if (n < 0 && errno == EINTR) continue;
+    const vandrel::IoResult read = vandrel::ReadUnlessWoken(fd, buffer + 1, sizeof buffer - 1, shared->stop->Wake());
+    if (read.status == vandrel::IoResult::Status::Woken) return;
     // End of input and a failed read both end the task; nothing is sent for them.
-    if (n <= 0) break;
-    if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string_view(buffer, static_cast<size_t>(n) + 1))) {
+    if (read.status != vandrel::IoResult::Status::Done) break;
+    if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string_view(buffer, read.n + 1))) {
       shared->lastErr.Set(err);
       break;
     }
@@ -106,9 +77,9 @@ void Read(Shared& shared, int outFd, int errFd) {
     const size_t size = read.data.size() - 1;
     vandrel::Error err;
     if (channel == kStdout) {
-      err = WriteAll(outFd, payload, size, "standard output");
+      err = vandrel::WriteAll(outFd, std::string_view(payload, size), "cannot write to standard output");
     } else if (channel == kStderr) {
-      err = WriteAll(errFd, payload, size, "standard error");
+      err = vandrel::WriteAll(errFd, std::string_view(payload, size), "cannot write to standard error");
     } else if (channel == kServerError) {
       err = vandrel::NewError("Error from server: " + std::string(payload, size));
     } else {

@@ -1,8 +1,5 @@
 #include "stream/tasks.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <thread>
 
 namespace stream {
@@ -17,16 +14,6 @@ vandrel::Error LastError::Get() const {
   return err_;
 }
 
-StopSignal::StopSignal() {
-  if (::pipe2(pipe_, O_CLOEXEC) != 0) pipe_[0] = pipe_[1] = -1;
-}
-
-StopSignal::~StopSignal() {
-  for (int fd : pipe_) {
-    if (fd >= 0) ::close(fd);
-  }
-}
-
 void StopSignal::Stop() {
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -34,8 +21,7 @@ void StopSignal::Stop() {
     stopped_ = true;
   }
   cv_.notify_all();
-  // The pipe is never read: one byte keeps it readable for good.
-  if (pipe_[1] >= 0) (void)!::write(pipe_[1], "x", 1);
+  wake_.Set();
 }
 
 bool StopSignal::Sleep(std::chrono::milliseconds period) {

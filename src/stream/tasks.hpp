@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/descriptor_io.hpp"
 #include "base/error.hpp"
 #include "ws/safe_conn.hpp"
 
@@ -29,26 +30,24 @@ class LastError {
   vandrel::Error err_;
 };
 
-// Stopping also makes WaitFd() readable, so that a task waiting on a descriptor (standard input)
-// wakes too.
+// Stopping also sets Wake(), so that a task reading a descriptor (standard input) ends too.
 class StopSignal {
  public:
-  StopSignal();
-  ~StopSignal();
+  StopSignal() = default;
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
 
   void Stop();
   // Waits `period` unless stopped first; false once stopped.
   bool Sleep(std::chrono::milliseconds period);
-  // Readable once stopped.
-  int WaitFd() const { return pipe_[0]; }
+  // Set once stopped.
+  vandrel::WakeSignal& Wake() { return wake_; }
 
  private:
   std::mutex mu_;
   std::condition_variable cv_;
   bool stopped_ = false;
-  int pipe_[2] = {-1, -1};
+  vandrel::WakeSignal wake_;
 };
 
 // Sends the text message "F" every `period` (the first after one period) until `stop`; a failed

@@ -2,10 +2,6 @@
 // A server run on two pipes in this process, the way a client sees it: lines in, lines out. Every
 // wait is bounded.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +10,7 @@
 #include <string>
 
 #include "mcp/server.hpp"
+#include "support/pipe_ends.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
 
@@ -26,44 +23,23 @@ inline std::string Text(const nlohmann::json& value) { return vandrel::WriteJson
 class PipeSession {
  public:
   explicit PipeSession(mcp::Server& server, vandrel::Context ctx = {}) {
-    int in[2], out[2];
-    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    to_server_ = in[1];
-    from_server_ = out[0];
-    server_in_ = in[0];
-    server_out_ = out[1];
     done_ = std::async(std::launch::async, [this, &server, ctx] {
-      vandrel::Error err = server.Run(ctx, server_in_, server_out_);
-      ::close(server_out_);
-      ::close(server_in_);
+      vandrel::Error err = server.Run(ctx, in_.ReadEnd(), out_.WriteEnd());
+      out_.CloseWrite();
+      in_.CloseRead();
       return err;
     });
   }
   ~PipeSession() {
     CloseInput();
     if (done_.valid()) done_.wait_for(5s);
-    ::close(from_server_);
   }
 
   void Send(const std::string& line) { Write(line + "\n"); }
-  void Write(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(to_server_, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  void CloseInput() {
-    if (to_server_ >= 0) ::close(to_server_);
-    to_server_ = -1;
-  }
+  void Write(const std::string& bytes) { in_.Write(bytes); }
+  void CloseInput() { in_.CloseWrite(); }
   // Stops reading the server's output, so its next write fails.
-  void CloseOutput() {
-    ::close(from_server_);
-    from_server_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  }
+  void CloseOutput() { out_.CloseRead(); }
 
   // The next line the server wrote, raw; nullopt after `timeout` or at the end of its output.
   std::optional<std::string> NextLine(std::chrono::milliseconds timeout = 5s) {
@@ -76,12 +52,10 @@ class PipeSession {
       }
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return std::nullopt;
-      pollfd fd{from_server_, POLLIN, 0};
-      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[65536];
-      ssize_t n = ::read(from_server_, chunk, sizeof chunk);
-      if (n <= 0) return std::nullopt;
-      buffer_.append(chunk, static_cast<std::size_t>(n));
+      std::optional<std::string> chunk = out_.ReadWithin(left);
+      if (!chunk) continue;
+      if (chunk->empty()) return std::nullopt;
+      buffer_ += *chunk;
     }
   }
   // The next line as JSON; a test failure when there is none or it is not JSON.
@@ -115,10 +89,8 @@ class PipeSession {
   }
 
  private:
-  int to_server_ = -1;
-  int from_server_ = -1;
-  int server_in_ = -1;
-  int server_out_ = -1;
+  support::PipeEnds in_;  // the client writes, the server reads
+  support::PipeEnds out_;  // the server writes, the client reads
   std::string buffer_;
   std::future<vandrel::Error> done_;
   std::optional<vandrel::Error> result_;

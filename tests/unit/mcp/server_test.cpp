@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <set>
 #include <stop_token>
@@ -11,6 +10,7 @@
 
 #include "mcp/tool.hpp"
 #include "pipe_session.hpp"
+#include "support/pipe_ends.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace server_test {
@@ -343,7 +343,7 @@ TEST_F(ServerTest, CancellingTheContextEndsServingAsAnInterrupt) {
 }
 
 TEST_F(ServerTest, ABrokenOutputEndsServingWithAnError) {
-  std::signal(SIGPIPE, SIG_IGN);
+  support::IgnoreBrokenPipes();
   PipeSession session(server);
   session.Initialize();
   session.CloseOutput();

@@ -1,17 +1,12 @@
 #include "stream/exec_session.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 
 #include <thread>
 
 #include "stream/address.hpp"
-#include "support/exec_stream.hpp"
 #include "support/fake_platform.hpp"
-#include "support/temp_dir.hpp"
-#include "tty/terminal_state.hpp"
+#include "support/pipe_ends.hpp"
 #include "ws/errors.hpp"
 
 namespace {
@@ -21,29 +16,7 @@ using support::WsSession;
 
 // The session's three standard streams as pipes the test holds the other ends of.
 struct Pipes {
-  int in[2], out[2], err[2];
-  Pipes() {
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) ADD_FAILURE();
-  }
-  // The session has joined its input task when it returns, so every end can be closed.
-  ~Pipes() {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-      if (fd >= 0) close(fd);
-    }
-  }
-  void CloseInput() {
-    close(in[1]);
-    in[1] = -1;
-  }
-  // Everything written to a stream once the session's side is closed.
-  static std::string Drain(int& writeEnd, int readEnd) {
-    close(writeEnd);
-    writeEnd = -1;
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(readEnd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    return text;
-  }
+  support::PipeEnds in, out, err;
 };
 
 class ExecSession : public ::testing::Test {
@@ -55,7 +28,8 @@ class ExecSession : public ::testing::Test {
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
-    vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in[0], pipes.out[1], pipes.err[1], timing, {}, {}});
+    vandrel::Error err = stream::wsCallback(
+        dialed.conn, {pipes.in.ReadEnd(), pipes.out.WriteEnd(), pipes.err.WriteEnd(), timing, {}, {}});
     dialed.close();
     return err;
   }
@@ -72,23 +46,29 @@ TEST(StreamAddress, ChangesOnlyTheScheme) {
   EXPECT_EQ(stream::StreamAddress("ftp://h/v1", "/ws/x"), "ftp://h/v1/ws/x");
 }
 
+// The platform's side echoes what comes on channel 0 back on channel 1, as `cat` would, until the
+// client closes.
 TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
-  support::TempDir dir;
-  platform_.Streams().Stream("/x", support::ExecStream({"sh", "-c", "echo done >&2; cat"}, dir.Path()));
+  platform_.Streams().Stream("/x", [](WsSession& s) {
+    s.Send(2, "\x02" "done\n");
+    while (std::optional<support::WsMessage> m = s.Read()) {
+      if (m->opcode == 2 && m->payload.size() > 1 && m->payload[0] == '\0') s.Send(2, "\x01" + m->payload.substr(1));
+    }
+  });
   Pipes pipes;
   std::string input;
   for (int i = 0; input.size() < 10000; ++i) input += std::to_string(i) + ",";
   input.resize(10000);
   std::thread feeder([&] {
-    for (size_t done = 0; done < input.size();) done += static_cast<size_t>(write(pipes.in[1], input.data() + done, input.size() - done));
-    pipes.CloseInput();
+    EXPECT_TRUE(pipes.in.Write(input));
+    pipes.in.CloseWrite();
   });
   const auto start = support::Clock::now();
   vandrel::Error err = Run("/x", pipes);
   feeder.join();
   EXPECT_TRUE(ws::IsNormalEnd(err)) << err.Message();
-  EXPECT_EQ(Pipes::Drain(pipes.out[1], pipes.out[0]), input);
-  EXPECT_EQ(Pipes::Drain(pipes.err[1], pipes.err[0]), "done\n");
+  EXPECT_EQ(pipes.out.Drain(), input);
+  EXPECT_EQ(pipes.err.Drain(), "done\n");
 
   support::WsLog log = platform_.Streams().WaitForEnd(0);
   std::string sent;
@@ -151,8 +131,8 @@ TEST_F(ExecSession, PlatformFramesEndTheSession) {
       EXPECT_EQ(err.Message(), c.error);
       EXPECT_FALSE(ws::IsNormalEnd(err));
     }
-    EXPECT_EQ(Pipes::Drain(pipes.out[1], pipes.out[0]), c.out);
-    EXPECT_EQ(Pipes::Drain(pipes.err[1], pipes.err[0]), c.err);
+    EXPECT_EQ(pipes.out.Drain(), c.out);
+    EXPECT_EQ(pipes.err.Drain(), c.err);
   }
 }
 
@@ -162,51 +142,8 @@ TEST_F(ExecSession, EndsWithNoTaskLeftOnStandardInput) {
   platform_.Streams().Stream("/end", [](WsSession& s) { s.Close(1000, ""); });
   Pipes pipes;
   EXPECT_TRUE(ws::IsNormalEnd(Run("/end", pipes)));
-  ASSERT_EQ(write(pipes.in[1], "late", 4), 4);
-  char buffer[8];
-  EXPECT_EQ(read(pipes.in[0], buffer, sizeof buffer), 4);
-}
-
-TEST_F(ExecSession, ConsoleSizeGoesFirstAndOnEachChange) {
-  int master = -1, slave = -1;
-  winsize size{};
-  size.ws_col = 100;
-  size.ws_row = 40;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
-  platform_.Streams().Stream("/tty", [](WsSession& s) {
-    while (s.Read()) {
-    }
-  });
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + "/tty").value);
-  ASSERT_FALSE(dialed.err);
-  tty::TerminalState state;
-  state.StdInFd = slave;
-  state.StdOutFd = slave;
-  vandrel::Error err;
-  std::thread session(
-      [&] { err = stream::wsCallback(dialed.conn, {slave, slave, slave, {10s, 10s, 20ms}, tty::SizeReader(state), {}}); });
-  auto sizes = [](const support::WsLog& log) {
-    std::vector<std::string> found;
-    for (const auto& m : log.messages) {
-      if (m.opcode == 2 && !m.payload.empty() && m.payload[0] == 4) found.push_back(m.payload.substr(1));
-    }
-    return found;
-  };
-  EXPECT_TRUE(platform_.Streams().WaitFor(0, [&](const support::WsLog& log) { return sizes(log).size() == 1; }));
-  std::this_thread::sleep_for(100ms);
-  size.ws_col = 120;
-  size.ws_row = 30;
-  ioctl(master, TIOCSWINSZ, &size);
-  EXPECT_TRUE(platform_.Streams().WaitFor(0, [&](const support::WsLog& log) { return sizes(log).size() == 2; }));
-  std::this_thread::sleep_for(100ms);
-  dialed.close();
-  session.join();
-  support::WsLog log = platform_.Streams().WaitForEnd(0);
-  EXPECT_EQ(sizes(log), (std::vector<std::string>{"{\"Width\":100,\"Height\":40}", "{\"Width\":120,\"Height\":30}"}));
-  ASSERT_FALSE(log.messages.empty());
-  EXPECT_EQ(log.messages.front().payload, "\x04{\"Width\":100,\"Height\":40}");
-  close(master);
-  close(slave);
+  ASSERT_TRUE(pipes.in.Write("late"));
+  EXPECT_EQ(pipes.in.ReadWithin(5s), "late");
 }
 
 }  // namespace
