@@ -13,6 +13,9 @@ void ApplyConnectionRules(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_CAPATH, folder);
   curl_easy_setopt(handle, CURLOPT_PROXY_CAINFO, file);
   curl_easy_setopt(handle, CURLOPT_PROXY_CAPATH, folder);
+  const long roots = trust.systemRoots ? CURLSSLOPT_NATIVE_CA : 0;
+  curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, roots);
+  curl_easy_setopt(handle, CURLOPT_PROXY_SSL_OPTIONS, roots);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
 }

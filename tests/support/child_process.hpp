@@ -1,7 +1,8 @@
 #pragma once
 // A program run in the background for tests that talk to it while it runs: on pipes, or with a
 // pseudo-terminal as its standard input, output and error. A reader thread collects the output;
-// every wait is bounded, and the destructor kills what is still running.
+// every wait is bounded, and the destructor kills what is still running. POSIX systems only
+// (child_process_posix.cpp).
 
 #include <sys/types.h>
 #include <termios.h>

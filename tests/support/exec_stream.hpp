@@ -2,7 +2,8 @@
 // The platform's exec sessions for tests: the exec request starts a stream that runs the asked-for
 // command for real in a given folder, its standard input fed from channel 0 and its output sent
 // back on channels 1 and 2. When the command's output ends the stream is closed with 1000; the
-// client's close ends the command's input.
+// client's close ends the command's input. The command runs as a POSIX process: POSIX systems only
+// (exec_stream_posix.cpp).
 
 #include <string>
 #include <vector>

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a program to its end the way a user would, with a clean environment: a fresh temporary HOME
 // unless one is given, no proxy or VANDREL_* variables from the caller, NO_COLOR set, and a bounded
-// wait. Black-box tests run the program through support::Vandrel (vandrel_runner.hpp).
+// wait. Black-box tests run the program through support::Vandrel (vandrel_runner.hpp). POSIX
+// systems only (process_runner_posix.cpp).
 
 #include <chrono>
 #include <map>

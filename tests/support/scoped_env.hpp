@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "environment.hpp"
+
 namespace support {
 
 class ScopedEnv {
@@ -20,9 +22,9 @@ class ScopedEnv {
  private:
   void Set(const std::optional<std::string>& value) {
     if (value) {
-      setenv(name_, value->c_str(), 1);
+      SetEnv(name_, *value);
     } else {
-      unsetenv(name_);
+      UnsetEnv(name_);
     }
   }
 

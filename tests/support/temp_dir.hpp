@@ -1,12 +1,12 @@
 #pragma once
-// A private folder under /tmp for one test, removed with everything in it afterwards, with small
+// A private folder under the system's folder for temporary files for one test, removed with everything in it afterwards, with small
 // helpers to put files there and read them back.
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,10 +15,17 @@ namespace support {
 
 class TempDir {
  public:
+  // A fresh name, created by this call alone (create_directory fails on one that exists), and
+  // then made the owner's only.
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vandrel-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = base / ("vandrel-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate.string();
+    }
+    if (path_.empty()) throw std::runtime_error("cannot create a temporary folder under " + base.string());
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
   }
   ~TempDir() {
     std::error_code ec;

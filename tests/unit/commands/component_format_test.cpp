@@ -4,6 +4,7 @@
 
 #include "commands/list/component_format.hpp"
 #include "message/output.hpp"
+#include "support/environment.hpp"
 #include "vandrel/json_codec.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ TEST_F(ComponentFormat, Health) {
       {R"({"name":"c","status":"s","instances":[],"scheduled":{"config":"hourly","suspended":false,"last-run":"2020-01-02T03:04:05Z"}})",
        {"scheduled: hourly", "last run: Thu Jan 02 03:04:05 2020 (UTC)"}},
   };
-  setenv("TZ", "UTC", 1);
+  support::SetEnv("TZ", "UTC");
   tzset();
   for (const Case& c : cases) EXPECT_EQ(TextsOf(commands::list::formatHealth(Status(c.status))), c.lines) << c.status;
 }

@@ -11,6 +11,7 @@
 #include "commands/list/stage.hpp"
 #include "commands/root/info.hpp"
 #include "commands/root/rest.hpp"
+#include "support/environment.hpp"
 #include "support/platform_data.hpp"
 #include "support/temp_dir.hpp"
 #include "test_env.hpp"
@@ -25,7 +26,7 @@ using testing::HasSubstr;
 class Handlers : public testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
+    support::SetEnv("TZ", "UTC");
     ::tzset();
   }
   testing_support::TestEnv t;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/environment.hpp"
+
 namespace {
 
 using Time = vandrel::Timestamp;
@@ -20,14 +22,14 @@ class LocalZoneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("TZ")) old_tz_ = old;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    support::SetEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     tzset();
   }
   void TearDown() override {
     if (old_tz_) {
-      setenv("TZ", old_tz_->c_str(), 1);
+      support::SetEnv("TZ", *old_tz_);
     } else {
-      unsetenv("TZ");
+      support::UnsetEnv("TZ");
     }
     tzset();
   }

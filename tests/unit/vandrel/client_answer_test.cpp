@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/scoped_env.hpp"
+#include "support/temp_dir.hpp"
 #include "vandrel/client.hpp"
 
 namespace {
@@ -54,14 +56,14 @@ TEST(Decode, TextAndFileTargets) {
   EXPECT_EQ(text, "<b>hi</b>");
 
   support::TempDir dir;
-  const char* old = std::getenv("TMPDIR");
-  std::string saved = old ? old : "";
-  setenv("TMPDIR", dir.Path().c_str(), 1);
   vandrel::TempFile file;
-  vandrel::Error err = client.decode(vandrel::DecodeTarget::File(file), "bytes\n", "application/octet-stream");
-  old ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
-  ASSERT_FALSE(err) << err.Message();
-  EXPECT_THAT(file.Name, testing::StartsWith(dir.Path() + "/HttpClientFile"));
+  {
+    // The user's folder for temporary files: TMPDIR on POSIX systems, TMP on Windows.
+    support::ScopedEnv posixTemp("TMPDIR", dir.Path()), windowsTemp("TMP", dir.Path());
+    vandrel::Error err = client.decode(vandrel::DecodeTarget::File(file), "bytes\n", "application/octet-stream");
+    ASSERT_FALSE(err) << err.Message();
+  }
+  EXPECT_THAT(file.Name, testing::StartsWith((std::filesystem::path(dir.Path()) / "HttpClientFile").string()));
   char buf[16] = {0};
   EXPECT_EQ(std::fread(buf, 1, sizeof buf - 1, file.File.get()), 6u);
   EXPECT_STREQ(buf, "bytes\n");

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "support/fake_platform.hpp"
-#include "support/process_runner.hpp"
+#include "support/temp_dir.hpp"
 #include "vandrel/client.hpp"
 
 namespace {

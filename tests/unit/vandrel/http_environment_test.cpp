@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/fake_platform.hpp"
+#include "support/scoped_env.hpp"
 #include "support/tls_cert.hpp"
 #include "vandrel/curl_client.hpp"
 
@@ -21,10 +22,12 @@ using vandrel::Context;
 TEST(HttpEnvironment, ProxyFromTheStandardVariable) {
   support::FakePlatform proxy;
   proxy.Start();
-  setenv("http_proxy", proxy.Address().c_str(), 1);
-  vandrel::HttpRequest req{"GET", "http://platform.invalid/v1/users/_", {}, "", Context()};
-  auto result = vandrel::CurlHttpClient().Do(req, Context());
-  unsetenv("http_proxy");
+  vandrel::Result<vandrel::HttpResponse> result;
+  {
+    support::ScopedEnv named("http_proxy", proxy.Address());
+    vandrel::HttpRequest req{"GET", "http://platform.invalid/v1/users/_", {}, "", Context()};
+    result = vandrel::CurlHttpClient().Do(req, Context());
+  }
   ASSERT_FALSE(result.err) << result.err.Message();
   EXPECT_EQ(proxy.Last().target, "http://platform.invalid/v1/users/_");
 }
