@@ -11,4 +11,8 @@ namespace vandrel {
 // "<what>: <the system's reason>", for the call that failed just before.
 Error SystemError(const std::string& what);
 
+// The system's reason for an error code of its own: an errno value on POSIX systems, a
+// GetLastError code on Windows.
+std::string SystemReason(int code);
+
 }  // namespace vandrel

@@ -5,6 +5,8 @@
 
 namespace vandrel {
 
-Error SystemError(const std::string& what) { return NewError(what + ": " + std::strerror(errno)); }
+Error SystemError(const std::string& what) { return NewError(what + ": " + SystemReason(errno)); }
+
+std::string SystemReason(int code) { return std::strerror(code); }
 
 }  // namespace vandrel

@@ -1,7 +1,5 @@
 #include "middleware/config_init.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -54,8 +52,7 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
     return file;
   }
   if (debug) debug("Migrating " + older + " to " + file);
-  if (::rename(older.c_str(), file.c_str()) != 0) {
-    vandrel::Error err = utils::SystemError("rename", older, errno);
+  if (vandrel::Error err = utils::MoveIntoPlace(older, file, true)) {
     if (debug) debug("Keeping " + older + ": " + err.Message());
     return older;
   }

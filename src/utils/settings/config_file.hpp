@@ -31,30 +31,38 @@ ConfigFileRead ReadConfigFile(const std::string& path);
 // of more than `limit` bytes is an error, so that nothing hangs or fills the memory.
 vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::string& out);
 
-// Writes `content` to a temporary file (mode 0600) in the folder of `path`, syncs it and then puts
-// it in place: renamed over `path` when `replace` is true, otherwise linked to `path` so that a file
-// someone else created in the meantime is kept (the call then fails). A symbolic link at `path` is
+// Writes `content` to a temporary file in the folder of `path` that its owner alone may read and
+// write (mode 0600 on POSIX systems, an access list of the user alone on Windows), makes it durable
+// and then puts it in place with MoveIntoPlace. On POSIX systems a symbolic link at `path` is
 // followed, also one whose target does not exist yet, so that the link itself survives and its
-// target is written.
+// target is written; on Windows a link at `path` is followed to the file it leads to, and one that
+// leads nowhere is an error.
 vandrel::Error WriteFileAtomic(const std::string& path, const std::string& content, bool replace);
 
-// A system call on a file that failed: "<operation> <path>: <text of errno>". Callers that name the
-// file themselves take only `Cause()`.
+// Puts the file `from` in the place of `to` at once, so that a reader sees the old file or the new
+// one whole: replacing what is there when `replace` is true, otherwise failing when something is
+// there already (a file someone else created in the meantime is kept). On success `from` is gone
+// and the change is on disk. rename, or link, on POSIX systems; MoveFileExW on Windows, since
+// ReplaceFileW would give the new file the access list of the old one.
+vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, bool replace);
+
+// A system call on a file that failed: "<operation> <path>: <the system's reason>". Callers that
+// name the file themselves take only `Cause()`.
 class SystemFailure : public vandrel::ErrorValue {
  public:
-  SystemFailure(std::string operation, std::string path, int errnum)
-      : operation_(std::move(operation)), path_(std::move(path)), errnum_(errnum) {}
+  SystemFailure(std::string operation, std::string path, int code)
+      : operation_(std::move(operation)), path_(std::move(path)), code_(code) {}
   std::string Message() const override { return operation_ + " " + path_ + ": " + Cause(); }
-  // The text of the error number ("Permission denied").
+  // The system's text for the code ("Permission denied", "Access is denied.").
   std::string Cause() const;
-  int Errnum() const { return errnum_; }
 
  private:
   std::string operation_;
   std::string path_;
-  int errnum_;
+  int code_;
 };
 
-vandrel::Error SystemError(const std::string& operation, const std::string& path, int errnum);
+// `code` is errno on POSIX systems and GetLastError's code on Windows.
+vandrel::Error SystemError(const std::string& operation, const std::string& path, int code);
 
 }  // namespace utils

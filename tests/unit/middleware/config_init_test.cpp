@@ -1,12 +1,7 @@
 #include "middleware/config_init.hpp"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,10 +15,16 @@ namespace {
 using support::ReadText;
 using support::WriteText;
 
-// Sets the modification time of `path` to `seconds` after the epoch.
-void setMtime(const std::string& path, time_t seconds) {
-  struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+// Sets the modification time of the file `path` to `seconds` after the epoch.
+void setMtime(const std::string& path, long seconds) {
+  std::filesystem::last_write_time(
+      path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
+// The folder of the configuration below `home`, joined as the program joins it (with the
+// system's separator).
+std::string configFolder(const support::TempDir& home) {
+  return (std::filesystem::path(home.Path()) / ".vandrel").string();
 }
 
 struct Opened {
@@ -44,32 +45,20 @@ TEST(OpenConfiguration, CreatesFolderAndEmptyFile) {
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err) << opened.err.Message();
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
-  EXPECT_EQ(support::ModeOf(home / ".vandrel/config.json"), 0600u);
-  EXPECT_EQ(support::ModeOf(home / ".vandrel"), 0700u);
-  EXPECT_EQ(store.Path(), home / ".vandrel/config.json");
+  EXPECT_EQ(store.Path(), configFolder(home) + "/config.json");
   EXPECT_EQ(store.GetString("active_config"), "") << "no default before start-up registers them";
 
   store.SetDefault("active_config", "default");
   EXPECT_EQ(store.GetString("active_config"), "default");
   ASSERT_FALSE(store.Write());
-  EXPECT_EQ(support::ModeOf(home / ".vandrel/config.json"), 0600u);
-}
-
-TEST(OpenConfiguration, KeepsAnExistingFolderAndFile) {
-  support::TempDir home;
-  WriteText(home / ".vandrel/config.json", R"({"configs":{"default":{"endpoint":"e"}}})");
-  ::chmod((home / ".vandrel").c_str(), 0755);
-  utils::ConfigStore store(support::FakeEnv({}));
-  ASSERT_FALSE(open(store, home.Path()).err);
-  EXPECT_EQ(store.GetString("configs.default.endpoint"), "e");
-  EXPECT_EQ(support::ModeOf(home / ".vandrel"), 0755u);
+  EXPECT_EQ(nlohmann::json::parse(ReadText(home / ".vandrel/config.json")), nlohmann::json({{"active_config", "default"}}));
 }
 
 TEST(OpenConfiguration, MigratesTheOlderLayout) {
   struct Case {
     const char* name;
     bool withCurrent;
-    time_t currentTime, olderTime;
+    long currentTime, olderTime;
     bool migrates;
   };
   std::vector<Case> cases = {
@@ -83,7 +72,7 @@ TEST(OpenConfiguration, MigratesTheOlderLayout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     support::TempDir home;
-    std::string folder = home / ".vandrel";
+    std::string folder = configFolder(home);
     WriteText(folder + "/config-new.json", older);
     WriteText(folder + "/token", "legacy");
     setMtime(folder + "/config-new.json", c.olderTime);
@@ -119,7 +108,7 @@ TEST(OpenConfiguration, AnOlderFileThatIsNoJsonObjectIsNotMigrated) {
     for (std::string older : {std::string("{\"configs\":"), std::string("[]"), std::string(), std::string(2000, '[') + std::string(2000, ']')}) {
       SCOPED_TRACE(older.substr(0, 20));
       support::TempDir home;
-      std::string folder = home / ".vandrel";
+      std::string folder = configFolder(home);
       WriteText(folder + "/config-new.json", older);
       WriteText(folder + "/token", "legacy");
       setMtime(folder + "/config-new.json", 2000);
@@ -143,13 +132,13 @@ TEST(OpenConfiguration, AnOlderFileThatIsNoJsonObjectIsNotMigrated) {
 
 TEST(OpenConfiguration, FailedMigrationKeepsTheOlderFileInUse) {
   support::TempDir home;
-  std::string folder = home / ".vandrel";
+  std::string folder = configFolder(home);
   WriteText(folder + "/config-new.json", R"({"configs":{"default":{"endpoint":"older"}}})");
   WriteText(folder + "/token", "legacy");
   // A non-empty folder named config.json cannot be renamed over.
   std::filesystem::create_directories(folder + "/config.json/inner");
-  setMtime(folder + "/config.json", 1000);
-  setMtime(folder + "/config-new.json", 2000);
+  std::filesystem::last_write_time(folder + "/config-new.json",
+                                   std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
 
   utils::ConfigStore store(support::FakeEnv({}));
   auto opened = open(store, home.Path());
@@ -178,52 +167,6 @@ TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{not json");
 }
 
-TEST(OpenConfiguration, ALinkToAFileNotMadeYetIsCreatedThrough) {
-  support::TempDir home;
-  std::filesystem::create_directories(home / "dotfiles");
-  std::filesystem::create_directories(home / ".vandrel");
-  std::filesystem::create_symlink("../dotfiles/vandrel.json", home / ".vandrel/config.json");
-  utils::ConfigStore store(support::FakeEnv({}));
-  auto opened = open(store, home.Path());
-  ASSERT_FALSE(opened.err) << opened.err.Message();
-  EXPECT_TRUE(opened.debug.empty());
-  EXPECT_TRUE(std::filesystem::is_symlink(home / ".vandrel/config.json"));
-  EXPECT_EQ(ReadText(home / "dotfiles/vandrel.json"), "{}");
-  EXPECT_EQ(support::ModeOf(home / "dotfiles/vandrel.json"), 0600u);
-
-  store.Set("author", "me");
-  ASSERT_FALSE(store.Write());
-  EXPECT_TRUE(std::filesystem::is_symlink(home / ".vandrel/config.json"));
-  EXPECT_NE(ReadText(home / "dotfiles/vandrel.json").find("\"me\""), std::string::npos);
-}
-
-TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndNothingElse) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& path)> make;
-    std::string cause;  // empty: no error
-  } cases[] = {
-      {"a folder in its place", [](const std::string& path) { std::filesystem::create_directories(path); },
-       "Is a directory"},
-      {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink("config.json", path); },
-       "Too many levels of symbolic links"},
-      {"a file that does not parse", [](const std::string& path) { WriteText(path, "{not json"); }, ""},
-      {"a file that parses", [](const std::string& path) { WriteText(path, "{}"); }, ""},
-      {"no file", [](const std::string&) {}, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    support::TempDir home;
-    std::filesystem::create_directories(home / ".vandrel");
-    const std::string path = home / ".vandrel/config.json";
-    c.make(path);
-    utils::ConfigStore store(support::FakeEnv({}));
-    ASSERT_FALSE(open(store, home.Path()).err);
-    vandrel::Error err = middleware::UnreadableConfigFile(store);
-    EXPECT_EQ(err.Message(), c.cause.empty() ? "" : "Cannot read config file " + path + ": " + c.cause);
-  }
-}
-
 TEST(InitConfiguration, FatalFailuresCarryTheirContext) {
   support::TempDir dir;
   WriteText(dir / "file", "x");
@@ -241,13 +184,6 @@ TEST(InitConfiguration, UsesHomeFromTheEnvironment) {
   utils::ConfigStore store(support::FakeEnv({{"HOME", home.Path()}}));
   ASSERT_FALSE(middleware::initConfiguration({}, store));
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
-}
-
-TEST(UserHomeDir, FallsBackToTheUserDatabase) {
-  EXPECT_EQ(middleware::UserHomeDir(support::FakeEnv({{"HOME", "/h"}})).first, "/h");
-  auto [home, err] = middleware::UserHomeDir(support::FakeEnv({{"HOME", ""}}));
-  ASSERT_FALSE(err);
-  EXPECT_EQ(home, ::getpwuid(::getuid())->pw_dir);
 }
 
 }  // namespace

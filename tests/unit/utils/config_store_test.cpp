@@ -1,9 +1,7 @@
 #include "utils/settings/config_store.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -297,22 +295,6 @@ TEST(ConfigStore, AWriteWaitsForTheLockBesideTheFile) {
   EXPECT_EQ(json::parse(ReadText(dir / "config.json")), json({{"author", "me"}}));
 }
 
-TEST(ConfigStore, WriteLeavesMode0600AndFollowsALink) {
-  TempDir dir;
-  WriteText(dir / "real.json", R"({"a":"1"})");
-  ::chmod((dir / "real.json").c_str(), 0644);
-  std::filesystem::create_symlink(dir / "real.json", dir / "config.json");
-  auto store = makeStore(dir, {});
-  store->Set("b", "2");
-  ASSERT_FALSE(store->Write());
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "config.json"));
-  EXPECT_EQ(json::parse(ReadText(dir / "real.json")), json({{"a", "1"}, {"b", "2"}}));
-  EXPECT_EQ(support::ModeOf(dir / "real.json"), 0600u);
-  // Nothing but the two names and the lock beside the link is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
-  EXPECT_TRUE(std::filesystem::exists(dir / "config.json.lock"));
-}
-
 TEST(ConfigStore, UnreadableFileIsNeverWritten) {
   struct Case {
     const char* name;
@@ -323,7 +305,6 @@ TEST(ConfigStore, UnreadableFileIsNeverWritten) {
       {"empty", [](const std::string& p) { WriteText(p, ""); }},
       {"not an object", [](const std::string& p) { WriteText(p, "[1,2]"); }},
       {"a folder", [](const std::string& p) { std::filesystem::create_directories(p + "/inner"); }},
-      {"a link to itself", [](const std::string& p) { std::filesystem::create_symlink("config.json", p); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

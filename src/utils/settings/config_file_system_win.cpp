@@ -1,0 +1,246 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "base/wide_text.hpp"
+#include "utils/settings/config_file.hpp"
+#include "utils/settings/config_file_system.hpp"
+
+namespace utils {
+
+namespace {
+
+using vandrel::Utf8FromWide;
+using vandrel::WideFromUtf8;
+
+// ERROR_DIRECTORY_NOT_SUPPORTED, "An operation is not supported on a directory.", which MinGW-w64's
+// headers lack.
+constexpr int kDirectoryNotSupported = 336;
+
+// The last error of the calling thread as a SystemFailure's code.
+int lastError() { return static_cast<int>(GetLastError()); }
+
+// Others may read, write, rename or delete the file while it is open here: a save of another
+// process replaces it under a reader, as on POSIX systems.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// Opens `path` for `access`, a folder as well as a file (FILE_FLAG_BACKUP_SEMANTICS), following a
+// link at `path`; a null handle when that fails, with the reason in GetLastError.
+Handle openFollowed(const std::string& path, DWORD access) {
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+vandrel::Error readAll(HANDLE file, const std::string& path, std::size_t limit, std::string& out) {
+  char buffer[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (ReadFile(file, buffer, sizeof buffer, &n, nullptr) == 0) return SystemError("read", path, lastError());
+    if (n == 0) return {};
+    // Checked as it is read: the file may grow after its size was looked at.
+    if (n > limit - out.size()) return FileTooLarge(path);
+    out.append(buffer, n);
+  }
+}
+
+vandrel::Error writeAll(HANDLE file, const std::string& path, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
+    DWORD n = 0;
+    if (WriteFile(file, content.data() + done, chunk, &n, nullptr) == 0) return SystemError("write", path, lastError());
+    done += n;
+  }
+  return {};
+}
+
+// An access list that lets the user running the program alone do anything with a file, and keeps
+// out what the folder would pass down to it: the owner-only mode 0600 of POSIX systems. The user
+// is made the owner too, which an elevated administrator's files otherwise are not.
+class OwnerOnly {
+ public:
+  // GetLastError's code when the user or the list could not be found or made, else 0.
+  DWORD Build() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return GetLastError();
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    user_.resize(words(size));
+    const bool known = GetTokenInformation(token, TokenUser, user_.data(), size, &size) != 0;
+    const DWORD err = GetLastError();
+    CloseHandle(token);
+    if (!known) return err;
+    PSID sid = reinterpret_cast<const TOKEN_USER*>(user_.data())->User.Sid;
+
+    const DWORD aclSize = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD) + GetLengthSid(sid);
+    acl_.resize(words(aclSize));
+    ACL* acl = reinterpret_cast<ACL*>(acl_.data());
+    if (InitializeAcl(acl, aclSize, ACL_REVISION) == 0 ||
+        AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) == 0 ||
+        InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) == 0 ||
+        SetSecurityDescriptorOwner(&descriptor_, sid, FALSE) == 0 ||
+        SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) == 0 ||
+        SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED) == 0) {
+      return GetLastError();
+    }
+    attributes_ = {sizeof attributes_, &descriptor_, FALSE};
+    return 0;
+  }
+
+  SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
+
+ private:
+  // Buffers of the system's structures, in words for their alignment.
+  static std::size_t words(DWORD bytes) { return (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t); }
+  std::vector<std::uint64_t> user_;  // TOKEN_USER and the SID after it
+  std::vector<std::uint64_t> acl_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{};
+};
+
+// The characters of mkstemp's names.
+constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Tries as many names as mkstemp does before it gives up.
+constexpr int kNameTries = 100;
+
+std::string randomSuffix(std::mt19937& random) {
+  std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kNameCharacters[pick(random)];
+  return suffix;
+}
+
+// The path that GetFinalPathNameByHandleW gives, without its "\\?\" prefix, so that names can be
+// joined to it as to any other.
+std::string withoutLocalPrefix(std::wstring path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return Utf8FromWide(L"\\\\" + path.substr(8));
+  if (path.rfind(L"\\\\?\\", 0) == 0) return Utf8FromWide(path.substr(4));
+  return Utf8FromWide(path);
+}
+
+std::chrono::system_clock::time_point timeOf(const FILETIME& time) {
+  // FILETIME counts 100 ns from 1601, the system clock seconds from 1970.
+  constexpr std::uint64_t kFrom1601To1970 = 116444736000000000ULL;
+  const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+  const auto since1970 = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
+      static_cast<std::int64_t>(ticks - kFrom1601To1970));
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since1970));
+}
+
+}  // namespace
+
+vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::string& out) {
+  Handle file = openFollowed(path, GENERIC_READ);
+  if (!file) return SystemError("open", path, lastError());
+  out.clear();
+  // A pipe, the console or NUL is no file to read whole.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return vandrel::NewError("read " + path + ": not a regular file");
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file.get(), &info) == 0) return SystemError("stat", path, lastError());
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return SystemError("read", path, kDirectoryNotSupported);
+  }
+  const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  if (size > limit) return FileTooLarge(path);
+  return readAll(file.get(), path, limit, out);
+}
+
+vandrel::Result<bool> AnythingAt(const std::string& path) {
+  if (GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {true, {}};
+  const DWORD err = GetLastError();
+  if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {false, {}};
+  return {false, SystemError("stat", path, static_cast<int>(err))};
+}
+
+// A link's own name is kept, so the file it leads to is written beside its target. A link whose
+// target is not there cannot be followed without reading the reparse data itself; it is an error
+// rather than a file written in place of the link.
+std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {path, {}};
+  Handle file = openFollowed(path, 0);
+  if (!file) return {path, SystemError("resolve", path, lastError())};
+  std::wstring final(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), final.data(), static_cast<DWORD>(final.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {path, SystemError("resolve", path, lastError())};
+    if (length < final.size()) {
+      final.resize(length);
+      return {withoutLocalPrefix(final), {}};
+    }
+    final.resize(length);  // the size it needs, its terminating zero included
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  WIN32_FIND_DATAW entry{};
+  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "/" + prefix + "*").c_str(), FindExInfoBasic, &entry,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = Utf8FromWide(entry.cFileName);
+    if (!IsTemporaryOf(name, prefix)) continue;
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "/" + name);
+  } while (FindNextFileW(search, &entry) != 0);
+  FindClose(search);
+}
+
+vandrel::Error WritePrivateTemporary(const std::string& folder, const std::string& prefix,
+                                     const std::string& content, std::string& temp) {
+  // Made with its access list, so that no one else can open it before that is set.
+  OwnerOnly access;
+  if (DWORD err = access.Build(); err != 0) {
+    return SystemError("create temporary file in", folder, static_cast<int>(err));
+  }
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::string name;
+  Handle file;
+  for (int tries = 0; !file; ++tries) {
+    name = folder + "/" + prefix + randomSuffix(random);
+    HANDLE handle = CreateFileW(WideFromUtf8(name).c_str(), GENERIC_WRITE, 0, access.Attributes(), CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file.reset(handle);
+    } else if (const DWORD err = GetLastError(); err != ERROR_FILE_EXISTS || tries + 1 == kNameTries) {
+      return SystemError("create temporary file in", folder, static_cast<int>(err));
+    }
+  }
+
+  vandrel::Error err = writeAll(file.get(), name, content);
+  if (!err && FlushFileBuffers(file.get()) == 0) err = SystemError("sync", name, lastError());
+  if (CloseHandle(file.release()) == 0 && !err) err = SystemError("close", name, lastError());
+  if (err) {
+    RemoveFile(name);
+    return err;
+  }
+  temp = std::move(name);
+  return {};
+}
+
+vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, bool replace) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+  if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), flags) == 0) {
+    return SystemError(replace ? "rename" : "create", to, lastError());
+  }
+  return {};
+}
+
+void RemoveFile(const std::string& path) { DeleteFileW(WideFromUtf8(path).c_str()); }
+
+}  // namespace utils
