@@ -1,24 +1,10 @@
 #include "stream/listener.hpp"
 
-#include <arpa/inet.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include "base/system_error.hpp"
 
 namespace stream {
 
 namespace {
-
-vandrel::Error SystemError(const std::string& what) { return vandrel::NewError(what + ": " + std::strerror(errno)); }
 
 int PortOf(const sockaddr_storage& address) {
   if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
@@ -30,6 +16,7 @@ int PortOf(const sockaddr_storage& address) {
 vandrel::Result<Listener> createDeviceListener(const std::string& address, int port) {
   const std::string where = (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" + std::to_string(port);
   if (port < 0 || port > 65535) return {{}, vandrel::NewError("listen tcp " + where + ": invalid port")};
+  vandrel::StartSockets();
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -38,22 +25,21 @@ vandrel::Result<Listener> createDeviceListener(const std::string& address, int p
   const int rc = ::getaddrinfo(address.empty() ? nullptr : address.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (rc != 0) return {{}, vandrel::NewError("listen tcp " + where + ": " + gai_strerror(rc))};
   vandrel::Error err;
-  int fd = -1;
+  vandrel::Socket fd = vandrel::kNoSocket;
   for (addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
-    fd = ::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol);
-    if (fd < 0) {
-      err = SystemError("listen tcp " + where);
+    fd = vandrel::OpenSocket(ai->ai_family, ai->ai_socktype, ai->ai_protocol);
+    if (fd == vandrel::kNoSocket) {
+      err = vandrel::SystemError("listen tcp " + where);
       continue;
     }
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, ai->ai_addr, ai->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0) break;
-    err = SystemError("listen tcp " + where);
-    ::close(fd);
-    fd = -1;
+    vandrel::ClaimPort(fd);
+    if (::bind(fd, ai->ai_addr, static_cast<socklen_t>(ai->ai_addrlen)) == 0 && ::listen(fd, SOMAXCONN) == 0) break;
+    err = vandrel::SystemError("listen tcp " + where);
+    vandrel::CloseSocket(fd);
+    fd = vandrel::kNoSocket;
   }
   ::freeaddrinfo(found);
-  if (fd < 0) return {{}, err};
+  if (fd == vandrel::kNoSocket) return {{}, err};
 
   sockaddr_storage bound{};
   socklen_t size = sizeof bound;
@@ -73,72 +59,48 @@ SpareDescriptor::SpareDescriptor() { Take(); }
 
 SpareDescriptor::~SpareDescriptor() { Give(); }
 
-void SpareDescriptor::Give() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-void SpareDescriptor::Take() {
-  if (fd_ < 0) fd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-}
-
 AcceptResult Accept(const Listener& listener, SpareDescriptor& spare) {
   sockaddr_storage peer{};
   socklen_t size = sizeof peer;
-  const int fd = ::accept4(listener.fd, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
-  if (fd < 0) {
-    const bool exhausted = errno == EMFILE || errno == ENFILE;
-    AcceptResult failed{nullptr, 0, SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
+  const vandrel::Socket fd = vandrel::AcceptSocket(listener.fd, reinterpret_cast<sockaddr*>(&peer), &size);
+  if (fd == vandrel::kNoSocket) {
+    const bool exhausted = vandrel::OutOfSockets(vandrel::LastSocketError());
+    AcceptResult failed{nullptr, 0, vandrel::SystemError("accept tcp " + listener.ip + ":" + std::to_string(listener.port))};
     if (!exhausted) return failed;
     failed.outOfDescriptors = true;
     spare.Lend([&] {
-      const int taken = ::accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (taken < 0) return;
-      ::close(taken);
+      const vandrel::Socket taken = vandrel::AcceptSocket(listener.fd, nullptr, nullptr);
+      if (taken == vandrel::kNoSocket) return;
+      vandrel::CloseSocket(taken);
       failed.closedOne = true;
     });
     return failed;
   }
   // What the component sends goes out to the client at once, as over the stream.
-  const int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  vandrel::SetNoDelay(fd);
   return {std::make_shared<LocalConn>(fd), PortOf(peer), {}};
 }
 
-int FreeDescriptors() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
-  DIR* open = ::opendir("/proc/self/fd");
-  if (open == nullptr) return 0;
-  long used = -1;  // the folder's own descriptor is among the entries
-  while (dirent* entry = ::readdir(open)) {
-    if (entry->d_name[0] != '.') ++used;
-  }
-  ::closedir(open);
-  const long free = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - used;
-  return free > 0 ? static_cast<int>(free) : 0;
-}
+void StopAccepting(const Listener& listener) { vandrel::StopListening(listener.fd); }
 
-void StopAccepting(const Listener& listener) { ::shutdown(listener.fd, SHUT_RDWR); }
-
-LocalConn::~LocalConn() { ::close(fd_); }
+LocalConn::~LocalConn() { vandrel::CloseSocket(fd_); }
 
 LocalConn::ReadResult LocalConn::Read(char* buffer, size_t size) {
   for (;;) {
-    const ssize_t n = ::recv(fd_, buffer, size, 0);
+    const auto n = ::recv(fd_, buffer, vandrel::SocketLength(size), 0);
     if (n > 0) return {static_cast<size_t>(n), false, {}};
     if (n == 0) return {0, true, {}};
-    if (errno == EINTR) continue;
-    return {0, false, SystemError("read from the local connection")};
+    if (vandrel::Interrupted(vandrel::LastSocketError())) continue;
+    return {0, false, vandrel::SystemError("read from the local connection")};
   }
 }
 
 vandrel::Error LocalConn::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const auto n = ::send(fd_, bytes.data(), vandrel::SocketLength(bytes.size()), vandrel::kSendFlags);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return SystemError("write to the local connection");
+      if (vandrel::Interrupted(vandrel::LastSocketError())) continue;
+      return vandrel::SystemError("write to the local connection");
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
@@ -150,7 +112,7 @@ void LocalConn::Close() {
   if (closed_) return;
   closed_ = true;
   // Wakes every task blocked on it; the number stays taken until the destructor.
-  ::shutdown(fd_, SHUT_RDWR);
+  vandrel::ShutdownSocket(fd_);
 }
 
 }  // namespace stream

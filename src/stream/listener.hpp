@@ -8,11 +8,12 @@
 
 #include "base/error.hpp"
 #include "base/result.hpp"
+#include "base/socket.hpp"
 
 namespace stream {
 
 struct Listener {
-  int fd = -1;
+  vandrel::Socket fd = vandrel::kNoSocket;
   std::string ip;  // the address it is bound to, in text form
   int port = 0;    // the port it is bound to (the system's choice for 0)
 };
@@ -34,6 +35,7 @@ struct AcceptResult {
 
 // One descriptor held back for the moment the process has no other, so that a connection it
 // cannot serve is still taken from the backlog and closed, rather than left waiting unanswered.
+// Windows has no per-process limit of sockets to reserve against: there it holds nothing.
 class SpareDescriptor {
  public:
   SpareDescriptor();
@@ -59,10 +61,12 @@ class SpareDescriptor {
 AcceptResult Accept(const Listener& listener, SpareDescriptor& spare);
 
 // How many more descriptors the process may open, as far as it can tell; 0 when it cannot tell
-// (which is itself a sign that there are none).
+// (which is itself a sign that there are none). On Windows, which sets no such limit, a number
+// larger than any use.
 int FreeDescriptors();
 
-// Wakes a task waiting in Accept, and every later Accept fails at once: the listener is done.
+// Wakes the task waiting in Accept, or the next one to call it: the listener is done, as the
+// caller's own state must tell it.
 void StopAccepting(const Listener& listener);
 
 // One accepted connection, shared by the tasks that serve it. Close() ends it for every task at
@@ -70,7 +74,7 @@ void StopAccepting(const Listener& listener);
 // ever reaches a socket that has since been opened under the same number.
 class LocalConn {
  public:
-  explicit LocalConn(int fd) : fd_(fd) {}
+  explicit LocalConn(vandrel::Socket fd) : fd_(fd) {}
   ~LocalConn();
   LocalConn(const LocalConn&) = delete;
   LocalConn& operator=(const LocalConn&) = delete;
@@ -85,7 +89,7 @@ class LocalConn {
   void Close();
 
  private:
-  int fd_;
+  vandrel::Socket fd_;
   std::mutex mu_;
   bool closed_ = false;
 };

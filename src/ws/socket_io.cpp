@@ -1,10 +1,8 @@
 #include "ws/socket_io.hpp"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "base/system_error.hpp"
 
 #ifndef VANDREL_STREAM_HANDSHAKE_SECONDS
 #define VANDREL_STREAM_HANDSHAKE_SECONDS 30
@@ -19,9 +17,7 @@ vandrel::Error ErrTimedOut() {
   return err;
 }
 
-vandrel::Error SystemError(const std::string& what) { return vandrel::NewError(what + ": " + std::strerror(errno)); }
-
-vandrel::Error Await(int fd, short events, Deadline deadline) {
+vandrel::Error Await(vandrel::Socket socket, short events, Deadline deadline) {
   for (;;) {
     int timeout = -1;
     if (deadline != kNoDeadline) {
@@ -29,11 +25,11 @@ vandrel::Error Await(int fd, short events, Deadline deadline) {
       if (left.count() <= 0) return ErrTimedOut();
       timeout = static_cast<int>(std::min<long long>(left.count(), 60 * 60 * 1000));
     }
-    pollfd ready{fd, events, 0};
-    const int n = ::poll(&ready, 1, timeout);
+    pollfd ready{socket, events, 0};
+    const int n = vandrel::PollSockets(&ready, 1, timeout);
     // An error or hang-up is ready too: the call that follows tells which.
     if (n > 0) return {};
-    if (n < 0 && errno != EINTR) return SystemError("poll");
+    if (n < 0 && !vandrel::Interrupted(vandrel::LastSocketError())) return vandrel::SystemError("poll");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.hpp"
+#include "base/socket.hpp"
 
 namespace ws {
 
@@ -19,10 +20,8 @@ std::chrono::seconds HandshakeLimit();
 // The deadline's own error, recognisable with Is().
 vandrel::Error ErrTimedOut();
 
-// Waits until `fd` is ready for `events` (POLLIN, POLLOUT); ErrTimedOut() once `deadline` passed.
-vandrel::Error Await(int fd, short events, Deadline deadline);
-
-// The error of the last system call, after `what`.
-vandrel::Error SystemError(const std::string& what);
+// Waits until `socket` is ready for `events` (POLLIN, POLLOUT); ErrTimedOut() once `deadline`
+// passed.
+vandrel::Error Await(vandrel::Socket socket, short events, Deadline deadline);
 
 }  // namespace ws

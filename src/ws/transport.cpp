@@ -1,8 +1,6 @@
 #include "ws/transport.hpp"
 
 #include <curl/curl.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -99,7 +97,7 @@ class CurlTransport final : public Transport {
 
   void Close() override {
     // The socket stays curl's until the destructor, so no task reaches a later socket under it.
-    if (!closed_.exchange(true)) ::shutdown(fd_, SHUT_RDWR);
+    if (!closed_.exchange(true)) vandrel::ShutdownSocket(fd_);
   }
 
  private:
@@ -123,7 +121,7 @@ class CurlTransport final : public Transport {
   }
 
   CURL* handle_;
-  int fd_ = -1;
+  vandrel::Socket fd_ = vandrel::kNoSocket;
   char message_[CURL_ERROR_SIZE] = {0};  // curl's, under the lock
   std::mutex mu_;
   std::atomic<bool> closed_{false};

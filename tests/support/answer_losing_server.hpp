@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -35,7 +34,7 @@ class AnswerLosingServer {
   }
 
  private:
-  void Serve(int fd) {
+  void Serve(vandrel::Socket fd) {
     std::string got;
     for (bool first = true;; first = false) {
       size_t headEnd;
@@ -72,9 +71,9 @@ class AnswerLosingServer {
     }
   }
 
-  static bool ReadMore(int fd, std::string& got) {
+  static bool ReadMore(vandrel::Socket fd, std::string& got) {
     char buf[4096];
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const long n = ReadSome(fd, buf, sizeof buf);
     if (n <= 0) return false;
     got.append(buf, static_cast<size_t>(n));
     return true;
@@ -83,7 +82,7 @@ class AnswerLosingServer {
   std::map<std::string, std::pair<int, std::string>> answers_;
   mutable std::mutex mu_;
   std::vector<std::string> received_;
-  TcpService service_{[this](int fd) { Serve(fd); }};
+  TcpService service_{[this](vandrel::Socket fd) { Serve(fd); }};
 };
 
 }  // namespace support

@@ -1,9 +1,5 @@
 #include "connect_proxy.hpp"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -48,38 +44,38 @@ void ConnectProxy::Reset() {
   heads_.clear();
 }
 
-void ConnectProxy::Serve(int client) {
+void ConnectProxy::Serve(vandrel::Socket client) {
   std::string head;
   char c;
-  while (head.find("\r\n\r\n") == std::string::npos && ::read(client, &c, 1) == 1) head += c;
+  while (head.find("\r\n\r\n") == std::string::npos && ReadSome(client, &c, 1) == 1) head += c;
   {
     std::lock_guard<std::mutex> lock(mu_);
     heads_.push_back(head);
   }
   const bool tunnel = head.rfind("CONNECT ", 0) == 0;
   const std::string forwarded = tunnel ? "" : OriginForm(head);
-  const int upstream = tunnel || !forwarded.empty() ? ConnectLoopback(target_) : -1;
-  if (upstream < 0 || tunnel) {
-    const std::string answer = upstream >= 0 ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n";
+  const vandrel::Socket upstream = tunnel || !forwarded.empty() ? ConnectLoopback(target_) : vandrel::kNoSocket;
+  if (upstream == vandrel::kNoSocket || tunnel) {
+    const std::string answer = upstream != vandrel::kNoSocket ? "HTTP/1.1 200 Connection established\r\n\r\n" : "HTTP/1.1 502 Bad Gateway\r\n\r\n";
     SendAll(client, answer.data(), answer.size());
-    if (upstream < 0) return;
+    if (upstream == vandrel::kNoSocket) return;
   } else if (!SendAll(upstream, forwarded.data(), forwarded.size())) {
-    ::close(upstream);
+    vandrel::CloseSocket(upstream);
     return;
   }
   service_.Track(upstream);
   pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
   char buffer[16384];
-  for (bool open = true; open && ::poll(fds, 2, -1) > 0;) {
+  for (bool open = true; open && vandrel::PollSockets(fds, 2, -1) > 0;) {
     for (int i = 0; i < 2 && open; ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      const long n = ReadSome(fds[i].fd, buffer, sizeof buffer);
       open = n > 0 && SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(n));
     }
   }
   service_.Forget(upstream);
-  ::shutdown(upstream, SHUT_RDWR);
-  ::close(upstream);
+  vandrel::ShutdownSocket(upstream);
+  vandrel::CloseSocket(upstream);
 }
 
 }  // namespace support

@@ -25,7 +25,7 @@ class ConnectProxy {
   void Reset();
 
  private:
-  void Serve(int client);
+  void Serve(vandrel::Socket client);
 
   unsigned short target_;
   mutable std::mutex mu_;

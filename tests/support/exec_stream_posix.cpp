@@ -1,74 +1,21 @@
 #include "exec_stream.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
+
+#include "exec_child.hpp"
 
 namespace support {
 
 namespace {
 
-struct Child {
-  pid_t pid = -1;
-  int in = -1;
-  int out = -1;
-  int err = -1;
-  std::string failure;  // why the command could not start, such as an argument list too long
-};
-
-Child Spawn(const std::vector<std::string>& command, const std::string& workdir) {
-  int in[2], out[2], err[2], started[2];
-  if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC) || pipe2(started, O_CLOEXEC)) {
-    return {.failure = "cannot start the command"};
-  }
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int code = 0;
-    if (chdir(workdir.c_str()) != 0) code = errno;
-    if (code == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      execvp(argv[0], argv.data());
-      code = errno;
-    }
-    // The exec's own failure travels back on a pipe that a successful exec closes unwritten.
-    if (write(started[1], &code, sizeof code) < 0) _exit(126);
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  close(started[1]);
-  int code = 0;
-  const bool failed = pid > 0 && read(started[0], &code, sizeof code) == sizeof code;
-  close(started[0]);
-  if (pid < 0 || failed) {
-    for (int fd : {in[1], out[0], err[0]}) close(fd);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    return {.failure = pid < 0 ? "cannot start the command" : std::strerror(code)};
-  }
-  return {pid, in[1], out[0], err[0], ""};
-}
-
-void Pump(WsSession& s, int fd, char channel) {
+void Pump(WsSession& s, ExecChild& child, int stream) {
   char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    s.Send(2, std::string(1, channel) + std::string(buffer, static_cast<size_t>(n)));
+  for (long n; (n = child.Read(stream, buffer, sizeof buffer)) > 0;) {
+    s.Send(2, std::string(1, static_cast<char>(stream)) + std::string(buffer, static_cast<size_t>(n)));
   }
-  close(fd);
 }
 
 }  // namespace
@@ -79,32 +26,22 @@ WsScript ExecStream(std::vector<std::string> command, std::string workdir) {
       s.Send(2, "\x03no command");
       return;
     }
-    Child child = Spawn(command, workdir);
-    if (child.pid < 0) {
-      s.Send(2, "\x03" + child.failure);
+    ExecChild child(command, workdir);
+    if (!child.Failure().empty()) {
+      s.Send(2, "\x03" + child.Failure());
       return;
     }
     std::thread output([&] {
-      std::thread errors([&] { Pump(s, child.err, '\x02'); });
-      Pump(s, child.out, '\x01');
+      std::thread errors([&] { Pump(s, child, 2); });
+      Pump(s, child, 1);
       errors.join();
       s.SendClose(1000, "");
     });
     while (std::optional<WsMessage> message = s.Read()) {
       if (message->opcode != 2 || message->payload.empty() || message->payload[0] != '\0') continue;
-      const std::string& payload = message->payload;
-      for (size_t done = 1; done < payload.size();) {
-        const ssize_t n = write(child.in, payload.data() + done, payload.size() - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-      }
+      child.Write(std::string_view(message->payload).substr(1));
     }
-    close(child.in);
-    int status = 0;
-    for (int waited = 0; waitpid(child.pid, &status, WNOHANG) == 0; ++waited) {
-      if (waited == 200) kill(child.pid, SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    child.Finish();
     output.join();
   };
 }

@@ -4,17 +4,11 @@
 // head and goes silent, sends an endless body, drips its answer one byte a second, or sends a large
 // answer steadily for a few seconds. Every wait ends when it is destroyed.
 
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "support/tcp_service.hpp"
 
 namespace support {
 
@@ -31,57 +25,25 @@ class HostileServer {
   };
   static constexpr size_t kSteadySize = size_t(4) << 20;
 
-  explicit HostileServer(Mode mode) : mode_(mode) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    acceptor_ = std::thread([this] { Accept(); });
-  }
+  explicit HostileServer(Mode mode) : mode_(mode) { service_.Start(); }
   ~HostileServer() {
     stopping_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    acceptor_.join();
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      for (int c : clients_) ::shutdown(c, SHUT_RDWR);
-    }
-    for (std::thread& t : threads_) t.join();
-    for (int c : clients_) ::close(c);
-    ::close(fd_);
+    service_.Stop();
   }
   HostileServer(const HostileServer&) = delete;
   HostileServer& operator=(const HostileServer&) = delete;
 
   std::string Address(const std::string& scheme = "http") const {
-    return scheme + "://127.0.0.1:" + std::to_string(port_);
+    return scheme + "://127.0.0.1:" + std::to_string(service_.Port());
   }
 
  private:
-  void Accept() {
-    for (;;) {
-      int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (c < 0 || stopping_) {
-        if (c >= 0) ::close(c);
-        return;
-      }
-      std::lock_guard<std::mutex> lock(mu_);
-      clients_.push_back(c);
-      threads_.emplace_back([this, c] { Serve(c); });
-    }
-  }
-
-  void Serve(int c) {
+  void Serve(vandrel::Socket c) {
     if (mode_ == Mode::Silent) return Hold(c);
     std::string got;
     char buf[4096];
     while (got.find("\r\n\r\n") == std::string::npos) {
-      ssize_t n = ::read(c, buf, sizeof buf);
+      const long n = ReadSome(c, buf, sizeof buf);
       if (n <= 0) return;
       got.append(buf, static_cast<size_t>(n));
     }
@@ -106,47 +68,35 @@ class HostileServer {
     }
   }
 
-  void Drip(int c, const std::string& data) {
+  void Drip(vandrel::Socket c, const std::string& data) {
     for (size_t at = 0; at < data.size() && WriteAll(c, data.substr(at, 1)) && Pause(c, 1000); ++at) {
     }
   }
 
   // Waits `ms` milliseconds, less when the client or the server goes; false when the server goes.
-  bool Pause(int c, int ms) {
+  bool Pause(vandrel::Socket c, int ms) {
     pollfd p{c, POLLIN, 0};
-    if (::poll(&p, 1, ms) > 0) {
+    if (vandrel::PollSockets(&p, 1, ms) > 0) {
       char buf[4096];
-      if (::read(c, buf, sizeof buf) <= 0) return false;
+      if (ReadSome(c, buf, sizeof buf) <= 0) return false;
     }
     return !stopping_;
   }
 
   // Keeps the connection open without a word until the client or the server goes.
-  void Hold(int c) {
+  void Hold(vandrel::Socket c) {
     char buf[4096];
     while (!stopping_) {
       pollfd p{c, POLLIN, 0};
-      if (::poll(&p, 1, 100) > 0 && ::read(c, buf, sizeof buf) <= 0) return;
+      if (vandrel::PollSockets(&p, 1, 100) > 0 && ReadSome(c, buf, sizeof buf) <= 0) return;
     }
   }
 
-  static bool WriteAll(int c, const std::string& data) {
-    for (std::size_t done = 0; done < data.size();) {
-      ssize_t n = ::send(c, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
+  static bool WriteAll(vandrel::Socket c, const std::string& data) { return SendAll(c, data.data(), data.size()); }
 
   Mode mode_;
-  int fd_ = -1;
-  unsigned short port_ = 0;
   std::atomic<bool> stopping_{false};
-  std::mutex mu_;
-  std::vector<int> clients_;
-  std::vector<std::thread> threads_;
-  std::thread acceptor_;
+  TcpService service_{[this](vandrel::Socket c) { Serve(c); }};
 };
 
 }  // namespace support

@@ -1,8 +1,5 @@
 #include "http_server.hpp"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -44,13 +41,15 @@ void HttpServer::Start(unsigned short port) {
   impl_->acceptor.listen();
   port_ = impl_->acceptor.local_endpoint().port();
   acceptor_ = std::thread([this] {
+    // The seam's accept, which Stop() can wake on every system; the socket goes to its own thread's
+    // I/O context.
     while (!stopping_) {
-      boost::system::error_code ec;
-      tcp::socket socket(impl_->io);
-      impl_->acceptor.accept(socket, ec);
-      if (ec || stopping_) break;
-      int fd = socket.release(ec);
-      if (ec) continue;
+      const vandrel::Socket fd = vandrel::AcceptSocket(impl_->acceptor.native_handle(), nullptr, nullptr);
+      if (fd == vandrel::kNoSocket) break;
+      if (stopping_) {
+        vandrel::CloseSocket(fd);
+        break;
+      }
       ++connections_;
       std::lock_guard<std::mutex> lock(mu_);
       open_.push_back(fd);
@@ -64,10 +63,10 @@ void HttpServer::Stop() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stopping_ = true;
-    for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    for (vandrel::Socket fd : open_) vandrel::ShutdownSocket(fd);
   }
   stopped_.notify_all();
-  ::shutdown(impl_->acceptor.native_handle(), SHUT_RDWR);
+  vandrel::StopListening(impl_->acceptor.native_handle());
   acceptor_.join();
   std::vector<std::thread> threads;
   {
@@ -84,11 +83,11 @@ bool HttpServer::WaitOrStop(std::chrono::milliseconds delay) {
   return stopped_.wait_for(lock, delay, [this] { return stopping_.load(); });
 }
 
-void HttpServer::Serve(int fd) {
+void HttpServer::Serve(vandrel::Socket fd) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     // Stop() may have run between accept and here; it only shuts down sockets it knew of.
-    if (stopping_) ::shutdown(fd, SHUT_RDWR);
+    if (stopping_) vandrel::ShutdownSocket(fd);
   }
   asio::io_context io;
   tcp::socket socket(io, tcp::v4(), fd);

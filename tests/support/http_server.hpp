@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/socket.hpp"
 #include "vandrel/http.hpp"
 
 namespace support {
@@ -75,7 +76,7 @@ class HttpServer {
 
  private:
   struct Impl;
-  void Serve(int fd);
+  void Serve(vandrel::Socket fd);
   // The requests of one connection, on its plain or TLS stream (defined beside Serve).
   template <class Stream, class Socket>
   void ServeRequests(Stream& stream, Socket& socket);
@@ -91,7 +92,7 @@ class HttpServer {
   std::atomic<int> connections_{0}, handshakes_{0}, resumed_{0};
   std::mutex mu_;
   std::condition_variable stopped_;
-  std::vector<int> open_;
+  std::vector<vandrel::Socket> open_;
   std::vector<std::thread> threads_;
   std::thread acceptor_;
 };

@@ -1,8 +1,5 @@
 #include "port_forward_stream.hpp"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
@@ -12,15 +9,15 @@ namespace support {
 
 WsScript PortForwardStream(PortForwardOptions options) {
   return [options](WsSession& s) {
-    const int fd = ConnectLoopback(options.target);
-    if (fd < 0) {
+    const vandrel::Socket fd = ConnectLoopback(options.target);
+    if (fd == vandrel::kNoSocket) {
       s.Close(1011, "target unreachable");
       return;
     }
     std::thread back([&] {
       char buffer[16384];
       for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const long n = ReadSome(fd, buffer, sizeof buffer);
         if (n <= 0) break;
         s.Send(options.textFrames ? 1 : 2, std::string(buffer, static_cast<size_t>(n)));
       }
@@ -36,9 +33,9 @@ WsScript PortForwardStream(PortForwardOptions options) {
         break;
       }
     }
-    ::shutdown(fd, SHUT_RDWR);
+    vandrel::ShutdownSocket(fd);
     back.join();
-    ::close(fd);
+    vandrel::CloseSocket(fd);
   };
 }
 

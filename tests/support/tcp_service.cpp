@@ -1,11 +1,5 @@
 #include "tcp_service.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -21,24 +15,31 @@ sockaddr_in Loopback(unsigned short port) {
   return address;
 }
 
+// A listener on a free port of 127.0.0.1, and that port.
+vandrel::Socket ListenOnLoopback(int backlog, unsigned short& port) {
+  const vandrel::Socket listener = vandrel::OpenSocket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = Loopback(0);
+  socklen_t size = sizeof address;
+  if (listener == vandrel::kNoSocket || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+      ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    if (listener != vandrel::kNoSocket) vandrel::CloseSocket(listener);
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
+
 }  // namespace
 
 void TcpService::Start() {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = Loopback(0);
-  socklen_t size = sizeof address;
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listener_, 64) != 0 ||
-      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = ListenOnLoopback(64, port_);
   acceptor_ = std::thread([this] {
     for (;;) {
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
+      const vandrel::Socket fd = vandrel::AcceptSocket(listener_, nullptr, nullptr);
+      if (fd == vandrel::kNoSocket) return;
       std::lock_guard<std::mutex> lock(mu_);
       if (stopping_) {
-        ::close(fd);
+        vandrel::CloseSocket(fd);
         return;
       }
       ++connections_;
@@ -46,8 +47,8 @@ void TcpService::Start() {
       threads_.emplace_back([this, fd] {
         serve_(fd);
         Forget(fd);
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
+        vandrel::ShutdownSocket(fd);
+        vandrel::CloseSocket(fd);
       });
     }
   });
@@ -58,39 +59,53 @@ void TcpService::Stop() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stopping_ = true;
-    for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    for (vandrel::Socket fd : open_) vandrel::ShutdownSocket(fd);
   }
-  ::shutdown(listener_, SHUT_RDWR);
+  vandrel::StopListening(listener_);
   acceptor_.join();
-  ::close(listener_);
+  vandrel::CloseSocket(listener_);
   for (std::thread& t : threads_) t.join();
   threads_.clear();
 }
 
-void TcpService::Track(int fd) {
+void TcpService::Track(vandrel::Socket fd) {
   std::lock_guard<std::mutex> lock(mu_);
   open_.push_back(fd);
-  if (stopping_) ::shutdown(fd, SHUT_RDWR);
+  if (stopping_) vandrel::ShutdownSocket(fd);
 }
 
-void TcpService::Forget(int fd) {
+void TcpService::Forget(vandrel::Socket fd) {
   std::lock_guard<std::mutex> lock(mu_);
   open_.erase(std::remove(open_.begin(), open_.end(), fd), open_.end());
 }
 
-int ConnectLoopback(unsigned short port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+std::pair<vandrel::Socket, vandrel::Socket> LoopbackPair() {
+  unsigned short port = 0;
+  const vandrel::Socket listener = ListenOnLoopback(1, port);
+  const vandrel::Socket client = ConnectLoopback(port);
+  const vandrel::Socket accepted = client == vandrel::kNoSocket ? vandrel::kNoSocket : vandrel::AcceptSocket(listener, nullptr, nullptr);
+  vandrel::CloseSocket(listener);
+  if (accepted == vandrel::kNoSocket) {
+    if (client != vandrel::kNoSocket) vandrel::CloseSocket(client);
+    throw std::runtime_error("cannot connect a socket pair on 127.0.0.1");
+  }
+  return {client, accepted};
+}
+
+vandrel::Socket ConnectLoopback(unsigned short port) {
+  const vandrel::Socket fd = vandrel::OpenSocket(AF_INET, SOCK_STREAM, 0);
+  if (fd == vandrel::kNoSocket) return fd;
   sockaddr_in address = Loopback(port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return -1;
+    vandrel::CloseSocket(fd);
+    return vandrel::kNoSocket;
   }
   return fd;
 }
 
-bool SendAll(int fd, const char* data, size_t size) {
+bool SendAll(vandrel::Socket fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    const auto n = ::send(fd, data, vandrel::SocketLength(size), vandrel::kSendFlags);
     if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
@@ -98,13 +113,17 @@ bool SendAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-std::string ReadBytes(int fd, size_t size) {
-  timeval timeout{5, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+long ReadSome(vandrel::Socket fd, char* buffer, size_t size) {
+  return static_cast<long>(::recv(fd, buffer, vandrel::SocketLength(size), 0));
+}
+
+std::string ReadBytes(vandrel::Socket fd, size_t size) {
   std::string text;
   char buffer[4096];
   while (text.size() < size) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    pollfd ready{fd, POLLIN, 0};
+    if (vandrel::PollSockets(&ready, 1, 5000) <= 0) break;
+    const long n = ReadSome(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     text.append(buffer, static_cast<size_t>(n));
   }

@@ -8,14 +8,17 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "base/socket.hpp"
 
 namespace support {
 
 class TcpService {
  public:
   // Serves one accepted connection; the service closes it afterwards.
-  using Serve = std::function<void(int fd)>;
+  using Serve = std::function<void(vandrel::Socket fd)>;
 
   explicit TcpService(Serve serve) : serve_(std::move(serve)) {}
   ~TcpService() { Stop(); }
@@ -27,26 +30,31 @@ class TcpService {
   unsigned short Port() const { return port_; }
   int Connections() const { return connections_; }
   // Another socket a connection opened, ended by Stop() as well until Forget.
-  void Track(int fd);
-  void Forget(int fd);
+  void Track(vandrel::Socket fd);
+  void Forget(vandrel::Socket fd);
 
  private:
   Serve serve_;
-  int listener_ = -1;
+  vandrel::Socket listener_ = vandrel::kNoSocket;
   unsigned short port_ = 0;
   std::atomic<int> connections_{0};
   bool stopping_ = false;
   std::mutex mu_;
-  std::vector<int> open_;
+  std::vector<vandrel::Socket> open_;
   std::vector<std::thread> threads_;
   std::thread acceptor_;
 };
 
-// A connection to 127.0.0.1:`port`, or -1.
-int ConnectLoopback(unsigned short port);
+// A connected pair of TCP sockets on 127.0.0.1, for what runs over one: the connecting end, then
+// the accepted one. Throws when the system refuses.
+std::pair<vandrel::Socket, vandrel::Socket> LoopbackPair();
+// A connection to 127.0.0.1:`port`, or vandrel::kNoSocket.
+vandrel::Socket ConnectLoopback(unsigned short port);
 // Writes all of `size` bytes; false when the peer is gone.
-bool SendAll(int fd, const char* data, size_t size);
+bool SendAll(vandrel::Socket fd, const char* data, size_t size);
+// Reads what is there, waiting for it; 0 at the peer's end, negative on a failure.
+long ReadSome(vandrel::Socket fd, char* buffer, size_t size);
 // Reads until `size` bytes came or the peer ended; each read waits five seconds at the most.
-std::string ReadBytes(int fd, size_t size);
+std::string ReadBytes(vandrel::Socket fd, size_t size);
 
 }  // namespace support

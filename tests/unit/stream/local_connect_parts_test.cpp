@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -12,6 +8,7 @@
 #include "support/echo_server.hpp"
 #include "support/fake_platform.hpp"
 #include "support/port_forward_stream.hpp"
+#include "support/tcp_service.hpp"
 
 namespace {
 
@@ -60,20 +57,19 @@ TEST(DeviceListener, BindsAndRefusesATakenPort) {
   EXPECT_TRUE(taken.err);
   EXPECT_TRUE(stream::createDeviceListener("127.0.0.1", 70000).err);
   EXPECT_TRUE(stream::createDeviceListener("not an address", 0).err);
-  close(first.value.fd);
+  vandrel::CloseSocket(first.value.fd);
 }
 
 // A connected local socket pair: the test's client end and the relay's end.
-std::pair<int, std::shared_ptr<stream::LocalConn>> LocalPair() {
-  int fds[2];
-  socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
-  return {fds[0], std::make_shared<stream::LocalConn>(fds[1])};
+std::pair<vandrel::Socket, std::shared_ptr<stream::LocalConn>> LocalPair() {
+  auto [client, accepted] = support::LoopbackPair();
+  return {client, std::make_shared<stream::LocalConn>(accepted)};
 }
 
-std::string ReadUntilEnd(int fd) {
+std::string ReadUntilEnd(vandrel::Socket fd) {
   std::string text;
   char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  for (long n; (n = support::ReadSome(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
   return text;
 }
 
@@ -102,20 +98,20 @@ TEST_F(Relay, ForwardsInSmallMessagesAndEndsWithTheLocalSide) {
   std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms, {}}); });
   std::string input(3000, '\0');
   for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
-  ASSERT_EQ(write(client, input.data(), input.size()), 3000);
+  ASSERT_TRUE(support::SendAll(client, input.data(), input.size()));
   std::string echoed;
   char buffer[4096];
   while (echoed.size() < input.size()) {
-    ssize_t n = read(client, buffer, sizeof buffer);
+    const long n = support::ReadSome(client, buffer, sizeof buffer);
     ASSERT_GT(n, 0);
     echoed.append(buffer, static_cast<size_t>(n));
   }
   EXPECT_EQ(echoed, input);
   std::this_thread::sleep_for(150ms);  // a few keepalive periods
-  shutdown(client, SHUT_WR);
+  vandrel::EndSending(client);
   relay.join();
   EXPECT_EQ(ReadUntilEnd(client), "");
-  close(client);
+  vandrel::CloseSocket(client);
 
   support::WsLog log = platform_.Streams().WaitForEnd(0);
   std::string sent;
@@ -140,11 +136,11 @@ TEST_F(Relay, PlatformEndingTheStreamEndsTheLocalConnection) {
   ASSERT_FALSE(dialed.err);
   auto [client, local] = LocalPair();
   std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
-  ASSERT_EQ(write(client, "hello", 5), 5);
+  ASSERT_TRUE(support::SendAll(client, "hello", 5));
   // The answer came as a text message and is written all the same; then the client sees the end.
   EXPECT_EQ(ReadUntilEnd(client), "hello");
   relay.join();
-  close(client);
+  vandrel::CloseSocket(client);
 }
 
 TEST_F(Relay, MessagesArrivingTogetherReachTheClientWholeAndInOrder) {
@@ -169,9 +165,9 @@ TEST_F(Relay, MessagesArrivingTogetherReachTheClientWholeAndInOrder) {
   auto [client, local] = LocalPair();
   std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
   EXPECT_EQ(ReadUntilEnd(client), expected);
-  shutdown(client, SHUT_WR);
+  vandrel::EndSending(client);
   relay.join();
-  close(client);
+  vandrel::CloseSocket(client);
 }
 
 }  // namespace

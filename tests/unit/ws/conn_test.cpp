@@ -6,6 +6,7 @@
 
 #include "support/connect_proxy.hpp"
 #include "support/fake_platform.hpp"
+#include "support/scoped_env.hpp"
 #include "ws/errors.hpp"
 #include "ws/safe_conn.hpp"
 
@@ -260,9 +261,10 @@ TEST_F(StreamTest, TunnelsThroughTheProxyOfTheEnvironment) {
   });
   support::ConnectProxy proxy(platform_.Port());
   proxy.Start();
-  setenv("http_proxy", ("http://user:pw@127.0.0.1:" + std::to_string(proxy.Port())).c_str(), 1);
-  ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").value);
-  unsetenv("http_proxy");
+  ws::RoundTripResult dialed = [&] {
+    support::ScopedEnv through("http_proxy", "http://user:pw@127.0.0.1:" + std::to_string(proxy.Port()));
+    return ws::RoundTrip(ws::ParseURL("ws://platform.invalid:8080/v1/ws/x").value);
+  }();
   ASSERT_FALSE(dialed.err) << dialed.err.Message();
   ASSERT_FALSE(dialed.conn->Write(ws::BinaryMessage, "through"));
   EXPECT_EQ(dialed.conn->Conn->ReadMessage().data, "through");

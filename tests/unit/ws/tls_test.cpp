@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tls_cert.hpp"
 #include "ws/safe_conn.hpp"
@@ -55,8 +56,10 @@ class TlsEcho {
 // Points the default trust store at `pem` for one test.
 class TrustOnly {
  public:
-  explicit TrustOnly(const std::string& pem) { setenv("SSL_CERT_FILE", pem.c_str(), 1); }
-  ~TrustOnly() { unsetenv("SSL_CERT_FILE"); }
+  explicit TrustOnly(const std::string& pem) : trust_("SSL_CERT_FILE", pem) {}
+
+ private:
+  support::ScopedEnv trust_;
 };
 
 TEST(SecureStream, ServersThatCannotProveTheirNameAreRefused) {
