@@ -5,6 +5,7 @@
 
 #include "base/system_error.hpp"
 #include "tty/console.hpp"
+#include "tty/console_output_win.hpp"
 
 namespace tty {
 
@@ -21,11 +22,7 @@ HANDLE ConsoleHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd
 void PrepareConsole() {
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
-  for (DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    const HANDLE console = GetStdHandle(stream);
-    DWORD mode = 0;
-    if (GetConsoleMode(console, &mode) != 0) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
+  PrepareConsoleOutput();
 }
 
 // The console answers GetConsoleMode; a file, a pipe or the NUL device (a character device that
