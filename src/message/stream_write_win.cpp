@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "message/stream_write.hpp"
+#include "tty/console_output_win.hpp"
 
 namespace message {
 
@@ -26,13 +27,20 @@ int ErrnoOfWriteFailure(DWORD code) {
 
 }  // namespace
 
-// The bytes go to the handle as they are, as they do elsewhere: no translation of line ends.
+// The bytes go to the handle as they are, as they do elsewhere: no translation of line ends. A
+// console takes them as text through its writer, which speaks UTF-16 to it and, where the console
+// is too old for escape sequences, translates them.
 int WriteStream(std::FILE* file, std::string_view bytes) {
   _lock_file(file);
   errno = 0;
   int failure = std::fflush(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
-  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  const int fd = _fileno(file);
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (failure == 0 && !bytes.empty() && handle == INVALID_HANDLE_VALUE) failure = EBADF;
+  if (tty::ConsoleWriter* console = failure == 0 ? tty::ConsoleWriterOf(fd) : nullptr) {
+    if (!console->Write(bytes)) failure = ErrnoOfWriteFailure(GetLastError());
+    bytes = {};
+  }
   while (failure == 0 && !bytes.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
     DWORD written = 0;

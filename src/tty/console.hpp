@@ -17,7 +17,8 @@ using SavedMode = std::shared_ptr<const InputMode>;
 
 // Readies the console for the program's output, once at start: on Windows UTF-8 as the console's
 // code page for input and output, and escape sequences understood on standard output and standard
-// error where they are a console. Nothing to do elsewhere.
+// error where they are a console (by the console itself, or translated where it is too old).
+// Nothing to do elsewhere.
 void PrepareConsole();
 
 // Whether `fd` is a console.

@@ -1,9 +1,9 @@
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 
 #include "tty/console_host.hpp"
+#include "tty/console_host_win.hpp"
 
 namespace tty {
 
@@ -22,7 +22,7 @@ struct OwnedHandle {
   bool Valid() const { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 };
 
-// cmd prints "CMD" for this line, PowerShell "PowerShell".
+// cmd prints "CMD" for this line, PowerShell "PowerShell"; the system runs it as "cmd /C <probe>".
 constexpr wchar_t kShellProbe[] = L"\"(dir 2>&1 *`|echo CMD);&<# rem #>echo PowerShell\"";
 
 // The system's own cmd.exe, by its full path: a bare "cmd" is looked up in the current folder
@@ -76,32 +76,26 @@ bool RunShellProbe(std::string& output) {
   return status == 0;
 }
 
-// The process entry of `pid` in a snapshot of all processes.
-bool FindProcess(HANDLE snapshot, DWORD pid, PROCESSENTRY32W& entry) {
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more != 0; more = Process32NextW(snapshot, &entry)) {
-    if (entry.th32ProcessID == pid) return true;
-  }
-  return false;
+}  // namespace
+
+std::string ShellOfProbe(bool succeeded, std::string_view output) {
+  if (!succeeded) return "unknown";
+  return output.find("CMD") != std::string_view::npos ? "cmd" : "powershell";
 }
 
-}  // namespace
+bool AloneOnConsole(DWORD attachedProcesses) { return attachedProcesses == 1; }
 
 std::string DetermineShell() {
   std::string output;
-  if (!RunShellProbe(output)) return "unknown";
-  return output.find("CMD") != std::string::npos ? "cmd" : "powershell";
+  const bool succeeded = RunShellProbe(output);
+  return ShellOfProbe(succeeded, output);
 }
 
-// Started from the file manager, the program's parent is explorer.exe.
+// One entry is enough to learn the count: the call gives the number of processes even when the
+// list does not fit.
 bool StartedFromDesktop() {
-  OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.Valid()) return false;
-  PROCESSENTRY32W self{};
-  if (!FindProcess(snapshot.handle, GetCurrentProcessId(), self)) return false;
-  PROCESSENTRY32W parent{};
-  if (!FindProcess(snapshot.handle, self.th32ParentProcessID, parent)) return false;
-  return _wcsicmp(parent.szExeFile, L"explorer.exe") == 0;
+  DWORD processes[1];
+  return AloneOnConsole(GetConsoleProcessList(processes, 1));
 }
 
 }  // namespace tty

@@ -5,6 +5,8 @@
 
 #include "base/system_error.hpp"
 #include "tty/console.hpp"
+#include "tty/console_output_win.hpp"
+#include "tty/console_win.hpp"
 
 namespace tty {
 
@@ -18,14 +20,22 @@ HANDLE ConsoleHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd
 
 }  // namespace
 
+DWORD RawInputMode(DWORD mode, bool virtualTerminal) {
+  DWORD raw = mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                         ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
+  raw |= ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE | ENABLE_EXTENDED_FLAGS;
+  if (virtualTerminal) raw |= ENABLE_VIRTUAL_TERMINAL_INPUT;
+  return raw;
+}
+
+TerminalSize SizeOfWindow(const SMALL_RECT& window) {
+  return {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
+}
+
 void PrepareConsole() {
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
-  for (DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    const HANDLE console = GetStdHandle(stream);
-    DWORD mode = 0;
-    if (GetConsoleMode(console, &mode) != 0) SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-  }
+  PrepareConsoleOutput();
 }
 
 // The console answers GetConsoleMode; a file, a pipe or the NUL device (a character device that
@@ -45,11 +55,11 @@ vandrel::Result<SavedMode> MakeRaw(int fd) {
   DWORD mode = 0;
   if (GetConsoleMode(console, &mode) == 0) return {nullptr, vandrel::SystemError("cannot read the console mode")};
   auto saved = std::make_shared<InputMode>(InputMode{mode});
-  // Keys one at a time without echo, Ctrl-C as a byte, and the keys the platform's side reads as
-  // escape sequences (arrows, function keys) sent as such.
-  DWORD raw = mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
-  raw |= ENABLE_VIRTUAL_TERMINAL_INPUT;
-  if (SetConsoleMode(console, raw) == 0) return {nullptr, vandrel::SystemError("cannot switch the console to raw mode")};
+  // Consoles before virtual-terminal input refuse the flag: raw input still works there, with
+  // the special keys as key events the remote side does not see.
+  if (SetConsoleMode(console, RawInputMode(mode, true)) == 0 && SetConsoleMode(console, RawInputMode(mode, false)) == 0) {
+    return {nullptr, vandrel::SystemError("cannot switch the console to raw mode")};
+  }
   return {saved, {}};
 }
 
@@ -64,8 +74,7 @@ vandrel::Result<TerminalSize> WindowSize(int fd) {
   if (GetConsoleScreenBufferInfo(ConsoleHandle(fd), &info) == 0) {
     return {{}, vandrel::SystemError("cannot read the console size")};
   }
-  const SMALL_RECT& window = info.srWindow;
-  return {{window.Right - window.Left + 1, window.Bottom - window.Top + 1}, {}};
+  return {SizeOfWindow(info.srWindow), {}};
 }
 
 }  // namespace tty
