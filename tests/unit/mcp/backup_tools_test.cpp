@@ -8,6 +8,7 @@
 
 #include "support/answers_in_turn.hpp"
 #include "support/fake_clock.hpp"
+#include "support/scoped_env.hpp"
 #include "tool_session.hpp"
 #include "utils/formats/base64.hpp"
 
@@ -136,7 +137,7 @@ TEST_F(BackupToolsTest, CreateBackupWithoutANewBackupIsStillAccepted) {
 // time without a bound, and nothing of a stage or component where the tool has none.
 TEST_F(BackupToolsTest, LogAndNotificationQueriesCarryTheInputs) {
   // A span back from now is a time in the local zone.
-  ::setenv("TZ", "UTC", 1);
+  support::ScopedEnv utc("TZ", "UTC");
   ::tzset();
   UseFakeClock();
   const std::string logs = R"({"entries":[{"log":"hello"}],"total":1})";

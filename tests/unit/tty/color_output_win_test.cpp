@@ -9,27 +9,12 @@
 #include <string>
 
 #include "opened_console_win.hpp"
+#include "support/scoped_env.hpp"
 
 namespace {
 
-// One variable set or removed for a case's span. The C library cannot hold an empty value
-// (_putenv_s removes the variable), so a NO_COLOR defined but empty is seen only in a variable
-// the program inherits.
-class CaseEnv {
- public:
-  CaseEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    _putenv_s(name_, value ? value->c_str() : "");
-  }
-  ~CaseEnv() { _putenv_s(name_, old_ ? old_->c_str() : ""); }
-  CaseEnv(const CaseEnv&) = delete;
-  CaseEnv& operator=(const CaseEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
+// The C library cannot hold an empty value (_putenv_s removes the variable), so a NO_COLOR defined
+// but empty is seen only in a variable the program inherits: no case here.
 struct ColorCase {
   const char* name;
   std::optional<std::string> term, noColor, wtSession;
@@ -47,7 +32,7 @@ const ColorCase kColorCases[] = {
 };
 
 bool ColorWith(const ColorCase& c, int fd) {
-  CaseEnv term("TERM", c.term), noColor("NO_COLOR", c.noColor), session("WT_SESSION", c.wtSession);
+  support::ScopedEnv term("TERM", c.term), noColor("NO_COLOR", c.noColor), session("WT_SESSION", c.wtSession);
   return tty::AllowsColorOutput(fd);
 }
 
