@@ -3,9 +3,11 @@
 # symbolic links, only its own paths and those of the modules it uses (and theirs, in turn). An
 # include of anything else fails to compile, so the layering is a rule of the build:
 #
-#   vandrel_module(<name> [PATHS <folder under src> ...] [USES <module> ...] [LIBS <target> ...])
+#   vandrel_module(<name> [HEADERS_ONLY] [PATHS <folder under src> ...] [USES <module> ...]
+#                  [LIBS <target> ...])
 #
-# PATHS defaults to the folder src/<name>. A folder may hold the folder of an earlier module, whose
+# PATHS defaults to the folder src/<name>. A HEADERS_ONLY module compiles none of its sources: the
+# programs compile them in themselves (the build settings). A folder may hold the folder of an earlier module, whose
 # files stay that module's. The target is vandrel_<name>.
 #
 # A platform seam is a header with two sources beside it, <name>_posix.cpp and <name>_win.cpp: a
@@ -27,7 +29,7 @@ function(vandrel_platform_sources var)
 endfunction()
 
 function(vandrel_module name)
-  cmake_parse_arguments(M "" "" "PATHS;USES;LIBS" ${ARGN})
+  cmake_parse_arguments(M "HEADERS_ONLY" "" "PATHS;USES;LIBS" ${ARGN})
   if(NOT M_PATHS)
     set(M_PATHS ${name})
   endif()
@@ -78,6 +80,9 @@ function(vandrel_module name)
   endforeach()
   list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/src/main.cpp)
   set_property(GLOBAL APPEND PROPERTY VANDREL_OWNED_SOURCES ${sources})
+  if(M_HEADERS_ONLY)
+    set(sources "")
+  endif()
 
   if(sources)
     add_library(vandrel_${name} STATIC ${sources})

@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "base/text.hpp"
+#include "internal/version/version.hpp"
 #include "vandrel/answer_buffer.hpp"
 #include "vandrel/connection_pool.hpp"
 #include "vandrel/curl_rules.hpp"
@@ -20,11 +21,10 @@ namespace vandrel {
 namespace {
 
 constexpr int kMaxRedirects = 10;
-// Limits on what a peer can make an exchange wait for or hold; the build may set the two times
-// lower, so that tests of them take seconds. Once connected, an exchange must move at least
-// kLeastMovement bytes in every kStallLimit until its answer is complete.
-constexpr std::chrono::seconds kConnectLimit(VANDREL_CONNECT_LIMIT_SECONDS);
-constexpr std::chrono::seconds kStallLimit(VANDREL_STALL_LIMIT_SECONDS);
+// Limits on what a peer can make an exchange wait for or hold; the two times are the build's
+// (version::ConnectLimit, version::StallLimit), lower for the tests, so that tests of them take
+// seconds. Once connected, an exchange must move at least kLeastMovement bytes in every stall
+// limit until its answer is complete.
 constexpr size_t kLeastMovement = 1024;
 // As a stream's message: a larger answer is a fault or a hostile peer, never a platform's list.
 constexpr size_t kMaxAnswerSize = size_t(64) << 20;
@@ -38,7 +38,7 @@ struct Exchange {
   std::string status;
   Headers headers;
   AnswerBuffer body{kMaxAnswerSize};
-  StallWatch watch{kStallLimit, kLeastMovement};
+  StallWatch watch{version::StallLimit(), kLeastMovement};
   curl_off_t sent = 0;
   bool stalled = false;
   bool tooLarge = false;
@@ -239,7 +239,7 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, OnConnected);
   curl_easy_setopt(h, CURLOPT_PREREQDATA, &ex);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectLimit.count() * 1000));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(version::ConnectLimit().count() * 1000));
   // Refuses an answer that declares its size too large before any of it comes.
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerSize));
   if (auto deadline = ctx.Deadline()) {
@@ -253,7 +253,7 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   CURLcode rc = PerformCancellable(h, lane->Multi(), ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
-    if (ex.stalled) return NewError("the platform sent less than 1 KiB in " + Seconds(kStallLimit));
+    if (ex.stalled) return NewError("the platform sent less than 1 KiB in " + Seconds(version::StallLimit()));
     if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 64 MiB");
     if (!idempotent && ClosedBeforeAnswer(rc, h, ex)) return MakeError<UnansweredError>();
     if (rc == CURLE_OPERATION_TIMEDOUT) {
@@ -263,7 +263,7 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
       if (auto deadline = ctx.Deadline(); deadline && Context::Clock::now() + slack >= *deadline) {
         return ErrDeadlineExceeded();
       }
-      return NewError("no connection within " + Seconds(kConnectLimit));
+      return NewError("no connection within " + Seconds(version::ConnectLimit()));
     }
     return CurlError(rc, message);
   }

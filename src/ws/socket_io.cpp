@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "base/system_error.hpp"
-
-#ifndef VANDREL_STREAM_HANDSHAKE_SECONDS
-#define VANDREL_STREAM_HANDSHAKE_SECONDS 30
-#endif
+#include "internal/version/version.hpp"
 
 namespace ws {
 
-std::chrono::seconds HandshakeLimit() { return std::chrono::seconds(VANDREL_STREAM_HANDSHAKE_SECONDS); }
-
 vandrel::Error ErrTimedOut() {
-  static const vandrel::Error err = vandrel::NewError("no answer within " + std::to_string(HandshakeLimit().count()) + "s");
+  static const vandrel::Error err = vandrel::NewError("no answer within " + std::to_string(version::StreamHandshakeLimit().count()) + "s");
   return err;
 }
 

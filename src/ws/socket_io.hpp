@@ -13,10 +13,6 @@ namespace ws {
 using Deadline = std::chrono::steady_clock::time_point;
 constexpr Deadline kNoDeadline = Deadline::max();
 
-// How long the opening of a stream may take: the TCP (and proxy and TLS) connection, then the
-// answer to the upgrade request, each on its own.
-std::chrono::seconds HandshakeLimit();
-
 // The deadline's own error, recognisable with Is().
 vandrel::Error ErrTimedOut();
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "internal/version/version.hpp"
 #include "vandrel/curl_rules.hpp"
 #include "ws/errors.hpp"
 
@@ -154,9 +155,9 @@ vandrel::Error ReadHead(Transport& stream, Deadline deadline, std::string& head,
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check) {
   auto transport = std::make_unique<CurlTransport>();
-  if (vandrel::Error err = transport->Open(url, HandshakeLimit())) return {nullptr, "", err};
+  if (vandrel::Error err = transport->Open(url, version::StreamHandshakeLimit())) return {nullptr, "", err};
 
-  const Deadline answered = std::chrono::steady_clock::now() + HandshakeLimit();
+  const Deadline answered = std::chrono::steady_clock::now() + version::StreamHandshakeLimit();
   if (vandrel::Error err = transport->Write(request, {}, answered)) {
     return {nullptr, "", vandrel::WrapPrefix("websocket handshake", err)};
   }

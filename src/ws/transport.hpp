@@ -37,7 +37,7 @@ struct DialResult {
 // Connects to `url` as the REST client would connect to the same origin with "http" for "ws"
 // and "https" for "wss" (the same proxy, exceptions and trusted certificates; vandrel/curl_rules.hpp),
 // with TLS for "wss", and performs the opening handshake with `request`; `check` inspects the
-// answer head and returns its error. The connection and the answer each have HandshakeLimit().
+// answer head and returns its error. The connection and the answer each have version::StreamHandshakeLimit().
 DialResult Dial(const URL& url, const std::string& request,
                 const std::function<vandrel::Error(const std::string& head)>& check);
 

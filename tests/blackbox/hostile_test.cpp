@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/version/version.hpp"
 #include "support/fake_platform.hpp"
 #include "support/hostile_server.hpp"
 #include "support/platform_data.hpp"
@@ -27,7 +29,9 @@ using support::HostileServer;
 using testing::HasSubstr;
 using testing::Not;
 
-std::string Seconds(int limit) { return std::to_string(limit) + (limit == 1 ? " second" : " seconds"); }
+std::string Seconds(std::chrono::seconds limit) {
+  return std::to_string(limit.count()) + (limit.count() == 1 ? " second" : " seconds");
+}
 
 class Hostile : public testing::Test {
  protected:
@@ -73,7 +77,7 @@ TEST_F(Hostile, ADeeplyNestedConfigurationFileIsLeftAloneAndNothingCrashes) {
 }
 
 TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
-  const std::string stalled = "the platform sent less than 1 KiB in " + Seconds(VANDREL_STALL_LIMIT_SECONDS);
+  const std::string stalled = "the platform sent less than 1 KiB in " + Seconds(version::StallLimit());
   struct Case {
     const char* name;
     HostileServer::Mode mode;
@@ -85,7 +89,7 @@ TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
       {"a head one byte a second", HostileServer::Mode::DrippedHead, "http", stalled},
       {"a body of 10 MB one byte a second", HostileServer::Mode::DrippedBody, "http", stalled},
       {"a TLS handshake never answered", HostileServer::Mode::Silent, "https",
-       "no connection within " + Seconds(VANDREL_CONNECT_LIMIT_SECONDS)},
+       "no connection within " + Seconds(version::ConnectLimit())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,7 +97,7 @@ TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
     // The limit and a little: a peer that keeps sending, however slowly, cannot hold a run longer.
     auto program = support::Vandrel(home)
                        .Endpoint(server.Address(c.scheme) + "/v1")
-                       .Timeout(std::chrono::seconds(VANDREL_STALL_LIMIT_SECONDS + 10));
+                       .Timeout(version::StallLimit() + std::chrono::seconds(10));
     auto listed = program.Run({"--access-key", "k:s", "list", "stage", "-p", "p"});
     EXPECT_EQ(listed.exitCode, 1) << listed.out << listed.err;
     EXPECT_THAT(listed.out, HasSubstr("Failed to get stages"));

@@ -16,7 +16,7 @@ const std::string kPost = "POST /v1" + kOptions;
 
 // A component with two entries (one without port and sticky), one without entries, one without a
 // name; providers with secrets that the table must not show.
-const std::string kComponents =
+const std::string kIngressComponents =
     R"([{"name":"web","ingresses":[{"host":"www","port":8080,"path":"/","provider":"public","auth_provider":"sso",)"
     R"("allowed_ips":["10.0.0.0/8","1.2.3.4"],"sticky":false},{"fqdn":"shop.example.com","sticky":true}]},)"
     R"({"name":"idle"},{"ingresses":[{"host":"anon","port":80}]}])";
@@ -26,7 +26,7 @@ const std::string kProviders =
     R"("groups":["g"],"tls_verify":false},)"
     R"({"name":"basic","type":"basic_auth","users":{"zed":"pw-z","amy":"pw-a"},"user_name_header":"X-User"},)"
     R"({"name":"bare","type":"basic_auth","users":{}},{"type":"oidc"}])";
-const std::string kRecord = R"({"components":)" + kComponents + R"(,"local_auth_providers":)" + kProviders + "}";
+const std::string kRecord = R"({"components":)" + kIngressComponents + R"(,"local_auth_providers":)" + kProviders + "}";
 
 const std::string kNoIngresses = " WARNING  No ingresses found for config 'cfg (p1/st)'\n";
 const std::string kNoProviders = " WARNING  No ingress auth providers found for config 'cfg (p1/st)'\n";
@@ -153,7 +153,7 @@ TEST(ListConfigIngress, AuthProviders) {
        kNoProviders},
       {"no providers, even with components",
        {"list", "config-ingress-auth", "cfg", "-p", "p1", "-s", "st"},
-       {{kIngresses, Ok(R"({"components":)" + kComponents + "}")}},
+       {{kIngresses, Ok(R"({"components":)" + kIngressComponents + "}")}},
        kNoProviders},
       {"refused read",
        {"list", "config-ingress-auth", "cfg", "-p", "p1", "-s", "st"},

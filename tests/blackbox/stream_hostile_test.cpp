@@ -16,12 +16,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "internal/version/version.hpp"
 #include "re2/re2.h"
 #include "support/echo_server.hpp"
 #include "support/port_forward_stream.hpp"
 #include "support/tcp_service.hpp"
 #include "support/vandrel_runner.hpp"
-#include "ws/socket_io.hpp"
 
 namespace {
 
@@ -81,10 +81,10 @@ TEST_F(HostilePeer, UnansweredHandshakeEndsExecAndRestoresTheTerminal) {
   const auto start = std::chrono::steady_clock::now();
   support::ChildProcess child =
       Program().StartOnTerminal({"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--", "bash"});
-  EXPECT_EQ(child.Wait(ws::HandshakeLimit() + 10s), 1) << child.Out();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, ws::HandshakeLimit());
+  EXPECT_EQ(child.Wait(version::StreamHandshakeLimit() + 10s), 1) << child.Out();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, version::StreamHandshakeLimit());
   EXPECT_THAT(child.Out(), HasSubstr("ERROR   websocket handshake: no answer within " +
-                                     std::to_string(ws::HandshakeLimit().count()) + "s"));
+                                     std::to_string(version::StreamHandshakeLimit().count()) + "s"));
   // Back in line mode: the terminal echoes and waits for whole lines again.
   EXPECT_TRUE(child.TerminalMode().c_lflag & ICANON);
   EXPECT_TRUE(child.TerminalMode().c_lflag & ECHO);

@@ -1,6 +1,9 @@
 #pragma once
-// The settings baked in at build time.
+// The settings fixed at build time. Each program compiles them in at its final link
+// (build_settings.cpp, see the top CMakeLists.txt): the program its configured values, the test
+// programs the tests' own.
 
+#include <chrono>
 #include <string>
 
 namespace version {
@@ -15,5 +18,14 @@ const std::string& Time();
 const std::string& DownloadSite();
 // The user agent of the MCP server's own API client: "Vandrel-MCP/" followed by the version.
 std::string MCPAgent();
+
+// How long a REST exchange may take to connect (TCP and TLS), and then go without receiving
+// anything.
+std::chrono::seconds ConnectLimit();
+std::chrono::seconds StallLimit();
+// How long a stream's connection, and then the answer to its opening request, may each take.
+std::chrono::seconds StreamHandshakeLimit();
+// How long a write of the configuration file or a renewal waits for the lock beside it.
+std::chrono::seconds ConfigLockWait();
 
 }  // namespace version

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "base/text.hpp"
+#include "internal/version/version.hpp"
 
 namespace utils {
 
 namespace {
 
 using nlohmann::json;
-
-// The build sets it: the test build waits a few seconds only, so that its tests of a holder that
-// never lets go take seconds.
-constexpr std::chrono::seconds kConfigLockWait{VANDREL_CONFIG_LOCK_WAIT_SECONDS};
 
 std::string upper(std::string text) {
   for (char& c : text) {
@@ -207,7 +204,7 @@ vandrel::Error ConfigStore::LoadFailure() const {
   return unreadable_;
 }
 
-FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLockPath(Path()), kConfigLockWait); }
+FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLockPath(Path()), version::ConfigLockWait()); }
 
 std::string ConfigStore::FileString(const std::string& key) const {
   std::lock_guard lock(mu_);

@@ -12,6 +12,7 @@
 #include "message/output.hpp"
 #include "middleware/chain.hpp"
 #include "support/fake_oidc.hpp"
+#include "support/regex_matchers.hpp"
 #include "support/temp_dir.hpp"
 #include "utils/settings/config_store.hpp"
 #include "utils/exit.hpp"
@@ -100,17 +101,17 @@ TEST_F(Chain, ExpiredSessionRenewedBeforeTheApiSession) {
 
 TEST_F(Chain, NoSessionStartsTheDeviceLogin) {
   EXPECT_EXIT(RunAndReport(Session("nil"), true), ::testing::ExitedWithCode(0),
-              "^  ERROR   You are not logged in. Please login first.\n"
-              "To log in, please open.*Login successful, welcome Test User!\n"
-              "ran=1 discovery=2 device=1 jwks=1 token=2 auth=Bearer access-1\n$");
+              support::ContainsRegex("^  ERROR   You are not logged in. Please login first.\n"
+                                     "To log in, please open.*Login successful, welcome Test User!\n"
+                                     "ran=1 discovery=2 device=1 jwks=1 token=2 auth=Bearer access-1\n$"));
 }
 
 TEST_F(Chain, RefusedRenewalStartsTheDeviceLogin) {
   oidc.SetRefreshAnswer(Answer::Json(400, R"({"error":"invalid_grant"})"));
   EXPECT_EXIT(RunAndReport(Session(Expired()), true), ::testing::ExitedWithCode(0),
-              "^  ERROR   Your session has expired. Please login again.\n"
-              "To log in, please open.*Login successful.*\n"
-              "ran=1 discovery=2 device=1 jwks=2 token=3 auth=Bearer access-1\n$");
+              support::ContainsRegex("^  ERROR   Your session has expired. Please login again.\n"
+                                     "To log in, please open.*Login successful.*\n"
+                                     "ran=1 discovery=2 device=1 jwks=2 token=3 auth=Bearer access-1\n$"));
 }
 
 TEST_F(Chain, FailedDeviceLoginStillRunsTheCommand) {

@@ -10,6 +10,7 @@
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
 #include "support/fake_platform.hpp"
+#include "support/regex_matchers.hpp"
 #include "vandrel/client.hpp"
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_user.hpp"
@@ -185,10 +186,10 @@ TEST(ResponseTest, NoAnswer) {
                             "\\?archived=false\": [^\n]+\n";
   Reported plain = Report(call, false);
   EXPECT_EQ(plain.status, 1);
-  EXPECT_THAT(plain.out, ::testing::MatchesRegex(error));
+  EXPECT_THAT(plain.out, support::MatchesRegex(error));
   Reported debug = Report(call, true);
   EXPECT_EQ(debug.status, 1);
-  EXPECT_THAT(debug.out, ::testing::MatchesRegex("  DEBUG   Response is nil\n" + error));
+  EXPECT_THAT(debug.out, support::MatchesRegex("  DEBUG   Response is nil\n" + error));
 }
 
 TEST(ResponseTest, NothingWithoutAFailure) {

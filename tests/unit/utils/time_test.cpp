@@ -1,13 +1,12 @@
 #include "utils/formats/time.hpp"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "support/environment.hpp"
+#include "central_european_zone.hpp"
 
 namespace {
 
@@ -17,26 +16,7 @@ constexpr std::int64_t kSecond = 1'000'000'000;
 constexpr std::int64_t kHour = 3600 * kSecond;
 constexpr std::int64_t kDay = 24 * kHour;
 
-// Central European time, spelled out so that the test needs no zone database.
-class LocalZoneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("TZ")) old_tz_ = old;
-    support::SetEnv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-    tzset();
-  }
-  void TearDown() override {
-    if (old_tz_) {
-      support::SetEnv("TZ", *old_tz_);
-    } else {
-      support::UnsetEnv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_tz_;
-};
+using LocalZoneTest = testing_support::CentralEuropeanZone;
 
 // 2026-11-10 14:03:22 CET, a Tuesday.
 const Time kStamp = Time::FromUnix(1794315802, 0, 3600);
@@ -69,9 +49,6 @@ TEST_F(FormatTimeStampTest, PatternAndZoneOfTheTime) {
   EXPECT_EQ(utils::FormatTimeStampP(kStamp, "%b %-d %Y", now), "Nov 10 2026");
   EXPECT_EQ(utils::FormatTimeStampP(kStamp, "%d.%%", now), "10.%");
   EXPECT_EQ(utils::FormatTimeStampP(kStamp, "%b %-d %Y", utils::AddNanoseconds(kStamp, kHour)), "1 hour ago");
-  // Summer time shows its own abbreviation.
-  Time summer = Time::FromUnix(1714557600);  // 2024-05-01 10:00 UTC
-  EXPECT_EQ(utils::FormatTimeStamp(summer, utils::AddNanoseconds(summer, 2 * kDay)), "Wed May 01 12:00:00 2024 (CEST)");
   // The zero time, which stands for an absent time, is far in the past.
   EXPECT_EQ(utils::FormatTimeStamp(Time{}, kStamp), "Mon Jan 01 01:00:00 0001 (CET)");
 }

@@ -24,4 +24,12 @@ const std::string& DownloadSite() {
 
 std::string MCPAgent() { return "Vandrel-MCP/" + Version(); }
 
+std::chrono::seconds ConnectLimit() { return std::chrono::seconds(VANDREL_CONNECT_LIMIT_SECONDS); }
+
+std::chrono::seconds StallLimit() { return std::chrono::seconds(VANDREL_STALL_LIMIT_SECONDS); }
+
+std::chrono::seconds StreamHandshakeLimit() { return std::chrono::seconds(VANDREL_STREAM_HANDSHAKE_SECONDS); }
+
+std::chrono::seconds ConfigLockWait() { return std::chrono::seconds(VANDREL_CONFIG_LOCK_WAIT_SECONDS); }
+
 }  // namespace version
