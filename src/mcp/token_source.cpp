@@ -1,6 +1,9 @@
 #include "mcp/token_source.hpp"
 
-#include <boost/asio/ip/address.hpp>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "vandrel/http.hpp"
 
@@ -8,10 +11,54 @@ namespace mcp {
 
 namespace {
 
-bool IsLoopbackLiteral(const std::string& host) {
-  boost::system::error_code ec;
-  const boost::asio::ip::address address = boost::asio::ip::make_address(host, ec);
-  return !ec && address.is_loopback();
+// The number `text` spells in `base`, digits only (no sign), or none.
+std::optional<unsigned long> numberIn(std::string_view text, int base) {
+  unsigned long value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The parts of `text` between `separator`s ("" has none).
+std::vector<std::string_view> partsOf(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  if (text.empty()) return parts;
+  for (size_t at = text.find(separator);; at = text.find(separator)) {
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+// 127.0.0.0/8 in the one form every parser reads alike: four decimal parts without leading zeros.
+// The short and octal forms ("127.1", "0177.0.0.1") mean the loopback to some C libraries and
+// nothing to others, so they are not taken for this machine.
+bool isLoopbackIPv4(std::string_view host) {
+  const std::vector<std::string_view> parts = partsOf(host, '.');
+  if (parts.size() != 4) return false;
+  for (std::string_view part : parts) {
+    const std::optional<unsigned long> value = numberIn(part, 10);
+    if (!value || *value > 255 || (part.size() > 1 && part[0] == '0')) return false;
+  }
+  return parts[0] == "127";
+}
+
+// ::1 in any of its spellings: groups of one to four hexadecimal digits, at most one "::" for a
+// run of zeros. An embedded IPv4 tail or a zone is not taken.
+bool isLoopbackIPv6(std::string_view host) {
+  const size_t gap = host.find("::");
+  std::vector<std::string_view> groups = partsOf(host.substr(0, gap), ':');
+  if (gap != std::string_view::npos) {
+    const std::vector<std::string_view> tail = partsOf(host.substr(gap + 2), ':');
+    if (groups.size() + tail.size() > 7) return false;
+    groups.resize(8 - tail.size(), "0");
+    groups.insert(groups.end(), tail.begin(), tail.end());
+  }
+  if (groups.size() != 8) return false;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].size() > 4 || numberIn(groups[i], 16) != (i == 7 ? 1ul : 0ul)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -21,7 +68,7 @@ bool isPlainHTTPToRemoteHost(const vandrel::ParsedURL& url) {
   std::string host = url.Hostname();
   // Byte for byte: "LOCALHOST" may be resolved elsewhere than the loopback by some resolvers.
   if (host == "localhost") return false;
-  return !IsLoopbackLiteral(host);
+  return !isLoopbackIPv4(host) && !isLoopbackIPv6(host);
 }
 
 vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint) {

@@ -1,30 +1,44 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "base/private_file.hpp"
 #include "base/system_error.hpp"
 #include "base/wide_text.hpp"
 #include "vandrel/temp_file.hpp"
 
 namespace vandrel {
 
-// The folder is the user's own, so the file GetTempFileName creates under a fresh name stays the
-// one opened next.
 Result<TempFile> CreateTempFile(const std::string& prefix) {
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return {{}, SystemError("cannot find the folder for temporary files")};
-  wchar_t name[MAX_PATH];
-  if (GetTempFileNameW(folder, WideFromUtf8(prefix).c_str(), 0, name) == 0) {
-    return {{}, SystemError("open " + Utf8FromWide(folder) + prefix)};
+  // The folder's path ends in its separator.
+  const std::string pattern = Utf8FromWide(folder) + prefix;
+  std::string path;
+  // Shared as files are on POSIX systems: whoever is given the name may read, replace or remove it.
+  HANDLE handle = CreatePrivateFile(pattern, GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, path);
+  if (handle == INVALID_HANDLE_VALUE) return {{}, SystemError("open " + pattern + "XXXXXX")};
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+  if (fd < 0) {
+    Error err = NewError("open " + path + ": " + std::strerror(errno));
+    CloseHandle(handle);
+    return {{}, err};
   }
-  const std::string path = Utf8FromWide(name);
-  std::shared_ptr<std::FILE> file(_wfopen(name, L"w+b"), [](std::FILE* f) {
+  std::shared_ptr<std::FILE> file(_fdopen(fd, "w+b"), [](std::FILE* f) {
     if (f) std::fclose(f);
   });
-  if (!file) return {{}, NewError("open " + path + ": " + std::strerror(errno))};
+  if (!file) {
+    Error err = NewError("open " + path + ": " + std::strerror(errno));
+    _close(fd);
+    return {{}, err};
+  }
   return {TempFile{path, file}, {}};
 }
 

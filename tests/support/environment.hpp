@@ -10,4 +10,8 @@ namespace support {
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
 
+// Whether "http_proxy" and "HTTP_PROXY" are two variables: they are on POSIX systems; on Windows
+// a name is the same variable whatever its case.
+extern const bool kEnvironmentNamesHaveCase;
+
 }  // namespace support

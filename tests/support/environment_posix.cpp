@@ -8,4 +8,6 @@ void SetEnv(const std::string& name, const std::string& value) { ::setenv(name.c
 
 void UnsetEnv(const std::string& name) { ::unsetenv(name.c_str()); }
 
+const bool kEnvironmentNamesHaveCase = true;
+
 }  // namespace support

@@ -55,6 +55,11 @@ TEST(AccessKey, PlainHttpOnlyToThisMachine) {
       {"HTTPS://remote.invalid:1", false}, {"http://remote.invalid:8080", true}, {"http://LOCALHOST:9", true},
       {"http://127.1:9", true},            {"http://[::2]:9", true},           {"http://128.0.0.1", true},
       {"http://localhost.evil.invalid", true},
+      // Only the forms that every system reads as the loopback.
+      {"http://[0:0:0:0:0:0:0:1]:9", false}, {"http://[0::0:1]:9", false},  {"http://[::ffff:127.0.0.1]:9", true},
+      {"http://[1::1]:9", true},             {"http://[::1:1]:9", true},    {"http://0177.0.0.1", true},
+      {"http://127.0.0.01", true},           {"http://127.0.0.256", true},  {"http://127.0.0.1.1", true},
+      {"http://127.-0.0.1", true},           {"http://127.0x0.0.1", true},
   };
   for (const Case& c : cases) {
     vandrel::Result<vandrel::ParsedURL> parsed = vandrel::ParseURL(c.endpoint);

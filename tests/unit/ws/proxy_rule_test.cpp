@@ -23,18 +23,18 @@ using testing::Not;
 constexpr const char* kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
                                            "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
 
-// The proxy variables of one case, and none of the test's own surroundings.
+// The proxy variables of one case, and none of the test's own surroundings. All are removed
+// before any is set: where names have no case (Windows), removing "HTTP_PROXY" would remove
+// "http_proxy" too. Put back in the reverse order, each name gets the value it had.
 class ProxyEnvironment {
  public:
   explicit ProxyEnvironment(const std::map<std::string, std::string>& values) {
-    for (const char* name : kProxyVariables) {
-      auto given = values.find(name);
-      set_.emplace_back(name, given == values.end() ? std::nullopt : std::optional<std::string>(given->second));
-    }
+    for (const char* name : kProxyVariables) removed_.emplace_back(name, std::nullopt);
+    for (const auto& [name, value] : values) support::SetEnv(name, value);
   }
 
  private:
-  std::list<support::ScopedEnv> set_;
+  std::list<support::ScopedEnv> removed_;
 };
 
 vandrel::Error RestRequest(const std::string& origin, bool secure) {
@@ -75,24 +75,27 @@ TEST(OneProxyRule, StreamTakesTheWayOfTheRestRequest) {
     // platform's port.
     std::map<std::string, std::string> env;
     const char* way;                         // "A", "B" or "" for none
+    bool twoNames = false;                   // only where names have case
   };
   const std::vector<Case> cases = {
       {"loopback target", false, "127.0.0.1", {{"http_proxy", "A"}}, "A"},
       {"named target", false, "localhost", {{"http_proxy", "A"}}, "A"},
-      {"upper-case HTTP_PROXY", false, "localhost", {{"HTTP_PROXY", "A"}}, ""},
+      // curl takes only the lower-case name for plain http; on Windows that is the same variable.
+      {"upper-case HTTP_PROXY", false, "localhost", {{"HTTP_PROXY", "A"}}, support::kEnvironmentNamesHaveCase ? "" : "A"},
       {"NO_PROXY names the host", false, "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost"}}, ""},
       {"no_proxy names the address", false, "127.0.0.1", {{"http_proxy", "A"}, {"no_proxy", "127.0.0.1"}}, ""},
       {"NO_PROXY with a port", false, "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost:PORT"}}, "A"},
       {"NO_PROXY star", true, "127.0.0.1", {{"https_proxy", "A"}, {"NO_PROXY", "*"}}, ""},
       {"ALL_PROXY only", false, "localhost", {{"ALL_PROXY", "A"}}, "A"},
       {"all_proxy for a secure target", true, "127.0.0.1", {{"all_proxy", "A"}}, "A"},
-      {"both cases of https_proxy", true, "127.0.0.1", {{"https_proxy", "A"}, {"HTTPS_PROXY", "B"}}, "A"},
+      {"both cases of https_proxy", true, "127.0.0.1", {{"https_proxy", "A"}, {"HTTPS_PROXY", "B"}}, "A", true},
       {"upper-case HTTPS_PROXY", true, "127.0.0.1", {{"HTTPS_PROXY", "B"}, {"all_proxy", "A"}}, "B"},
       {"http_proxy is not for a secure target", true, "127.0.0.1", {{"http_proxy", "A"}}, ""},
       {"https_proxy is not for a plain target", false, "127.0.0.1", {{"https_proxy", "A"}}, ""},
       {"proxy without a scheme", false, "127.0.0.1", {{"http_proxy", "a"}}, "A"},
   };
   for (const Case& c : cases) {
+    if (c.twoNames && !support::kEnvironmentNamesHaveCase) continue;
     SCOPED_TRACE(c.name);
     std::map<std::string, std::string> env;
     for (const auto& [name, value] : c.env) {
