@@ -12,6 +12,7 @@
 #include "commands/root/info.hpp"
 #include "commands/root/rest.hpp"
 #include "support/environment.hpp"
+#include "support/missing_file_reason.hpp"
 #include "support/platform_data.hpp"
 #include "support/temp_dir.hpp"
 #include "test_env.hpp"
@@ -158,7 +159,8 @@ TEST_F(Handlers, RestBodyFileThatCannotBeReadIsTheFailure) {
   options.uri = "/x";
   options.body = "@" + dir.Path() + "/missing.json";
   vandrel::Error err = commands::root::runRest(t.env, options);
-  EXPECT_EQ(err.Message(), "Failed to read file: open " + dir.Path() + "/missing.json: No such file or directory");
+  EXPECT_EQ(err.Message(),
+            "Failed to read file: open " + dir.Path() + "/missing.json: " + support::MissingFileReason());
   EXPECT_TRUE(t.platform.Requests().empty());
 }
 

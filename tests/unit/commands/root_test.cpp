@@ -16,12 +16,17 @@
 #include "support/capture_output.hpp"
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
+#include "tty/console_host.hpp"
 
 namespace {
 
 using support::ReadText;
 using support::TempDir;
 using support::WriteText;
+
+// The debug line of the shell the program runs under: on Windows a probe asks cmd, elsewhere it is
+// "unknown".
+std::string ShellLine() { return "Shell: " + tty::DetermineShell() + "\n"; }
 
 // A root made the way start-up makes it, over a store of its own, with one leaf "vandrel list
 // stage" that records what ran and what it saw.
@@ -151,6 +156,7 @@ TEST(RootPreRun, DebugLinesNameTheCommand) {
       {{"--debug", "list", "nothing"}, "list", ""},
       {{"--debug"}, "", ""},
   };
+  const std::string lines[] = {"AutoCompleteRun: false\n", ShellLine(), "ActiveHelpEnabled: false\n"};
   for (const Case& c : cases) {
     RootFixture f;
     testing_support::CapturedOutput output;
@@ -158,7 +164,7 @@ TEST(RootPreRun, DebugLinesNameTheCommand) {
     std::string out = output.Out();
     EXPECT_NE(out.find("Command: " + c.command + "\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Subcommand: " + c.subcommand + "\n"), std::string::npos) << out;
-    for (const char* line : {"AutoCompleteRun: false\n", "Shell: unknown\n", "ActiveHelpEnabled: false\n"}) {
+    for (const std::string& line : lines) {
       EXPECT_NE(out.find(line), std::string::npos) << out;
     }
   }
@@ -210,14 +216,14 @@ TEST(Execute, ProtocolCommandsSendEveryMessageLineToStandardError) {
   testing_support::CapturedOutput output;
   ASSERT_FALSE(commands::Execute(*f.root, {"--debug", "list", "stage", "-p", "p", "-s", "s"}));
   EXPECT_EQ(output.Out(), "");
-  EXPECT_NE(output.Err().find("Shell: unknown"), std::string::npos);
+  EXPECT_NE(output.Err().find(ShellLine()), std::string::npos);
 }
 
 TEST(Execute, OtherCommandsKeepMessageLinesOnStandardOutput) {
   RootFixture f;
   testing_support::CapturedOutput output;
   ASSERT_FALSE(commands::Execute(*f.root, {"--debug", "list", "stage", "-p", "p", "-s", "s"}));
-  EXPECT_NE(output.Out().find("Shell: unknown"), std::string::npos);
+  EXPECT_NE(output.Out().find(ShellLine()), std::string::npos);
   EXPECT_EQ(output.Err(), "");
 }
 
