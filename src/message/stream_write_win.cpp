@@ -12,10 +12,13 @@ namespace message {
 namespace {
 
 // The system's reason as the errno the callers tell apart: a reader gone, a full disk, the rest.
+// A pipe whose reader has closed its end answers with any of the first three, depending on the
+// kind of pipe and on who made it.
 int ErrnoOfWriteFailure(DWORD code) {
   switch (code) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
       return EPIPE;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:

@@ -16,9 +16,10 @@ struct InputMode;
 using SavedMode = std::shared_ptr<const InputMode>;
 
 // Readies the console for the program's output, once at start: on Windows UTF-8 as the console's
-// code page for input and output, and escape sequences understood on standard output and standard
-// error where they are a console (by the console itself, or translated where it is too old).
-// Nothing to do elsewhere.
+// code page for input and output, standard output and standard error written as the program's
+// bytes (lines end in "\n" there as elsewhere, never turned into "\r\n"), and escape sequences
+// understood on them where they are a console (by the console itself, or translated where it is
+// too old). Nothing to do elsewhere.
 void PrepareConsole();
 
 // Whether `fd` is a console.

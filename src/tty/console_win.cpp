@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/system_error.hpp"
@@ -35,6 +37,10 @@ TerminalSize SizeOfWindow(const SMALL_RECT& window) {
 void PrepareConsole() {
   SetConsoleCP(CP_UTF8);
   SetConsoleOutputCP(CP_UTF8);
+  // The C library's text mode would end some lines in "\r\n" and others, written past it, in
+  // "\n": a script or a file gets the same bytes on every system.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   PrepareConsoleOutput();
 }
 

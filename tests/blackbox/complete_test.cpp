@@ -101,7 +101,7 @@ TEST_F(Complete, ASlowPlatformGivesNoCandidates) {
 
 // The script as a user loads it, and the function it registers called the way bash calls it.
 TEST_F(Complete, BashScriptCompletesALine) {
-  std::string dir = std::filesystem::path(VANDREL_BINARY).parent_path().string();
+  std::string dir = std::filesystem::path(support::ProgramUnderTest()).parent_path().string();
   auto complete = [&](const std::string& line) {
     support::Vandrel shell = support::Vandrel::Against(platform, home).Env("PATH", dir + ":/usr/bin:/bin");
     return shell.RunOther("/bin/bash", {"--norc", "--noprofile", "-c",
@@ -170,7 +170,7 @@ TEST_P(ShellCompletion, InsertsEachNameAsOneWord) {
   for (const AwkwardName& c : kAwkwardNames) configs[c.name] = nlohmann::json::object();
   support::Vandrel(home).WriteConfig({{"active_config", "default"}, {"configs", configs}});
 
-  const std::string dir = std::filesystem::path(VANDREL_BINARY).parent_path().string();
+  const std::string dir = std::filesystem::path(support::ProgramUnderTest()).parent_path().string();
   support::ChildProcess session = support::Vandrel(home)
                                       .Env("PATH", dir + ":/usr/bin:/bin")
                                       .Env("TERM", "xterm")

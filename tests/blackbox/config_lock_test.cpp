@@ -91,7 +91,7 @@ class ConfigLock : public testing::Test {
   support::RunResult RunAsUser(std::vector<std::string> args) const {
     if (!Root()) return program.Run(std::move(args));
     std::vector<std::string> wrapped = {"--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
-                                        "--clear-groups", VANDREL_BINARY};
+                                        "--clear-groups", support::ProgramUnderTest()};
     wrapped.insert(wrapped.end(), args.begin(), args.end());
     return program.RunOther(kSetpriv, wrapped);
   }

@@ -125,7 +125,7 @@ support::RunResult RunMeasured(const support::Vandrel& program, std::vector<std:
                              "code = subprocess.call(sys.argv[1:])\n"
                              "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss, file=sys.stderr)\n"
                              "sys.exit(code)",
-                             VANDREL_BINARY});
+                             support::ProgramUnderTest()});
   support::RunResult result = program.RunOther("/usr/bin/python3", args);
   size_t last = result.err.find_last_of('\n', result.err.size() - 2);
   peakKiB = std::atol(result.err.c_str() + (last == std::string::npos ? 0 : last + 1));

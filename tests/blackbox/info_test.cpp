@@ -58,7 +58,7 @@ TEST_F(Info, PrintsTheProgramAndItsBuild) {
   ASSERT_GE(out.size(), 3u);
   EXPECT_EQ(out[1], std::string(32, ' ') + "Vandrel" + std::string(32, ' '));
 
-  std::string location = std::filesystem::canonical(VANDREL_BINARY).string();
+  std::string location = support::ProgramLocation();
   std::vector<std::string> rows = {"Author: Oxbrenna GmbH", "Version: test-version", "Built: 2026-01-01T00:00:00Z",
                                    "Commit: test-commit",   "Location: " + location};
   std::size_t at = 0;
@@ -67,7 +67,8 @@ TEST_F(Info, PrintsTheProgramAndItsBuild) {
     ASSERT_NE(found, std::string::npos) << row << "\n" << result.out;
     at = found;
   }
-  EXPECT_THAT(result.out, testing::ContainsRegex("\\| Runtime: [^\n]+ linux amd64 (gcc|clang) +\\|\n\\| You are not logged in\\. +\\|"));
+  EXPECT_THAT(result.out, testing::ContainsRegex("\\| Runtime: [^\n]+ " + support::ProgramSystem() +
+                                                    " amd64 (gcc|clang) +\\|\n\\| You are not logged in\\. +\\|"));
 
   // One box: every line from its top to its bottom has the same width.
   auto top = std::find_if(out.begin(), out.end(), [](const std::string& l) { return l.rfind("┌", 0) == 0; });

@@ -409,7 +409,7 @@ TEST_F(McpServe, AClosedOrEmptyStandardInputEndsTheServerAtOnce) {
   program.WriteConfig({{"active_config", "default"}, {"configs", {{"default", {{"endpoint", platform.Address() + "/v1"}}}}}});
   for (const char* redirect : {"0<&-", "</dev/null", "0<&- 1>&- 2>&-"}) {
     support::RunResult run = program.Timeout(10s).RunOther(
-        "/bin/sh", {"-c", std::string("exec \"$0\" mcp serve ") + redirect, VANDREL_BINARY});
+        "/bin/sh", {"-c", std::string("exec \"$0\" mcp serve ") + redirect, support::ProgramUnderTest()});
     EXPECT_FALSE(run.timedOut) << redirect;
     EXPECT_EQ(run.exitCode, 0) << redirect << run.err;
     EXPECT_EQ(run.out, "") << redirect;

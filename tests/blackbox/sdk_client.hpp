@@ -13,6 +13,7 @@
 
 #include "support/fake_platform.hpp"
 #include "support/process_runner.hpp"
+#include "support/vandrel_runner.hpp"
 #include "vandrel/json_writer.hpp"
 
 namespace blackbox {
@@ -26,7 +27,7 @@ inline support::RunResult RunSdkClient(const std::string& script, const std::str
   support::RunOptions options;
   options.args = {"node", std::string(MCP_CLIENT_DIR "/") + script};
   options.args.insert(options.args.end(), scriptArgs.begin(), scriptArgs.end());
-  options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + VANDREL_BINARY + R"(","mcp","serve"])"},
+  options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + support::ProgramUnderTest() + R"(","mcp","serve"])"},
                  {"VANDREL_ACCESS_KEY", "k:s"},
                  {"CONFIGS.DEFAULT.ENDPOINT", endpoint},
                  {"MCP_TEST_ENDPOINT", endpoint}};

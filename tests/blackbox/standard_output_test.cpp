@@ -17,7 +17,7 @@ class StandardOutput : public blackbox::ChangeCommands {
   // The program with `args` (and the run-only access key), its standard output sent on by bash as
   // `redirection` says; the status is the program's.
   support::RunResult RunInto(const std::string& redirection, std::vector<std::string> args) {
-    args.insert(args.begin(), {"-c", "\"$0\" \"$@\" " + redirection + "; exit ${PIPESTATUS[0]}", VANDREL_BINARY,
+    args.insert(args.begin(), {"-c", "\"$0\" \"$@\" " + redirection + "; exit ${PIPESTATUS[0]}", support::ProgramUnderTest(),
                                "--access-key", "k:s"});
     return program.RunOther("/bin/bash", std::move(args));
   }

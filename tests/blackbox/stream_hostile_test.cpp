@@ -106,7 +106,7 @@ TEST_F(HostilePeer, MessageWithoutEndClosesTheStreamWith1009) {
   });
   // GNU time reports the peak resident memory on standard error.
   support::RunResult result = Program().RunOther(
-      "/usr/bin/time", {"-f", "peak %M KiB", VANDREL_BINARY, "exec", "web", "-p", "shop", "-s", "qa", "--access-key",
+      "/usr/bin/time", {"-f", "peak %M KiB", support::ProgramUnderTest(), "exec", "web", "-p", "shop", "-s", "qa", "--access-key",
                         "k:s", "--", "cat"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_THAT(result.out, HasSubstr("ERROR   websocket message larger than 64 MiB"));

@@ -2,9 +2,13 @@
 // The one way a black-box test runs the real program: with a clean environment (see
 // process_runner.hpp), a home of the test's own or a fresh one for each run, an endpoint when one
 // is given, and bounded waits; to its end, or in the background on pipes or a pseudo-terminal.
-// Needs VANDREL_BINARY, the program's path, which the black-box tests' build defines.
+// Needs VANDREL_BINARY, the program's path, and WINE_LAUNCHER_BINARY, the launcher that runs the
+// Windows build under Wine, which the black-box tests' build defines.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +27,32 @@
 #endif
 
 namespace support {
+
+// The Windows build that the tests run under Wine, when VANDREL_TEST_WINE_EXE names it
+// (scripts/test-windows); empty for this build's own program.
+inline const std::string& WindowsProgram() {
+  static const std::string exe = [] {
+    const char* named = std::getenv("VANDREL_TEST_WINE_EXE");
+    return std::string(named != nullptr ? named : "");
+  }();
+  return exe;
+}
+
+// What a test starts as the program: this build's, or the launcher of the Windows build.
+inline const std::string& ProgramUnderTest() {
+  static const std::string program = WindowsProgram().empty() ? VANDREL_BINARY : WINE_LAUNCHER_BINARY;
+  return program;
+}
+
+// Where the program under test says it is: the Windows build sees the Linux root as drive Z:.
+inline std::string ProgramLocation() {
+  if (WindowsProgram().empty()) return std::filesystem::canonical(VANDREL_BINARY).string();
+  std::string path = "Z:" + std::filesystem::canonical(WindowsProgram()).string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+// The system it says it runs on.
+inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }
 
 class Vandrel {
  public:
@@ -56,7 +86,7 @@ class Vandrel {
   }
 
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) const {
-    return RunOther(VANDREL_BINARY, std::move(args), std::move(input));
+    return RunOther(ProgramUnderTest(), std::move(args), std::move(input));
   }
   // Another program (a shell that calls this one) with the same home and environment.
   RunResult RunOther(const std::string& program, std::vector<std::string> args,
@@ -71,19 +101,19 @@ class Vandrel {
   }
 
   // In the background, on pipes or on a pseudo-terminal of cols x rows; needs a home of its own.
-  ChildProcess Start(std::vector<std::string> args) const { return ChildProcess(VANDREL_BINARY, Child(std::move(args))); }
+  ChildProcess Start(std::vector<std::string> args) const { return ChildProcess(ProgramUnderTest(), Child(std::move(args))); }
   // In the background on pipes, its standard output never read, as by a client that stalls.
   ChildProcess StartUnread(std::vector<std::string> args) const {
     ChildOptions options = Child(std::move(args));
     options.readOutput = false;
-    return ChildProcess(VANDREL_BINARY, options);
+    return ChildProcess(ProgramUnderTest(), options);
   }
   // Another program (a shell that calls this one) in the background, likewise.
   ChildProcess StartOther(const std::string& program, std::vector<std::string> args) const {
     return ChildProcess(program, Child(std::move(args)));
   }
   ChildProcess StartOnTerminal(std::vector<std::string> args, unsigned short cols = 80, unsigned short rows = 24) const {
-    return StartOtherOnTerminal(VANDREL_BINARY, std::move(args), cols, rows);
+    return StartOtherOnTerminal(ProgramUnderTest(), std::move(args), cols, rows);
   }
   // Another program (an interactive shell) on a pseudo-terminal, likewise.
   ChildProcess StartOtherOnTerminal(const std::string& program, std::vector<std::string> args,

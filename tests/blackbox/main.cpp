@@ -1,0 +1,45 @@
+// The black-box tests' own start: as GoogleTest's, and, when they run the Windows build under
+// Wine (VANDREL_TEST_WINE_EXE), with the list below of the tests that cannot hold there, each
+// skipped with its reason.
+
+#include <fnmatch.h>
+#include <stdlib.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/vandrel_runner.hpp"
+
+namespace {
+
+struct Marked {
+  const char* tests;   // a pattern of full test names, as GoogleTest's filter writes them
+  const char* reason;  // why it cannot hold for the Windows build under Wine
+};
+
+constexpr Marked kNotUnderWine[] = {
+};
+
+// Skips a marked test before its body runs; its fixture is still set up and torn down.
+class SkipMarked : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& test) override {
+    const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+    for (const Marked& marked : kNotUnderWine) {
+      if (fnmatch(marked.tests, name.c_str(), 0) == 0) GTEST_SKIP() << "not under Wine: " << marked.reason;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleMock(&argc, argv);
+  if (const std::string& exe = support::WindowsProgram(); !exe.empty()) {
+    // The launcher, which the tests start as the program, finds the Windows build here.
+    setenv("WINE_LAUNCHER_EXE", exe.c_str(), 1);
+    testing::UnitTest::GetInstance()->listeners().Append(new SkipMarked);
+  }
+  return RUN_ALL_TESTS();
+}
