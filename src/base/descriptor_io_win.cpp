@@ -104,11 +104,43 @@ IoResult Failed(const char* what, DWORD code) {
   return {IoResult::Status::Failed, 0, SystemError(what)};
 }
 
+enum class ConsoleWait { Key, Woken, Failed };
+
+// A read of a console begins only once a key waits in its input buffer, which its handle signals:
+// a console whose pending read Set cannot cancel (Wine's) would otherwise keep the reader, and
+// the process's end, until the user presses a key, and then take that key from the next program.
+// What a read would wait past (a key let go, focus or menu events) is taken from the buffer.
+ConsoleWait AwaitConsoleKey(HANDLE console, HANDLE wake) {
+  for (;;) {
+    const HANDLE handles[] = {wake, console};
+    const DWORD signalled = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    if (signalled == WAIT_OBJECT_0) return ConsoleWait::Woken;
+    if (signalled != WAIT_OBJECT_0 + 1) return ConsoleWait::Failed;
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (PeekConsoleInputW(console, &record, 1, &count) == 0) return ConsoleWait::Failed;
+    if (count == 0) continue;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return ConsoleWait::Key;
+    if (ReadConsoleInputW(console, &record, 1, &count) == 0) return ConsoleWait::Failed;
+  }
+}
+
+// Only a console has a console mode (a file, a pipe and the NUL device have none).
+bool IsConsoleInput(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
 }  // namespace
 
 IoResult ReadUnlessWoken(int fd, char* buffer, std::size_t size, WakeSignal& wake) {
   const HANDLE handle = HandleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return Failed("read", ERROR_INVALID_HANDLE);
+  if (IsConsoleInput(handle)) {
+    const ConsoleWait waited = AwaitConsoleKey(handle, wake.Native().event);
+    if (waited == ConsoleWait::Woken) return {IoResult::Status::Woken, 0, Error()};
+    if (waited == ConsoleWait::Failed) return Failed("read", GetLastError());
+  }
   CancellableCall call(wake);
   if (!call.Entered()) return {IoResult::Status::Woken, 0, Error()};
   DWORD got = 0;
