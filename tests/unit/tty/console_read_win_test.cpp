@@ -5,10 +5,11 @@
 #include <windows.h>
 
 #include <chrono>
-#include <string>
+#include <optional>
 #include <thread>
 
 #include "base/descriptor_io.hpp"
+#include "support/self_run_win.hpp"
 #include "tty/console.hpp"
 
 namespace {
@@ -45,25 +46,11 @@ TEST(ConsoleReadChild, TheWakeSignalEndsEachRead) {
 TEST(ConsoleRead, ReadsOfASharedConsoleEndOnTheWakeSignal) {
   if (!tty::IsTerminal(0)) GTEST_SKIP() << "no console";
   FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-  wchar_t self[MAX_PATH];
-  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=ConsoleReadChild.*";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  ASSERT_NE(SetEnvironmentVariableW(kReaderVariable, L"1"), 0);
-  const BOOL started =
-      CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
-  SetEnvironmentVariableW(kReaderVariable, nullptr);
-  ASSERT_NE(started, 0);
-  CloseHandle(child.hThread);
-  const DWORD ended = WaitForSingleObject(child.hProcess, kChildMillis);
-  if (ended != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
-  DWORD status = 1;
-  GetExitCodeProcess(child.hProcess, &status);
-  CloseHandle(child.hProcess);
-  ASSERT_EQ(ended, static_cast<DWORD>(WAIT_OBJECT_0)) << "a read still waits";
-  EXPECT_EQ(status, 0u);
+  support::SelfRun reader(L"ConsoleReadChild.*", kReaderVariable, L"1");
+  ASSERT_TRUE(reader.Started());
+  const std::optional<DWORD> status = reader.Wait(kChildMillis);
+  ASSERT_TRUE(status) << "a read still waits";
+  EXPECT_EQ(*status, 0u);
 }
 
 }  // namespace

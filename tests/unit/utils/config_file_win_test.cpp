@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "base/system_error.hpp"
 #include "base/wide_text.hpp"
+#include "support/self_run_win.hpp"
 #include "support/temp_dir.hpp"
 #include "utils/settings/config_file.hpp"
 #include "utils/settings/config_store.hpp"
@@ -181,34 +183,20 @@ TEST(ConfigLockWin, ASecondProcessWaitsForTheFirstHolder) {
   utils::FileLockResult held = utils::LockFile(lockPath, std::chrono::seconds(1));
   ASSERT_FALSE(held.err) << held.err.Message();
 
-  wchar_t self[MAX_PATH];
-  ASSERT_NE(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=ConfigLockChild.*";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child{};
-  ASSERT_NE(SetEnvironmentVariableW(kLockChildVariable, WideFromUtf8(lockPath).c_str()), 0);
-  const BOOL started =
-      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
-  SetEnvironmentVariableW(kLockChildVariable, nullptr);
-  ASSERT_NE(started, 0) << vandrel::SystemError("CreateProcessW").Message();
-  CloseHandle(child.hThread);
+  support::SelfRun child(L"ConfigLockChild.*", kLockChildVariable, WideFromUtf8(lockPath));
+  ASSERT_TRUE(child.Started());
 
   // Once it is about to lock, it must still be waiting a while later.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildMillis);
   while (!std::filesystem::exists(lockPath + ".waiting") && std::chrono::steady_clock::now() < deadline) {
-    if (WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0) break;
+    if (WaitForSingleObject(child.Process(), 20) == WAIT_OBJECT_0) break;
   }
-  EXPECT_EQ(WaitForSingleObject(child.hProcess, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "it did not wait";
+  EXPECT_EQ(WaitForSingleObject(child.Process(), 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "it did not wait";
   EXPECT_FALSE(std::filesystem::exists(lockPath + ".taken"));
   held.lock = utils::FileLock();
-  const DWORD ended = WaitForSingleObject(child.hProcess, kChildMillis);
-  if (ended != WAIT_OBJECT_0) TerminateProcess(child.hProcess, 1);
-  DWORD status = 1;
-  GetExitCodeProcess(child.hProcess, &status);
-  CloseHandle(child.hProcess);
-  ASSERT_EQ(ended, static_cast<DWORD>(WAIT_OBJECT_0)) << "it still waits";
-  EXPECT_EQ(status, 0u);
+  const std::optional<DWORD> status = child.Wait(kChildMillis);
+  ASSERT_TRUE(status) << "it still waits";
+  EXPECT_EQ(*status, 0u);
   EXPECT_EQ(support::ReadText(lockPath + ".taken"), "yes");
 }
 
