@@ -180,7 +180,7 @@ TEST_F(LocalConnect, SeveralConnectionsAtOnceStayApart) {
   }
   for (const auto& request : On(kForwardPath)) EXPECT_EQ(request.body, "{}\n");
   EXPECT_EQ(On(kForwardPath).size(), 3u);
-  child.Signal(SIGTERM);
+  child.Signal(support::StopSignal());
   EXPECT_EQ(child.Wait(), 1);
 }
 
@@ -260,7 +260,7 @@ TEST_F(LocalConnect, PlatformMessageEndsThatConnectionOnly) {
   const int next = support::ConnectLoopback(port);
   EXPECT_TRUE(SeesEnd(next));
   close(next);
-  child.Signal(SIGTERM);
+  child.Signal(support::StopSignal());
   EXPECT_EQ(child.Wait(), 1);
   EXPECT_THAT(child.Out(), EndsWith("  ERROR   Connection closed\n"));
 }

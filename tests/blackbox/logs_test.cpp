@@ -249,7 +249,7 @@ TEST_F(Logs, AFollowThatLosesThePlatformStillEndsOnAnInterrupt) {
   ASSERT_TRUE(WaitForRequests(2));
   platform.Stop();
   std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-  following.Signal(SIGTERM);
+  following.Signal(support::StopSignal());
   EXPECT_EQ(following.Wait(), 1);
   EXPECT_EQ(following.Out(), "\n  ERROR   aborted\n") << "the lost platform is only logged";
 }

@@ -20,6 +20,16 @@ struct Marked {
 };
 
 constexpr Marked kNotUnderWine[] = {
+    {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
+     "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
+     "(\"wine client error: pipe: Too many open files\")"},
+    {"Exec.TerminalSessionSendsSizesAndRawInputAndRestoresTheMode",
+     "Wine's console keeps the size the Linux pseudo-terminal had at the start: a resize never reaches the program"},
+    {"Logs.OnATerminalOnlyColoursPassWhileAPipeGetsEveryByte",
+     "Wine's console draws the program's output on the Linux terminal with cursor codes of its own and \\r\\r\\n "
+     "line ends, so the terminal never gets the program's bytes as they are"},
+    {"TerminalColour.ListTablesDrawTheirColoursAsCodesAroundTheSameCharacters",
+     "Wine's console draws the output with cursor codes of its own: the run without colour still shows escapes"},
 };
 
 // Skips a marked test before its body runs; its fixture is still set up and torn down.

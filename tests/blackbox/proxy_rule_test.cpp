@@ -76,16 +76,19 @@ TEST_F(OneProxyRule, SessionRequestAndItsStreamGoTheSameWay) {
     std::map<std::string, std::string> env;  // "A" and "B" stand for the proxies, "PORT" for the platform's port
     const char* way;                         // "A", "B" or "" for none
   };
-  const std::vector<Case> cases = {
+  // Names in a Windows environment have no case: there HTTP_PROXY is http_proxy, and the two
+  // cases of one name cannot both be set.
+  const bool casedNames = support::ProgramSystem() != "windows";
+  std::vector<Case> cases = {
       {"loopback target", "127.0.0.1", {{"http_proxy", "A"}}, "A"},
       {"named target", "localhost", {{"http_proxy", "A"}}, "A"},
       {"NO_PROXY names the host", "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost"}}, ""},
       {"NO_PROXY with a port", "localhost", {{"http_proxy", "A"}, {"NO_PROXY", "localhost:PORT"}}, "A"},
       {"ALL_PROXY only", "localhost", {{"ALL_PROXY", "A"}}, "A"},
-      {"upper-case HTTP_PROXY only", "127.0.0.1", {{"HTTP_PROXY", "A"}}, ""},
-      {"both cases set", "127.0.0.1", {{"http_proxy", "A"}, {"HTTP_PROXY", "B"}}, "A"},
+      {"upper-case HTTP_PROXY only", "127.0.0.1", {{"HTTP_PROXY", "A"}}, casedNames ? "" : "A"},
       {"https_proxy is for secure targets", "localhost", {{"https_proxy", "A"}, {"HTTPS_PROXY", "B"}}, ""},
   };
+  if (casedNames) cases.push_back({"both cases set", "127.0.0.1", {{"http_proxy", "A"}, {"HTTP_PROXY", "B"}}, "A"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     support::TempDir home;

@@ -154,7 +154,7 @@ TEST_F(HostilePeer, FailedSetUpEndsThatConnectionOnly) {
     const int next = support::ConnectLoopback(port);
     EXPECT_TRUE(Echoes(next, "next"));
     close(next);
-    child.Signal(SIGTERM);
+    child.Signal(support::StopSignal());
     EXPECT_EQ(child.Wait(), 1);
   }
 }

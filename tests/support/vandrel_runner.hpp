@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -53,6 +54,10 @@ inline std::string ProgramLocation() {
 }
 // The system it says it runs on.
 inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }
+// The signal that asks the program to end, as a service manager would: SIGTERM. Windows has no
+// such request for a program without a window, and Wine ends a process on SIGTERM at once,
+// unseen by it: there the request is an interrupt, which Wine makes the program's Ctrl-C.
+inline int StopSignal() { return WindowsProgram().empty() ? SIGTERM : SIGINT; }
 
 class Vandrel {
  public:
@@ -119,6 +124,9 @@ class Vandrel {
   ChildProcess StartOtherOnTerminal(const std::string& program, std::vector<std::string> args,
                                     unsigned short cols = 80, unsigned short rows = 24) const {
     ChildOptions options = Child(std::move(args));
+    // A Windows console shows colour only in a terminal that names its session, as Windows
+    // Terminal does: the pseudo-terminal stands for one.
+    if (!WindowsProgram().empty()) options.env.emplace("WT_SESSION", "5f1c1c1e-7e2a-4c47-9a3e-2b8f0c6d4a10");
     options.terminal = true;
     options.cols = cols;
     options.rows = rows;
