@@ -30,6 +30,9 @@ constexpr Marked kNotUnderWine[] = {
      "line ends, so the terminal never gets the program's bytes as they are"},
     {"TerminalColour.ListTablesDrawTheirColoursAsCodesAroundTheSameCharacters",
      "Wine's console draws the output with cursor codes of its own: the run without colour still shows escapes"},
+    {"StandardOutput.AFullDiskFailsTheCommand",
+     "Wine's C library fails the flush of text still in stdio's buffer (help, completion scripts) on a full disk "
+     "without a cause, so the line says \"input/output error\"; written past the buffer, the cause holds"},
 };
 
 // Skips a marked test before its body runs; its fixture is still set up and torn down.
