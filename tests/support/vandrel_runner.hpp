@@ -44,12 +44,18 @@ inline const std::string& ProgramUnderTest() {
   return program;
 }
 
-// Where the program under test says it is: the Windows build sees the Linux root as drive Z:.
+// A path of this machine as the program under test names it: the Windows build sees the Linux
+// root as drive Z: and joins names with its system's separator.
+inline std::string ProgramPath(const std::string& path) {
+  if (WindowsProgram().empty()) return path;
+  std::string windows = "Z:" + path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+// Where the program under test says it is.
 inline std::string ProgramLocation() {
-  if (WindowsProgram().empty()) return std::filesystem::canonical(VANDREL_BINARY).string();
-  std::string path = "Z:" + std::filesystem::canonical(WindowsProgram()).string();
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
+  return ProgramPath(std::filesystem::canonical(WindowsProgram().empty() ? VANDREL_BINARY : WindowsProgram()).string());
 }
 // The system it says it runs on.
 inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }

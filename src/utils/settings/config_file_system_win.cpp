@@ -129,14 +129,14 @@ std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
 
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
   WIN32_FIND_DATAW entry{};
-  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "/" + prefix + "*").c_str(), FindExInfoBasic, &entry,
+  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &entry,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::string name = Utf8FromWide(entry.cFileName);
     if (!IsTemporaryOf(name, prefix)) continue;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-    if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "/" + name);
+    if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "\\" + name);
   } while (FindNextFileW(search, &entry) != 0);
   FindClose(search);
 }
@@ -144,7 +144,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
 vandrel::Error WritePrivateTemporary(const std::string& folder, const std::string& prefix,
                                      const std::string& content, std::string& temp) {
   std::string name;
-  HANDLE created = CreatePrivateFile(folder + "/" + prefix, GENERIC_WRITE, 0, name);
+  HANDLE created = CreatePrivateFile(folder + "\\" + prefix, GENERIC_WRITE, 0, name);
   if (created == INVALID_HANDLE_VALUE) return SystemError("create temporary file in", folder, lastError());
   Handle file(created);
 
