@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "child_process.hpp"
@@ -59,6 +60,23 @@ inline std::string ProgramLocation() {
 }
 // The system it says it runs on.
 inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }
+
+// Whether `path`, which the program keeps to the user alone, says so in its mode: 0600 for a
+// file, 0700 for its folder. The Windows build does it with access lists: a file's own, which Wine
+// does not store and carries into the Linux mode only roughly (the owner's rights to the owner and
+// the group, none to others, 0750 under the usual umask), and the folder's from the profile
+// folder, which under Wine has none. There a file must leave others out; a folder shows nothing.
+inline testing::AssertionResult HasPrivateMode(const std::string& path, unsigned mode) {
+  const unsigned actual = ModeOf(path);
+  bool holds = actual == mode;
+  if (!WindowsProgram().empty()) {
+    if (std::filesystem::is_directory(path)) return testing::AssertionSuccess() << "not visible under Wine";
+    holds = (actual & 0600u) == 0600u && (actual & 0007u) == 0;
+  }
+  if (holds) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << path << " has mode 0" << std::oct << actual << ", not 0" << mode
+                                     << (WindowsProgram().empty() ? "" : " as Wine shows it");
+}
 
 class Vandrel {
  public:
