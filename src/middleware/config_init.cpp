@@ -32,8 +32,10 @@ std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) 
 }
 
 std::string migrateConfiguration(const std::string& folder, const utils::DebugLog& debug) {
-  const std::string file = folder + "/config.json";
-  const std::string older = folder + "/config-new.json";
+  // Joined with the system's own separator, as the paths in its messages are.
+  const std::filesystem::path at(folder);
+  const std::string file = (at / "config.json").string();
+  const std::string older = (at / "config-new.json").string();
   std::error_code olderError;
   const auto olderTime = std::filesystem::last_write_time(older, olderError);
   if (olderError) return file;
@@ -57,7 +59,7 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
     return older;
   }
   std::error_code removeError;
-  std::filesystem::remove(folder + "/token", removeError);  // the older layout's token, if any
+  std::filesystem::remove(at / "token", removeError);  // the older layout's token, if any
   return file;
 }
 

@@ -55,7 +55,7 @@ TEST_F(CliConfig, FreshHomeCreatesTheActiveConfigInLowerCase) {
             "  },\n"
             "  \"oidc_id\": \"vandrel-cli\"\n"
             "}\n");
-  EXPECT_EQ(support::ModeOf(program.ConfigPath()), 0600u);
+  EXPECT_TRUE(support::HasPrivateMode(program.ConfigPath(), 0600u));
   // Without a name on a file without configurations, the active name is created.
   support::TempDir other;
   support::Vandrel fresh(other);
@@ -77,7 +77,7 @@ TEST_F(CliConfig, SetCreatesWithTheActiveEndpointAndUpdatesKeepingTheRest) {
   EXPECT_EQ(config["token"], json::parse(R"({"token_type":"Bearer","access_token":"stored"})"));
   EXPECT_EQ(config["foo"], "bar");
   EXPECT_THAT(program.ConfigText(), Not(HasSubstr("kid:secret")));
-  EXPECT_EQ(support::ModeOf(program.ConfigPath()), 0600u);
+  EXPECT_TRUE(support::HasPrivateMode(program.ConfigPath(), 0600u));
 
   auto endpointOnly = Run({"set", "cli-config", "--endpoint", "https://y/v1"});
   EXPECT_EQ(endpointOnly.out, " SUCCESS  CLI config 'prod' has been updated\n");
@@ -154,7 +154,7 @@ TEST_F(CliConfig, DeleteGuardsTheActiveConfigWhateverTheCase) {
   json config = Config();
   EXPECT_EQ(config["configs"], json::parse(R"({"prod":{"endpoint":"https://x/v1","default_project":"p1"}})"));
   EXPECT_EQ(config["token"]["access_token"], "stored");
-  EXPECT_EQ(support::ModeOf(program.ConfigPath()), 0600u);
+  EXPECT_TRUE(support::HasPrivateMode(program.ConfigPath(), 0600u));
 }
 
 // Rows go in byte order of the name cell as shown: "* prod" after a hand-written "!first", before "a".

@@ -191,7 +191,7 @@ TEST_F(ConfigLock, ALockFileTheUserMayOnlyReadStillLocks) {
     EXPECT_EQ(set.exitCode, 0) << set.out << set.err;
     EXPECT_EQ(vandrel::ParseJson(program.ConfigText()).value["configs"]["other"]["endpoint"], "https://o/v1");
     EXPECT_EQ(support::ModeOf(LockPath()), 0444u);
-    EXPECT_EQ(support::ModeOf(program.ConfigPath()), 0600u);
+    EXPECT_TRUE(support::HasPrivateMode(program.ConfigPath(), 0600u));
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ConfigLock, ALinkToAFileNotMadeYetIsWrittenThrough) {
   nlohmann::json written = vandrel::ParseJson(support::ReadText(target)).value;
   EXPECT_EQ(written["token"]["access_token"], oidc.LastAccessToken());
   EXPECT_EQ(written["configs"]["default"]["endpoint"], oidc.Endpoint());
-  EXPECT_EQ(support::ModeOf(target), 0600u);
+  EXPECT_TRUE(support::HasPrivateMode(target, 0600u));
   // Nothing of the write is left beside the link or the target.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home / "dotfiles"), std::filesystem::directory_iterator()), 1);
 }

@@ -262,7 +262,7 @@ TEST_F(Hostile, ABrokenOlderConfigurationDoesNotReplaceTheCurrentOne) {
     ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/config-new.json").c_str(), times, 0), 0);
     auto result = program.Run({"--debug", "list", "cli-config"});
     EXPECT_EQ(result.exitCode, 0) << result.out;
-    EXPECT_THAT(result.out, HasSubstr("Ignoring unreadable " + folder + "/config-new.json"));
+    EXPECT_THAT(result.out, HasSubstr("Ignoring unreadable " + support::ProgramPath(folder + "/config-new.json")));
     EXPECT_EQ(support::ReadText(folder + "/config.json"), current);
     EXPECT_EQ(support::ReadText(folder + "/config-new.json"), older);
   }

@@ -199,7 +199,7 @@ TEST_F(Login, ASessionThatCannotBeSavedIsAnErrorAndTheFileStaysAsItWas) {
          support::WriteText(program.ConfigPath(), "{\"a\":" + std::string(1000, '[') + std::string(1000, ']') + "}");
          return true;
        },
-       "refusing to overwrite the unreadable configuration file: parse " + program.ConfigPath()},
+       "refusing to overwrite the unreadable configuration file: parse " + support::ProgramPath(program.ConfigPath())},
       // Last, since a system that cannot make it read-only skips the rest.
       {"a folder that cannot be written",
        [&] {
@@ -207,7 +207,7 @@ TEST_F(Login, ASessionThatCannotBeSavedIsAnErrorAndTheFileStaysAsItWas) {
          readOnly.emplace(home / ".vandrel");
          return readOnly->Ok();
        },
-       "open " + program.ConfigPath() + ".lock: "},
+       "open " + support::ProgramPath(program.ConfigPath()) + ".lock: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

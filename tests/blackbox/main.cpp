@@ -33,6 +33,19 @@ constexpr Marked kNotUnderWine[] = {
     {"StandardOutput.AFullDiskFailsTheCommand",
      "Wine's C library fails the flush of text still in stdio's buffer (help, completion scripts) on a full disk "
      "without a cause, so the line says \"input/output error\"; written past the buffer, the cause holds"},
+    {"Session.ACommandAndTheMcpRuntimeRenewingAtOnceMakeOneExchange",
+     "the test's own MCP runtime is the Linux code, whose flock on the lock file the Windows "
+     "program's LockFileEx (a record lock under Wine) does not see"},
+    {"ConfigLock.ALockThatCannotBeHadCostsNoSession",
+     "its program runs as the user nobody through setpriv, for whom Wine refuses root's prefix, and "
+     "its holder's flock is not seen by the Windows program's LockFileEx"},
+    {"ConfigLock.ALockFileTheUserMayOnlyReadStillLocks",
+     "its program runs as the user nobody through setpriv, for whom Wine refuses root's prefix"},
+    {"ConfigLock.AFileTheUserCannotReadIsNamed",
+     "its program runs as the user nobody through setpriv, for whom Wine refuses root's prefix"},
+    {"ConfigLock.ALinkToAFileNotMadeYetIsWrittenThrough",
+     "Wine shows a Windows program no symbolic link: a Linux one bears no reparse point, so a save "
+     "replaces it like a file, and CreateSymbolicLinkW makes none"},
 };
 
 // Skips a marked test before its body runs; its fixture is still set up and torn down.

@@ -144,8 +144,8 @@ TEST(ConfigurationFile, AFreshHomeGetsAnEmptyPrivateFile) {
   EXPECT_EQ(result.exitCode, 0);
   const std::string folder = home.Path() + "/.vandrel";
   EXPECT_EQ(support::ReadText(folder + "/config.json"), "{}");
-  EXPECT_EQ(support::ModeOf(folder + "/config.json"), 0600u);
-  EXPECT_EQ(support::ModeOf(folder), 0700u);
+  EXPECT_TRUE(support::HasPrivateMode(folder + "/config.json", 0600u));
+  EXPECT_TRUE(support::HasPrivateMode(folder, 0700u));
 }
 
 TEST(ConfigurationFile, ABrokenFileIsLeftAsItIs) {

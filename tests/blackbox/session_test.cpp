@@ -2,8 +2,6 @@
 // request, a refused renewal falling back to the device login, renewals made at once by several
 // processes, and the access key that needs no identity provider at all.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <csignal>
 #include <ctime>
@@ -267,9 +265,7 @@ void Session::ConfigurationRound(int round, bool killing) {
   const nlohmann::json& stored = read.value;
   // A lost write is a failure of this round, not a read of a missing key.
   const nlohmann::json storedConfigs = stored.value("configs", nlohmann::json::object());
-  struct stat st {};
-  ASSERT_EQ(::stat(program.ConfigPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(support::HasPrivateMode(program.ConfigPath(), 0600u));
   for (size_t i = 0; i < sets.size(); ++i) {
     std::string name = "c" + std::to_string(i);
     if (!killing || i % 2 == 1) {

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "child_process.hpp"
@@ -45,12 +46,18 @@ inline const std::string& ProgramUnderTest() {
   return program;
 }
 
-// Where the program under test says it is: the Windows build sees the Linux root as drive Z:.
+// A path of this machine as the program under test names it: the Windows build sees the Linux
+// root as drive Z: and joins names with its system's separator.
+inline std::string ProgramPath(const std::string& path) {
+  if (WindowsProgram().empty()) return path;
+  std::string windows = "Z:" + path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+// Where the program under test says it is.
 inline std::string ProgramLocation() {
-  if (WindowsProgram().empty()) return std::filesystem::canonical(VANDREL_BINARY).string();
-  std::string path = "Z:" + std::filesystem::canonical(WindowsProgram()).string();
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
+  return ProgramPath(std::filesystem::canonical(WindowsProgram().empty() ? VANDREL_BINARY : WindowsProgram()).string());
 }
 // The system it says it runs on.
 inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }
@@ -58,6 +65,23 @@ inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" :
 // such request for a program without a window, and Wine ends a process on SIGTERM at once,
 // unseen by it: there the request is an interrupt, which Wine makes the program's Ctrl-C.
 inline int StopSignal() { return WindowsProgram().empty() ? SIGTERM : SIGINT; }
+
+// Whether `path`, which the program keeps to the user alone, says so in its mode: 0600 for a
+// file, 0700 for its folder. The Windows build does it with access lists: a file's own, which Wine
+// does not store and carries into the Linux mode only roughly (the owner's rights to the owner and
+// the group, none to others, 0750 under the usual umask), and the folder's from the profile
+// folder, which under Wine has none. There a file must leave others out; a folder shows nothing.
+inline testing::AssertionResult HasPrivateMode(const std::string& path, unsigned mode) {
+  const unsigned actual = ModeOf(path);
+  bool holds = actual == mode;
+  if (!WindowsProgram().empty()) {
+    if (std::filesystem::is_directory(path)) return testing::AssertionSuccess() << "not visible under Wine";
+    holds = (actual & 0600u) == 0600u && (actual & 0007u) == 0;
+  }
+  if (holds) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << path << " has mode 0" << std::oct << actual << ", not 0" << mode
+                                     << (WindowsProgram().empty() ? "" : " as Wine shows it");
+}
 
 class Vandrel {
  public:

@@ -32,10 +32,26 @@ std::time_t UtcSeconds(const std::tm& fields) {
 // The zone's offset at a moment: its local fields read back as UTC, less the moment.
 long OffsetAt(std::time_t seconds, const std::tm& local) { return static_cast<long>(UtcSeconds(local) - seconds); }
 
-// The C library reads TZ (or the system's zone) into its globals once.
+// Whether `tz` is a zone the C library reads right: "tzn[+|-]hh[:mm[:ss]][dzn]", whose standard
+// name is three letters and whose offset has its hours. The library reads anything else too, as a
+// name of three characters and the number after them: "Europe/Berlin", a name of the zone
+// database, would be "Eur" at UTC with United States summer time.
+bool LibraryReadsZone(std::string_view tz) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (tz.size() < 4 || !letter(tz[0]) || !letter(tz[1]) || !letter(tz[2])) return false;
+  std::size_t at = 3;
+  if (tz[at] == '+' || tz[at] == '-') ++at;
+  return at < tz.size() && tz[at] >= '0' && tz[at] <= '9';
+}
+
+// The C library reads TZ (or the system's zone) into its globals once. A TZ it would misread is
+// taken out of the environment first, so that the system's zone applies, as it does without one.
 void ReadZone() {
   static std::once_flag once;
-  std::call_once(once, [] { _tzset(); });
+  std::call_once(once, [] {
+    if (const char* tz = std::getenv("TZ"); tz != nullptr && !LibraryReadsZone(tz)) _putenv_s("TZ", "");
+    _tzset();
+  });
 }
 
 struct ZoneNames {

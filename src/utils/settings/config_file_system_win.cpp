@@ -1,8 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "base/private_file.hpp"
 #include "base/wide_text.hpp"
@@ -27,6 +29,11 @@ int lastError() { return static_cast<int>(GetLastError()); }
 // Others may read, write, rename or delete the file while it is open here: a save of another
 // process replaces it under a reader, as on POSIX systems.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// How long a save tries to replace a file that readers hold open, and at what pace: a read of
+// the file takes a moment, and a reader's hold that outlasts this is an error like any other.
+constexpr std::chrono::milliseconds kReplaceWait{2000};
+constexpr std::chrono::milliseconds kReplaceRetry{10};
 
 struct HandleCloser {
   void operator()(HANDLE handle) const { CloseHandle(handle); }
@@ -129,14 +136,14 @@ std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
 
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
   WIN32_FIND_DATAW entry{};
-  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "/" + prefix + "*").c_str(), FindExInfoBasic, &entry,
+  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &entry,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::string name = Utf8FromWide(entry.cFileName);
     if (!IsTemporaryOf(name, prefix)) continue;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-    if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "/" + name);
+    if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "\\" + name);
   } while (FindNextFileW(search, &entry) != 0);
   FindClose(search);
 }
@@ -144,7 +151,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
 vandrel::Error WritePrivateTemporary(const std::string& folder, const std::string& prefix,
                                      const std::string& content, std::string& temp) {
   std::string name;
-  HANDLE created = CreatePrivateFile(folder + "/" + prefix, GENERIC_WRITE, 0, name);
+  HANDLE created = CreatePrivateFile(folder + "\\" + prefix, GENERIC_WRITE, 0, name);
   if (created == INVALID_HANDLE_VALUE) return SystemError("create temporary file in", folder, lastError());
   Handle file(created);
 
@@ -162,10 +169,20 @@ vandrel::Error WritePrivateTemporary(const std::string& folder, const std::strin
 vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, bool replace) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  if (MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), flags) == 0) {
-    return SystemError(replace ? "rename" : "create", to, lastError());
+  const std::wstring source = WideFromUtf8(from);
+  const std::wstring target = WideFromUtf8(to);
+  const auto deadline = std::chrono::steady_clock::now() + kReplaceWait;
+  for (;;) {
+    if (MoveFileExW(source.c_str(), target.c_str(), flags) != 0) return {};
+    const DWORD err = GetLastError();
+    // Windows replaces no file that is open, even one shared for deletion, and says only that
+    // access is denied: another process reading the file holds it for a moment.
+    const bool busy = replace && (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION);
+    if (!busy || std::chrono::steady_clock::now() >= deadline) {
+      return SystemError(replace ? "rename" : "create", to, static_cast<int>(err));
+    }
+    std::this_thread::sleep_for(kReplaceRetry);
   }
-  return {};
 }
 
 void RemoveFile(const std::string& path) { DeleteFileW(WideFromUtf8(path).c_str()); }

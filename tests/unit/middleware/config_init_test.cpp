@@ -21,10 +21,10 @@ void setMtime(const std::string& path, long seconds) {
       path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
 }
 
-// The folder of the configuration below `home`, joined as the program joins it (with the
-// system's separator).
+// The folder of the configuration below `home` and a separator: its files' paths are this and their
+// names, joined as the program joins them (with the system's separator).
 std::string configFolder(const support::TempDir& home) {
-  return (std::filesystem::path(home.Path()) / ".vandrel").string();
+  return (std::filesystem::path(home.Path()) / ".vandrel" / "").string();
 }
 
 struct Opened {
@@ -45,7 +45,7 @@ TEST(OpenConfiguration, CreatesFolderAndEmptyFile) {
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err) << opened.err.Message();
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
-  EXPECT_EQ(store.Path(), configFolder(home) + "/config.json");
+  EXPECT_EQ(store.Path(), configFolder(home) + "config.json");
   EXPECT_EQ(store.GetString("active_config"), "") << "no default before start-up registers them";
 
   store.SetDefault("active_config", "default");
@@ -73,32 +73,32 @@ TEST(OpenConfiguration, MigratesTheOlderLayout) {
     SCOPED_TRACE(c.name);
     support::TempDir home;
     std::string folder = configFolder(home);
-    WriteText(folder + "/config-new.json", older);
-    WriteText(folder + "/token", "legacy");
-    setMtime(folder + "/config-new.json", c.olderTime);
+    WriteText(folder + "config-new.json", older);
+    WriteText(folder + "token", "legacy");
+    setMtime(folder + "config-new.json", c.olderTime);
     if (c.withCurrent) {
-      WriteText(folder + "/config.json", current);
-      setMtime(folder + "/config.json", c.currentTime);
+      WriteText(folder + "config.json", current);
+      setMtime(folder + "config.json", c.currentTime);
     }
     utils::ConfigStore store(support::FakeEnv({}));
     auto opened = open(store, home.Path());
     ASSERT_FALSE(opened.err);
     ASSERT_EQ(opened.debug.size(), 1u);
     if (c.migrates) {
-      EXPECT_EQ(opened.debug[0], "Migrating " + folder + "/config-new.json to " + folder + "/config.json");
-      EXPECT_EQ(ReadText(folder + "/config.json"), older);
-      EXPECT_FALSE(std::filesystem::exists(folder + "/config-new.json"));
-      EXPECT_FALSE(std::filesystem::exists(folder + "/token"));
+      EXPECT_EQ(opened.debug[0], "Migrating " + folder + "config-new.json to " + folder + "config.json");
+      EXPECT_EQ(ReadText(folder + "config.json"), older);
+      EXPECT_FALSE(std::filesystem::exists(folder + "config-new.json"));
+      EXPECT_FALSE(std::filesystem::exists(folder + "token"));
       EXPECT_EQ(store.GetString("configs.default.endpoint"), "older");
     } else {
       EXPECT_EQ(opened.debug[0],
-                "Ignoring stale " + folder + "/config-new.json; " + folder + "/config.json already exists");
-      EXPECT_EQ(ReadText(folder + "/config.json"), current);
-      EXPECT_EQ(ReadText(folder + "/config-new.json"), older);
-      EXPECT_EQ(ReadText(folder + "/token"), "legacy");
+                "Ignoring stale " + folder + "config-new.json; " + folder + "config.json already exists");
+      EXPECT_EQ(ReadText(folder + "config.json"), current);
+      EXPECT_EQ(ReadText(folder + "config-new.json"), older);
+      EXPECT_EQ(ReadText(folder + "token"), "legacy");
       EXPECT_EQ(store.GetString("configs.default.endpoint"), "current");
     }
-    EXPECT_EQ(store.Path(), folder + "/config.json");
+    EXPECT_EQ(store.Path(), folder + "config.json");
   }
 }
 
@@ -109,23 +109,23 @@ TEST(OpenConfiguration, AnOlderFileThatIsNoJsonObjectIsNotMigrated) {
       SCOPED_TRACE(older.substr(0, 20));
       support::TempDir home;
       std::string folder = configFolder(home);
-      WriteText(folder + "/config-new.json", older);
-      WriteText(folder + "/token", "legacy");
-      setMtime(folder + "/config-new.json", 2000);
+      WriteText(folder + "config-new.json", older);
+      WriteText(folder + "token", "legacy");
+      setMtime(folder + "config-new.json", 2000);
       if (withCurrent) {
-        WriteText(folder + "/config.json", current);
-        setMtime(folder + "/config.json", 1000);
+        WriteText(folder + "config.json", current);
+        setMtime(folder + "config.json", 1000);
       }
       utils::ConfigStore store(support::FakeEnv({}));
       auto opened = open(store, home.Path());
       ASSERT_FALSE(opened.err);
       ASSERT_FALSE(opened.debug.empty());
-      EXPECT_EQ(opened.debug[0].rfind("Ignoring unreadable " + folder + "/config-new.json: parse ", 0), 0u)
+      EXPECT_EQ(opened.debug[0].rfind("Ignoring unreadable " + folder + "config-new.json: parse ", 0), 0u)
           << opened.debug[0];
-      EXPECT_EQ(ReadText(folder + "/config-new.json"), older);
-      EXPECT_EQ(ReadText(folder + "/token"), "legacy");
-      EXPECT_EQ(ReadText(folder + "/config.json"), withCurrent ? current : "{}");
-      EXPECT_EQ(store.Path(), folder + "/config.json");
+      EXPECT_EQ(ReadText(folder + "config-new.json"), older);
+      EXPECT_EQ(ReadText(folder + "token"), "legacy");
+      EXPECT_EQ(ReadText(folder + "config.json"), withCurrent ? current : "{}");
+      EXPECT_EQ(store.Path(), folder + "config.json");
     }
   }
 }
@@ -133,25 +133,25 @@ TEST(OpenConfiguration, AnOlderFileThatIsNoJsonObjectIsNotMigrated) {
 TEST(OpenConfiguration, FailedMigrationKeepsTheOlderFileInUse) {
   support::TempDir home;
   std::string folder = configFolder(home);
-  WriteText(folder + "/config-new.json", R"({"configs":{"default":{"endpoint":"older"}}})");
-  WriteText(folder + "/token", "legacy");
+  WriteText(folder + "config-new.json", R"({"configs":{"default":{"endpoint":"older"}}})");
+  WriteText(folder + "token", "legacy");
   // A non-empty folder named config.json cannot be renamed over.
-  std::filesystem::create_directories(folder + "/config.json/inner");
-  std::filesystem::last_write_time(folder + "/config-new.json",
+  std::filesystem::create_directories(folder + "config.json/inner");
+  std::filesystem::last_write_time(folder + "config-new.json",
                                    std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
 
   utils::ConfigStore store(support::FakeEnv({}));
   auto opened = open(store, home.Path());
   ASSERT_FALSE(opened.err);
   ASSERT_EQ(opened.debug.size(), 2u);
-  EXPECT_EQ(opened.debug[1].rfind("Keeping " + folder + "/config-new.json: rename ", 0), 0u) << opened.debug[1];
-  EXPECT_EQ(store.Path(), folder + "/config-new.json");
+  EXPECT_EQ(opened.debug[1].rfind("Keeping " + folder + "config-new.json: rename ", 0), 0u) << opened.debug[1];
+  EXPECT_EQ(store.Path(), folder + "config-new.json");
   EXPECT_EQ(store.GetString("configs.default.endpoint"), "older");
-  EXPECT_EQ(ReadText(folder + "/token"), "legacy");
+  EXPECT_EQ(ReadText(folder + "token"), "legacy");
 
   store.Set("active_config", "prod");
   ASSERT_FALSE(store.Write());
-  EXPECT_NE(ReadText(folder + "/config-new.json").find("\"prod\""), std::string::npos);
+  EXPECT_NE(ReadText(folder + "config-new.json").find("\"prod\""), std::string::npos);
 }
 
 TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {

@@ -15,7 +15,7 @@ constexpr int kFolderNotAFile = 336;
 
 TEST(UnreadableConfigFileWin, NamesAFolderInPlaceOfTheFile) {
   support::TempDir home;
-  const std::string path = (std::filesystem::path(home.Path()) / ".vandrel").string() + "/config.json";
+  const std::string path = (std::filesystem::path(home.Path()) / ".vandrel" / "config.json").string();
   std::filesystem::create_directories(path);
   utils::ConfigStore store(support::FakeEnv({}));
   ASSERT_FALSE(middleware::openConfiguration(store, home.Path(), {}));

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,27 @@ TEST(WriteFileAtomicWin, ASaveThatCannotReplaceTheFileLeavesItWhole) {
 
   ASSERT_FALSE(utils::WriteFileAtomic(path, R"({"new":true})", true)) << "once the file is free again";
   EXPECT_EQ(support::ReadText(path), R"({"new":true})");
+}
+
+TEST(WriteFileAtomicWin, ASaveWaitsForAReaderOfTheFile) {
+  support::TempDir dir;
+  const std::string path = dir / "config.json";
+  support::WriteText(path, R"({"old":true})");
+  // Held for a moment as this program's readers hold it, shared for everything: Windows replaces
+  // no open file all the same.
+  HANDLE reader = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::thread done([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CloseHandle(reader);
+  });
+  vandrel::Error err = utils::WriteFileAtomic(path, R"({"new":true})", true);
+  done.join();
+  EXPECT_FALSE(err) << err.Message();
+  EXPECT_EQ(support::ReadText(path), R"({"new":true})");
+  EXPECT_EQ(entriesIn(dir.Path()), 1u) << "a temporary file left behind";
 }
 
 TEST(ReadRegularFileWin, RefusesAFolderAndDevices) {
