@@ -53,6 +53,12 @@ inline std::string ProgramLocation() {
 }
 // The system it says it runs on.
 inline std::string ProgramSystem() { return WindowsProgram().empty() ? "linux" : "windows"; }
+// How the program's system words a file that is not there, as the program's file errors end:
+// errno's ENOENT, or Wine's text for ERROR_FILE_NOT_FOUND (Windows itself says "The system cannot
+// find the file specified.").
+inline std::string ProgramMissingFileReason() {
+  return WindowsProgram().empty() ? "No such file or directory" : "File not found.";
+}
 
 class Vandrel {
  public:
