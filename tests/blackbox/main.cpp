@@ -19,6 +19,12 @@ struct Marked {
   const char* reason;  // why it cannot hold for the Windows build under Wine
 };
 
+// Why a test that interrupts a server waiting on its standard input cannot hold: the interrupt
+// ends the server by cancelling that read.
+constexpr const char* kUncancellablePipeRead =
+    "Wine 8 cannot cancel a read of a Linux pipe (CancelSynchronousIo fails with ERROR_NOT_FOUND), so an "
+    "interrupt cannot end the server's read of standard input";
+
 constexpr Marked kNotUnderWine[] = {
     {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
      "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
@@ -46,6 +52,11 @@ constexpr Marked kNotUnderWine[] = {
     {"ConfigLock.ALinkToAFileNotMadeYetIsWrittenThrough",
      "Wine shows a Windows program no symbolic link: a Linux one bears no reparse point, so a save "
      "replaces it like a file, and CreateSymbolicLinkW makes none"},
+    {"McpServe.AClosedStandardInputEndsTheServerAtOnce",
+     "Wine opens its own files (its working folder, its server's socket) on the lowest free descriptors, so a "
+     "descriptor the shell closed reaches the program as one of those, not as a missing handle"},
+    {"McpServe.AnInterruptEndsACallInProgressOrAnIdleSessionWithStatusZero", kUncancellablePipeRead},
+    {"McpServe.AClientThatReadsNothingKeepsTheServerBoundedAndEndsIt", kUncancellablePipeRead},
 };
 
 // Skips a marked test before its body runs; its fixture is still set up and torn down.

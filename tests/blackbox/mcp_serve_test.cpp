@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -93,6 +95,38 @@ class McpServe : public testing::Test {
       std::this_thread::sleep_for(10ms);
     }
     return false;
+  }
+
+  // Ends a session with `end` while the platform holds its call: at once, with status 0, the call
+  // unanswered.
+  void EndACallInProgress(const std::function<void(support::ChildProcess&)>& end) {
+    Answer held = Answer::Json(200, kUser);
+    held.delay = 30s;
+    platform.Script("GET", "/v1/users/_", held);
+    support::ChildProcess child = Start();
+    child.Write(Initialize() + Whoami(1));
+    ASSERT_TRUE(WaitForAnswer(child, 0));
+    ASSERT_TRUE(WaitForRequests(1));
+    auto ended = std::chrono::steady_clock::now();
+    end(child);
+    EXPECT_EQ(child.Wait(5s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, 1500ms);
+    EXPECT_EQ(Messages(child.Out()).size(), 1u) << child.Out();  // the initialize answer only
+    EXPECT_EQ(child.Err(), "");
+  }
+
+  // Starts the server from a shell with each of `redirects` on its command line: it ends at once,
+  // with status 0 and nothing on standard output.
+  void ServeFromAShellWith(std::initializer_list<const char*> redirects) {
+    // In the file: the shell passes no variable whose name holds a dot.
+    program.WriteConfig({{"active_config", "default"}, {"configs", {{"default", {{"endpoint", platform.Address() + "/v1"}}}}}});
+    for (const char* redirect : redirects) {
+      support::RunResult run = program.Timeout(10s).RunOther(
+          "/bin/sh", {"-c", std::string("exec \"$0\" mcp serve ") + redirect, support::ProgramUnderTest()});
+      EXPECT_FALSE(run.timedOut) << redirect;
+      EXPECT_EQ(run.exitCode, 0) << redirect << run.err;
+      EXPECT_EQ(run.out, "") << redirect;
+    }
   }
 
   support::FakePlatform platform;
@@ -192,27 +226,12 @@ TEST_F(McpServe, ACancelledCallGetsNoAnswerAndTheSessionGoesOn) {
   EXPECT_FALSE(AnswerTo(messages, 2)["result"].contains("isError"));
 }
 
-TEST_F(McpServe, TheEndOfInputOrAnInterruptEndsACallInProgressWithStatusZero) {
-  Answer held = Answer::Json(200, kUser);
-  held.delay = 30s;
-  platform.Script("GET", "/v1/users/_", held);
-  for (bool interrupt : {false, true}) {
-    std::size_t before = platform.Requests().size();
-    support::ChildProcess child = Start();
-    child.Write(Initialize() + Whoami(1));
-    ASSERT_TRUE(WaitForAnswer(child, 0));
-    ASSERT_TRUE(WaitForRequests(before + 1));
-    auto ended = std::chrono::steady_clock::now();
-    if (interrupt) {
-      child.Signal(SIGINT);
-    } else {
-      child.CloseInput();
-    }
-    EXPECT_EQ(child.Wait(5s), 0) << interrupt;
-    EXPECT_LT(std::chrono::steady_clock::now() - ended, 1500ms) << interrupt;
-    EXPECT_EQ(Messages(child.Out()).size(), 1u) << child.Out();  // the initialize answer only
-    EXPECT_EQ(child.Err(), "") << interrupt;
-  }
+TEST_F(McpServe, TheEndOfInputEndsACallInProgressWithStatusZero) {
+  EndACallInProgress([](support::ChildProcess& child) { child.CloseInput(); });
+}
+
+TEST_F(McpServe, AnInterruptEndsACallInProgressOrAnIdleSessionWithStatusZero) {
+  EndACallInProgress([](support::ChildProcess& child) { child.Signal(SIGINT); });
   support::ChildProcess idle = Start();
   idle.Write(Initialize());
   ASSERT_TRUE(WaitForAnswer(idle, 0));
@@ -404,17 +423,9 @@ TEST_F(McpServe, RequestsAreAnsweredUnderTheirIdWhateverElseFailsToParse) {
 }
 
 // A closed standard input is /dev/null by the time the server reads it: the session ends at once.
-TEST_F(McpServe, AClosedOrEmptyStandardInputEndsTheServerAtOnce) {
-  // In the file: the shell passes no variable whose name holds a dot.
-  program.WriteConfig({{"active_config", "default"}, {"configs", {{"default", {{"endpoint", platform.Address() + "/v1"}}}}}});
-  for (const char* redirect : {"0<&-", "</dev/null", "0<&- 1>&- 2>&-"}) {
-    support::RunResult run = program.Timeout(10s).RunOther(
-        "/bin/sh", {"-c", std::string("exec \"$0\" mcp serve ") + redirect, support::ProgramUnderTest()});
-    EXPECT_FALSE(run.timedOut) << redirect;
-    EXPECT_EQ(run.exitCode, 0) << redirect << run.err;
-    EXPECT_EQ(run.out, "") << redirect;
-  }
-}
+TEST_F(McpServe, AClosedStandardInputEndsTheServerAtOnce) { ServeFromAShellWith({"0<&-", "0<&- 1>&- 2>&-"}); }
+
+TEST_F(McpServe, AnEmptyStandardInputEndsTheServerAtOnce) { ServeFromAShellWith({"</dev/null"}); }
 
 TEST_F(McpServe, WithDebugStandardOutputCarriesOnlyProtocolMessages) {
   platform.Script("GET", "/v1/users/_", Answer::Json(200, kUser));

@@ -89,7 +89,7 @@ TEST_F(Rest, RefusesBadInputBeforeAnyRequest) {
     std::string message;  // on stdout, or on stderr for the parser's errors
   } cases[] = {
       {{"--method", "GET", "--uri", "/x", "--body", "@" + home.Path() + "/missing"},
-       "  ERROR   Failed to read file: open " + home.Path() + "/missing: No such file or directory\n"},
+       "  ERROR   Failed to read file: open " + home.Path() + "/missing: " + support::ProgramMissingFileReason() + "\n"},
       {{"--method", "patch", "--uri", "/x"}, "must be one of 'GET', 'POST', 'PUT', 'DELETE', 'HEAD', 'PATCH' or 'OPTIONS'"},
       {{"--method", "GET"}, "required flag(s) \"uri\" not set"},
       // The address must stay on the endpoint's host.

@@ -83,6 +83,13 @@ inline testing::AssertionResult HasPrivateMode(const std::string& path, unsigned
                                      << (WindowsProgram().empty() ? "" : " as Wine shows it");
 }
 
+// How the program's system words a file that is not there, as the program's file errors end:
+// errno's ENOENT, or Wine's text for ERROR_FILE_NOT_FOUND (Windows itself says "The system cannot
+// find the file specified.").
+inline std::string ProgramMissingFileReason() {
+  return WindowsProgram().empty() ? "No such file or directory" : "File not found.";
+}
+
 class Vandrel {
  public:
   // A fresh temporary home on each run.
