@@ -33,10 +33,12 @@ std::time_t UtcSeconds(const std::tm& fields) {
 long OffsetAt(std::time_t seconds, const std::tm& local) { return static_cast<long>(UtcSeconds(local) - seconds); }
 
 // Whether `tz` is a zone the C library reads right: "tzn[+|-]hh[:mm[:ss]][dzn]", whose standard
-// name is three letters and whose offset has its hours. The library reads anything else too, as a
-// name of three characters and the number after them: "Europe/Berlin", a name of the zone
-// database, would be "Eur" at UTC with United States summer time.
+// name is three letters and whose offset has its hours, or "UTC" and "GMT" alone, whose offset is
+// none. The library reads anything else too, as a name of three characters and the number after
+// them: "Europe/Berlin", a name of the zone database, would be "Eur" at UTC with United States
+// summer time.
 bool LibraryReadsZone(std::string_view tz) {
+  if (tz == "UTC" || tz == "GMT") return true;
   const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (tz.size() < 4 || !letter(tz[0]) || !letter(tz[1]) || !letter(tz[2])) return false;
   std::size_t at = 3;
