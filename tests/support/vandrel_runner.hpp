@@ -5,7 +5,6 @@
 // Needs VANDREL_BINARY, the program's path, and WINE_LAUNCHER_BINARY, the launcher that runs the
 // Windows build under Wine, which the black-box tests' build defines.
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "fake_platform.hpp"
 #include "process_runner.hpp"
 #include "temp_dir.hpp"
+#include "wine/wine_path.hpp"
 
 #ifndef VANDREL_BINARY
 #error "vandrel_runner.hpp runs the program that VANDREL_BINARY names"
@@ -48,12 +48,7 @@ inline const std::string& ProgramUnderTest() {
 
 // A path of this machine as the program under test names it: the Windows build sees the Linux
 // root as drive Z: and joins names with its system's separator.
-inline std::string ProgramPath(const std::string& path) {
-  if (WindowsProgram().empty()) return path;
-  std::string windows = "Z:" + path;
-  std::replace(windows.begin(), windows.end(), '/', '\\');
-  return windows;
-}
+inline std::string ProgramPath(const std::string& path) { return WindowsProgram().empty() ? path : WinePath(path); }
 
 // Where the program under test says it is.
 inline std::string ProgramLocation() {

@@ -25,16 +25,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "wine_path.hpp"
 
-// The Windows path of Linux path `path`: Wine shows the Linux root as drive Z:.
-std::string WindowsPath(const std::string& path) {
-  std::string windows = "Z:" + path;
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
+namespace {
 
 // Interrupts the processes of the launcher's group that Wine names `program`, the Windows
 // program's own and not its parent's nor the console's: Wine delivers a Ctrl-C to each process on
@@ -119,7 +112,7 @@ int main(int argc, char** argv) {
   // A Windows program finds its home in USERPROFILE, as a Windows path. HOME goes, so that the
   // program cannot take the Linux path for its own.
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-    setenv("USERPROFILE", WindowsPath(home).c_str(), 1);
+    setenv("USERPROFILE", support::WinePath(home).c_str(), 1);
     unsetenv("HOME");
   }
   unsetenv("WINE_LAUNCHER_EXE");
@@ -135,7 +128,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vandrel-under-wine: %s is no full path with console-parent.exe beside it\n", program.c_str());
       return 127;
     }
-    start = {wine, parent, WindowsPath(program)};
+    start = {wine, parent, support::WinePath(program)};
   }
   std::vector<char*> args;
   for (std::string& arg : start) args.push_back(arg.data());
