@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/system_error.hpp"
+#include "base/wide_text.hpp"
 #include "middleware/config_init.hpp"
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
@@ -23,6 +24,15 @@ TEST(UnreadableConfigFileWin, NamesAFolderInPlaceOfTheFile) {
             "Cannot read config file " + path + ": " + vandrel::SystemReason(kFolderNotAFile));
   EXPECT_TRUE(store.Write()) << "an unreadable file is never replaced";
   EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Windows starts every session with USERPROFILE; a process started without it, as from a
+// service or a bare environment, still finds the user's profile folder.
+TEST(UserHomeDirWin, FallsBackToTheProfileFolderOfTheProcessUser) {
+  EXPECT_EQ(middleware::UserHomeDir(support::FakeEnv({{"USERPROFILE", "C:\\p"}})).first, "C:\\p");
+  auto [home, err] = middleware::UserHomeDir(support::FakeEnv({{"HOME", ""}, {"USERPROFILE", ""}}));
+  ASSERT_FALSE(err) << err.Message();
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(vandrel::WideFromUtf8(home)))) << home;
 }
 
 }  // namespace
