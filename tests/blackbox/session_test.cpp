@@ -269,7 +269,7 @@ void Session::ConfigurationRound(int round, bool killing) {
   for (size_t i = 0; i < sets.size(); ++i) {
     std::string name = "c" + std::to_string(i);
     if (!killing || i % 2 == 1) {
-      EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out();
+      EXPECT_EQ(status[i], 0) << name << ": " << sets[i]->Out() << sets[i]->Err();
     }
     if (status[i] == 0) {
       EXPECT_EQ(storedConfigs.value(name, nlohmann::json()), nlohmann::json({{"endpoint", "https://" + name + "/v1"}}));
