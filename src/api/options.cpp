@@ -2,8 +2,8 @@
 
 #include "api/endpoint.hpp"
 #include "utils/settings/config_keys.hpp"
-#include "utils/settings/http_client.hpp"
-#include "utils/settings/json_fields.hpp"
+#include "api/http_client.hpp"
+#include "utils/json_fields.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/path_escape.hpp"
 
@@ -70,7 +70,7 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::Result<vandrel::HttpResponse> sent = utils::DefaultHttpClient()->Do(request, ctx);
+  vandrel::Result<vandrel::HttpResponse> sent = DefaultHttpClient()->Do(request, ctx);
   if (sent.err) return sent.err;
   const vandrel::HttpResponse& response = sent.value;
   // The path alone: the endpoint's address has no place in a message about one configuration.

@@ -3,7 +3,7 @@
 #include "api/endpoint.hpp"
 #include "message/printers.hpp"
 #include "utils/settings/config_keys.hpp"
-#include "utils/settings/http_client.hpp"
+#include "api/http_client.hpp"
 #include "vandrel/curl_client.hpp"
 
 namespace api {
@@ -30,7 +30,7 @@ std::shared_ptr<vandrel::APIClient> Session::Client() {
   if (client_) return client_;
   vandrel::Result<std::string> endpoint = RequestEndpoint(store_);
   auto cfg = vandrel::NewConfiguration();
-  cfg->UserAgent = utils::UserAgent();
+  cfg->UserAgent = UserAgent();
   cfg->Debug = false;
   cfg->Servers = {vandrel::ServerConfiguration{
       endpoint.value, "The endpoint for the Vandrel Engine REST API based on the active endpoint", {}}};

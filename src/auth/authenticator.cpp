@@ -62,7 +62,7 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
                                            " (the renewed session holds for this command only; the next one may "
                                            "ask you to log in again)"));
   }
-  vandrel::Result<utils::JWTClaims> verified = client.VerifyToken(store_->GetString("token.id_token"));
+  vandrel::Result<auth::JWTClaims> verified = client.VerifyToken(store_->GetString("token.id_token"));
   message::Debug("Token refreshed");
   if (verified.err) {
     utils::CheckErr(verified.err, "Failed to verify session", false, true);
@@ -93,7 +93,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   message::Space();
   if (polled.err) return NewDeviceFlowError(polled.err.Message());
 
-  vandrel::Result<utils::JWTClaims> verified = client.VerifyToken(polled.value.IdToken);
+  vandrel::Result<auth::JWTClaims> verified = client.VerifyToken(polled.value.IdToken);
   if (verified.err) {
     utils::CheckErr(verified.err, "Failed to verify token", false, true);
     return NewInvalidTokenError(verified.err.Message());
@@ -116,7 +116,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   return {};
 }
 
-vandrel::Result<utils::JWTClaims> Authenticator::ClaimsOffline() const {
+vandrel::Result<auth::JWTClaims> Authenticator::ClaimsOffline() const {
   return utils::ReadClaimsUnverified(store_->GetString("token.id_token"));
 }
 

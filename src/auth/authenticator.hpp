@@ -6,7 +6,7 @@
 #include <string>
 
 #include "utils/settings/config_store.hpp"
-#include "utils/settings/jwt.hpp"
+#include "auth/jwt.hpp"
 #include "utils/oidc_client.hpp"
 #include "base/error.hpp"
 
@@ -26,7 +26,7 @@ class Authenticator {
   }
   vandrel::Error Authenticate();
   // The stored ID token's claims, unverified and without any request: for showing who is logged in.
-  vandrel::Result<utils::JWTClaims> ClaimsOffline() const;
+  vandrel::Result<auth::JWTClaims> ClaimsOffline() const;
 
  private:
   vandrel::Error deviceFlow(const utils::OIDCClient& client);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/settings/timeout.hpp"
+#include "utils/timeout.hpp"
 #include "base/context.hpp"
 
 namespace completion {

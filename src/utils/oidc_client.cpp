@@ -1,10 +1,10 @@
 #include "utils/oidc_client.hpp"
 
-#include "utils/settings/timeout.hpp"
+#include "utils/timeout.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "utils/settings/http_client.hpp"
-#include "utils/settings/json_fields.hpp"
+#include "api/http_client.hpp"
+#include "utils/json_fields.hpp"
 #include "vandrel/query.hpp"
 
 namespace utils {
@@ -38,7 +38,7 @@ vandrel::Result<vandrel::HttpResponse> Send(const std::shared_ptr<vandrel::HttpC
     request.body = vandrel::EncodeQuery(form);
     vandrel::SetHeader(request.headers, "Content-Type", kFormType);
   }
-  return (http ? http : DefaultHttpClient())->Do(request, ctx);
+  return (http ? http : api::DefaultHttpClient())->Do(request, ctx);
 }
 
 vandrel::Context Limited() { return vandrel::Context().WithTimeout(utils::Timeout); }
@@ -182,20 +182,20 @@ vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse&
   return {std::move(result), {}};
 }
 
-vandrel::Result<JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
+vandrel::Result<auth::JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
   vandrel::Result<nlohmann::json> jwks = FetchKeySet(*this);
   vandrel::Error err = jwks.err;
-  vandrel::Result<Jwt> parsed;
+  vandrel::Result<auth::Jwt> parsed;
   if (!err) {
-    parsed = ParseJwt(idToken);
+    parsed = auth::ParseJwt(idToken);
     err = parsed.err;
   }
-  if (!err) err = VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
+  if (!err) err = auth::VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
   if (err) {
     CheckErr(err, "Failed to parse jwks token", false, true);
     return {{}, err};
   }
-  JWTClaims claims = ClaimsFrom(parsed.value.claims);
+  auth::JWTClaims claims = auth::ClaimsFrom(parsed.value.claims);
   claims.Valid = true;
   return {std::move(claims), {}};
 }
@@ -219,12 +219,12 @@ RefreshGrant OIDCClient::ExchangeRefreshToken(const std::string& refreshToken) c
   return {{std::move(result), {}}, status};
 }
 
-vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken) {
-  vandrel::Result<Jwt> parsed = ParseJwt(idToken);
+vandrel::Result<auth::JWTClaims> ReadClaimsUnverified(const std::string& idToken) {
+  vandrel::Result<auth::Jwt> parsed = auth::ParseJwt(idToken);
   if (parsed.err) return {{}, parsed.err};
   nlohmann::json claims = {{"sub", "subject"}, {"iss", "issuer"}, {"aud", "audience"}, {"email", "email"}};
   for (const auto& [key, value] : parsed.value.claims.items()) claims[key] = value;
-  return {ClaimsFrom(claims), {}};
+  return {auth::ClaimsFrom(claims), {}};
 }
 
 }  // namespace utils

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "utils/settings/jwt.hpp"
+#include "auth/jwt.hpp"
 #include "base/error.hpp"
 #include "base/result.hpp"
 #include "utils/formats/clock.hpp"
@@ -64,7 +64,7 @@ class OIDCClient {
   // only when the provider ended the login.
   vandrel::Result<OIDCResult> PollDeviceFlow(const DeviceFlowResponse& response) const;
   // Fetches the key set anew and checks the token; claims only on success.
-  vandrel::Result<JWTClaims> VerifyToken(const std::string& idToken) const;
+  vandrel::Result<auth::JWTClaims> VerifyToken(const std::string& idToken) const;
   // The refresh-token grant, bounded by the 10 s deadline. A status other than 200 is returned as
   // its status line; a request that could not be sent as a FatalError, for the command line stops
   // there.
@@ -79,6 +79,6 @@ vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::stri
 
 // The claims of a token without any check, for showing who is logged in. Claims the token lacks
 // read "subject", "issuer", "audience" and "email"; Valid stays false.
-vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken);
+vandrel::Result<auth::JWTClaims> ReadClaimsUnverified(const std::string& idToken);
 
 }  // namespace utils

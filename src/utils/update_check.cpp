@@ -5,7 +5,7 @@
 #include "internal/version/version.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "utils/settings/http_client.hpp"
+#include "api/http_client.hpp"
 #include "utils/semver.hpp"
 
 namespace utils {
@@ -23,7 +23,7 @@ void CheckForUpdate(const std::string& current, const std::string& site) {
   }
   message::Debug("Checking for update...");
   // One second covers the whole exchange, body included: a slow site must not hold up the command.
-  auto client = NewHttpClient({WithTimeout(std::chrono::seconds(1))});
+  auto client = api::NewHttpClient({api::WithTimeout(std::chrono::seconds(1))});
   vandrel::HttpRequest request;
   request.method = "GET";
   request.url = site + "/cli/latest-version";

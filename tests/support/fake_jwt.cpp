@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "utils/settings/base64url.hpp"
+#include "auth/base64url.hpp"
 #include "vandrel/json_writer.hpp"
 
 namespace support {
@@ -66,8 +66,8 @@ nlohmann::json TestKey::Jwk(const std::string& kid) const {
           {"kid", kid},
           {"use", "sig"},
           {"alg", "RS256"},
-          {"n", utils::Base64UrlEncode(BnBytes(Pkey(key_), OSSL_PKEY_PARAM_RSA_N))},
-          {"e", utils::Base64UrlEncode(BnBytes(Pkey(key_), OSSL_PKEY_PARAM_RSA_E))}};
+          {"n", auth::Base64UrlEncode(BnBytes(Pkey(key_), OSSL_PKEY_PARAM_RSA_N))},
+          {"e", auth::Base64UrlEncode(BnBytes(Pkey(key_), OSSL_PKEY_PARAM_RSA_E))}};
 }
 
 std::string TestKey::PublicPem() const {
@@ -88,9 +88,9 @@ std::string HmacSha256(std::string_view secret, std::string_view data) {
   return std::string(reinterpret_cast<char*>(out), size);
 }
 
-std::string EncodeJwtPart(const nlohmann::json& object) { return utils::Base64UrlEncode(vandrel::WriteJson(object).value); }
+std::string EncodeJwtPart(const nlohmann::json& object) { return auth::Base64UrlEncode(vandrel::WriteJson(object).value); }
 
-std::string EncodeSignature(const std::string& bytes) { return utils::Base64UrlEncode(bytes); }
+std::string EncodeSignature(const std::string& bytes) { return auth::Base64UrlEncode(bytes); }
 
 std::string SignRs256(const TestKey& key, const std::string& kid, const nlohmann::json& claims) {
   return MakeJwt({{"alg", "RS256"}, {"kid", kid}, {"typ", "JWT"}}, claims,

@@ -38,7 +38,7 @@ std::string runtimeText() {
 }
 
 std::string loginStatus(utils::ConfigStore& store) {
-  vandrel::Result<utils::JWTClaims> read = auth::Authenticator(utils::GetActiveEndpoint(store), store).ClaimsOffline();
+  vandrel::Result<auth::JWTClaims> read = auth::Authenticator(utils::GetActiveEndpoint(store), store).ClaimsOffline();
   if (read.err) {
     utils::CheckErr(read.err, "Error reading claims from token", false, true);
     return "You are not logged in.";

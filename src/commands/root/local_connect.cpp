@@ -9,7 +9,7 @@
 
 #include "auth/authenticator.hpp"
 #include "cli/args.hpp"
-#include "utils/settings/timeout.hpp"
+#include "utils/timeout.hpp"
 #include "commands/handler.hpp"
 #include "commands/resource.hpp"
 #include "message/printers.hpp"

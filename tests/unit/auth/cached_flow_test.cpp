@@ -206,7 +206,7 @@ TEST_F(CachedFlow, ASessionAnotherProcessRenewedIsAdoptedWithoutAnExchange) {
 
 TEST_F(CachedFlow, ClaimsOfflineReadsTheStoredTokenWithoutARequest) {
   Store(Expired(), "r0");
-  vandrel::Result<utils::JWTClaims> claims = auth::Authenticator("", *store).ClaimsOffline();
+  vandrel::Result<auth::JWTClaims> claims = auth::Authenticator("", *store).ClaimsOffline();
   EXPECT_FALSE(claims.err);
   EXPECT_EQ(claims.value.Name, "Test User");
   EXPECT_TRUE(platform.Requests().empty());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_oidc.hpp"
-#include "utils/settings/base64url.hpp"
+#include "auth/base64url.hpp"
 #include "utils/oidc_client.hpp"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_F(OidcVerify, TableOfTokens) {
   };
   utils::OIDCClient client = Client();
   for (const Case& c : cases) {
-    vandrel::Result<utils::JWTClaims> r = client.VerifyToken(c.token);
+    vandrel::Result<auth::JWTClaims> r = client.VerifyToken(c.token);
     EXPECT_EQ(!r.err, c.valid) << c.name << ": " << r.err.Message();
     EXPECT_EQ(r.value.Valid, c.valid) << c.name;
     if (!c.valid) {
@@ -74,7 +74,7 @@ TEST_F(OidcVerify, TableOfTokens) {
 }
 
 TEST_F(OidcVerify, ClaimsOfAVerifiedToken) {
-  vandrel::Result<utils::JWTClaims> r = Client().VerifyToken(
+  vandrel::Result<auth::JWTClaims> r = Client().VerifyToken(
       oidc.IdToken({{"aud", {"a", "b"}}, {"groups", {"dev", 7}}, {"email_verified", "yes"}, {"iss", "https://idp"}}));
   ASSERT_FALSE(r.err) << r.err.Message();
   EXPECT_EQ(r.value.Name, "Test User");
@@ -91,7 +91,7 @@ TEST_F(OidcVerify, KeySetUnavailableMeansNotVerified) {
   utils::OIDCClient client = Client();
   for (support::Answer answer : {support::Answer{404, {}, "", {}, ""}, support::Answer::Json(200, "not json")}) {
     oidc.SetJwksAnswer(answer);
-    vandrel::Result<utils::JWTClaims> r = client.VerifyToken(oidc.IdToken());
+    vandrel::Result<auth::JWTClaims> r = client.VerifyToken(oidc.IdToken());
     EXPECT_TRUE(r.err);
     EXPECT_FALSE(r.value.Valid);
   }
@@ -111,7 +111,7 @@ TEST_F(OidcVerify, KeySetIsFetchedForEveryVerification) {
 TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
   std::string token = support::MakeJwt({{"alg", "none"}}, {{"name", "Ann"}, {"exp", 1}},
                                        [](const std::string&) { return std::string("sig"); });
-  vandrel::Result<utils::JWTClaims> r = utils::ReadClaimsUnverified(token);
+  vandrel::Result<auth::JWTClaims> r = utils::ReadClaimsUnverified(token);
   ASSERT_FALSE(r.err);
   EXPECT_FALSE(r.value.Valid);
   EXPECT_EQ(r.value.Name, "Ann");
@@ -121,7 +121,7 @@ TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
   EXPECT_EQ(r.value.Email, "email");
   EXPECT_EQ(r.value.ExpiresAt, 1);
   for (const char* bad : {"", "nil", "a.b", "a.b.c.d", "e30.bm90IGpzb24.x"}) {
-    vandrel::Result<utils::JWTClaims> m = utils::ReadClaimsUnverified(bad);
+    vandrel::Result<auth::JWTClaims> m = utils::ReadClaimsUnverified(bad);
     EXPECT_TRUE(m.err) << bad;
     EXPECT_EQ(m.value.Name, "") << bad;
     EXPECT_EQ(m.value.Subject, "") << bad;
@@ -131,10 +131,10 @@ TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
 TEST(Base64Url, RoundTripAndRefusals) {
   for (std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                             std::string("\xff\xfe\x00\x01", 4)}) {
-    EXPECT_EQ(utils::Base64UrlDecode(utils::Base64UrlEncode(bytes)), bytes);
+    EXPECT_EQ(auth::Base64UrlDecode(auth::Base64UrlEncode(bytes)), bytes);
   }
-  EXPECT_EQ(utils::Base64UrlEncode("\xfb\xff"), "-_8");
-  for (const char* bad : {"a", "ab=", "a+b/", "Zh"}) EXPECT_FALSE(utils::Base64UrlDecode(bad)) << bad;
+  EXPECT_EQ(auth::Base64UrlEncode("\xfb\xff"), "-_8");
+  for (const char* bad : {"a", "ab=", "a+b/", "Zh"}) EXPECT_FALSE(auth::Base64UrlDecode(bad)) << bad;
 }
 
 }  // namespace

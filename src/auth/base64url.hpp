@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace utils {
+namespace auth {
 
 std::string Base64UrlEncode(std::string_view bytes);
 // None for a character outside the alphabet, padding, or a length no encoding has.
 std::optional<std::string> Base64UrlDecode(std::string_view text);
 
-}  // namespace utils
+}  // namespace auth

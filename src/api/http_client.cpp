@@ -1,9 +1,9 @@
-#include "utils/settings/http_client.hpp"
+#include "api/http_client.hpp"
 
 #include "internal/version/version.hpp"
 #include "vandrel/curl_client.hpp"
 
-namespace utils {
+namespace api {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::shared_ptr<vandrel::HttpClient> DefaultHttpClient() {
 
 std::string UserAgent() { return "Vandrel-CLI/" + version::Version(); }
 
-}  // namespace utils
+}  // namespace api

@@ -1,4 +1,4 @@
-#include "utils/settings/jwt.hpp"
+#include "auth/jwt.hpp"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "utils/settings/base64url.hpp"
+#include "auth/base64url.hpp"
 #include "vandrel/json_reader.hpp"
 
-namespace utils {
+namespace auth {
 
 namespace {
 
@@ -139,4 +139,4 @@ JWTClaims ClaimsFrom(const nlohmann::json& claims) {
   return out;
 }
 
-}  // namespace utils
+}  // namespace auth

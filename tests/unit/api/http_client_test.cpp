@@ -4,7 +4,7 @@
 
 #include "support/fake_platform.hpp"
 #include "support/stalling_server.hpp"
-#include "utils/settings/http_client.hpp"
+#include "api/http_client.hpp"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(CustomHttpTransport, DefaultHeadersOnlyWhereTheRequestHasNone) {
   for (const Case& c : cases) {
     vandrel::HttpRequest request{"GET", platform.Address() + "/x", c.headers, "", {}};
     vandrel::HttpRequest before = request;
-    vandrel::Result<vandrel::HttpResponse> r = utils::DefaultHttpClient()->Do(request, vandrel::Context());
+    vandrel::Result<vandrel::HttpResponse> r = api::DefaultHttpClient()->Do(request, vandrel::Context());
     ASSERT_FALSE(r.err) << r.err.Message();
     EXPECT_EQ(platform.Last().HeaderValues("User-Agent"), std::vector<std::string>{c.expected}) << c.name;
     EXPECT_EQ(request.headers.size(), before.headers.size()) << c.name;
@@ -38,7 +38,7 @@ TEST(CustomHttpTransport, DefaultHeadersOnlyWhereTheRequestHasNone) {
 
 TEST(CustomHttpTransport, TimeLimitCoversAStalledBody) {
   support::StallingServer server;
-  auto client = utils::NewHttpClient({utils::WithTimeout(1s)});
+  auto client = api::NewHttpClient({api::WithTimeout(1s)});
   vandrel::HttpRequest request{"GET", server.Address() + "/cli/latest-version", {}, "", {}};
   auto start = std::chrono::steady_clock::now();
   vandrel::Result<vandrel::HttpResponse> r = client->Do(request, vandrel::Context());

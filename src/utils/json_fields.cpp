@@ -1,4 +1,4 @@
-#include "utils/settings/json_fields.hpp"
+#include "utils/json_fields.hpp"
 
 #include "vandrel/json_reader.hpp"
 

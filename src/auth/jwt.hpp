@@ -12,7 +12,7 @@
 #include "base/error.hpp"
 #include "base/result.hpp"
 
-namespace utils {
+namespace auth {
 
 // What the program reads from an ID token.
 struct JWTClaims {
@@ -46,4 +46,4 @@ vandrel::Error VerifyJwt(const Jwt& token, const nlohmann::json& jwks, std::chro
 // The claims table filled from `claims`; a claim of another JSON type stays empty.
 JWTClaims ClaimsFrom(const nlohmann::json& claims);
 
-}  // namespace utils
+}  // namespace auth

@@ -12,7 +12,7 @@
 
 #include "vandrel/http.hpp"
 
-namespace utils {
+namespace api {
 
 class CustomHttpTransport : public vandrel::HttpClient {
  public:
@@ -40,4 +40,4 @@ std::shared_ptr<vandrel::HttpClient> DefaultHttpClient();
 // "Vandrel-CLI/" followed by the version.
 std::string UserAgent();
 
-}  // namespace utils
+}  // namespace api

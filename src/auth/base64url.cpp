@@ -1,6 +1,6 @@
-#include "utils/settings/base64url.hpp"
+#include "auth/base64url.hpp"
 
-namespace utils {
+namespace auth {
 
 namespace {
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -45,4 +45,4 @@ std::optional<std::string> Base64UrlDecode(std::string_view text) {
   return out;
 }
 
-}  // namespace utils
+}  // namespace auth
