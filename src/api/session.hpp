@@ -20,7 +20,7 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Safe from several threads; only the first call takes the lock and builds the client.
+  // Safe from several threads: every call takes the lock, and the first one builds the client.
   std::shared_ptr<vandrel::APIClient> Client();
 
   // Runs `call` on the client while no renewal of the credentials is under way, so that no

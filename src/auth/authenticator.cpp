@@ -22,16 +22,16 @@ vandrel::Error Authenticator::Authenticate() {
   }
   vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
   if (made.err) {
-    utils::CheckErr(made.err, "Failed to create OIDC client", false, true);
+    utils::CheckErr(made.err, "Failed to create OIDC client");
     return NewInvalidEndpointError(made.err.Message());
   }
   if (UseDeviceFlow) {
     vandrel::Error err = deviceFlow(made.value);
-    utils::CheckErr(err, "Failed to authenticate using device flow", false, true);
+    utils::CheckErr(err, "Failed to authenticate using device flow");
     return err;
   }
   vandrel::Error err = cachedFlow(made.value);
-  if (!err.As<utils::FatalError>()) utils::CheckErr(err, "Failed to authenticate using cached flow", false, true);
+  if (!err.As<utils::FatalError>()) utils::CheckErr(err, "Failed to authenticate using cached flow");
   return err;
 }
 
@@ -48,7 +48,7 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
   });
   if (renewed.err.As<utils::FatalError>()) return renewed.err;
   if (renewed.err) {
-    utils::CheckErr(renewed.err, "Failed to refresh token", false, true);
+    utils::CheckErr(renewed.err, "Failed to refresh token");
     return NewInvalidSessionError("Your session has expired. Please login again.");
   }
   for (const auto& [key, value] : StoredTokenValues(renewed.tokens)) store_->Set(key, value);
@@ -65,7 +65,7 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
   vandrel::Result<auth::JWTClaims> verified = client.VerifyToken(store_->GetString("token.id_token"));
   message::Debug("Token refreshed");
   if (verified.err) {
-    utils::CheckErr(verified.err, "Failed to verify session", false, true);
+    utils::CheckErr(verified.err, "Failed to verify session");
     return NewInvalidSessionError("Your session has expired. Please login again.");
   }
   return {};
@@ -75,7 +75,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   message::Debug("[Device-Flow]");
   vandrel::Result<utils::DeviceFlowResponse> started = client.InitDeviceFlow();
   if (started.err) {
-    utils::CheckErr(started.err, "Failed to initialize device flow", false, true);
+    utils::CheckErr(started.err, "Failed to initialize device flow");
     return NewDeviceFlowError(started.err.Message());
   }
   message::PrintStyled("To log in, please open the following URL in your browser and make sure it displays the code " +
@@ -89,13 +89,13 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   vandrel::BestEffort(spinner->Start("I hold the fort for as long..."));  // cosmetic
   utils::InterruptListener("Login cancelled, please try again.");
   vandrel::Result<utils::OIDCResult> polled = client.PollDeviceFlow(started.value);
-  utils::CheckErr(spinner->Stop(), "Failed to stop spinner", false, true);
+  utils::CheckErr(spinner->Stop(), "Failed to stop spinner");
   message::Space();
   if (polled.err) return NewDeviceFlowError(polled.err.Message());
 
   vandrel::Result<auth::JWTClaims> verified = client.VerifyToken(polled.value.IdToken);
   if (verified.err) {
-    utils::CheckErr(verified.err, "Failed to verify token", false, true);
+    utils::CheckErr(verified.err, "Failed to verify token");
     return NewInvalidTokenError(verified.err.Message());
   }
   // Read before the tokens are set: whether the active configuration had an endpoint at all.

@@ -1,7 +1,7 @@
 #include "commands/access_key_switch.hpp"
 
 #include "commands/change.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_default.hpp"

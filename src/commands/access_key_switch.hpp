@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "commands/env.hpp"
 #include "base/error.hpp"
+#include "commands/handler.hpp"
 
 namespace commands {
 

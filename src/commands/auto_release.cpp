@@ -1,6 +1,6 @@
 #include "commands/auto_release.hpp"
 
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 
 namespace commands {
 

@@ -2,7 +2,6 @@
 
 #include "message/printers.hpp"
 #include "utils/raw_printer.hpp"
-#include "utils/response.hpp"
 
 namespace commands {
 
@@ -15,6 +14,20 @@ vandrel::Error ReportChange(const Env& env, const ChangeText& text, const utils:
   message::Success(text.success);
   if (text.details) text.details();
   return {};
+}
+
+void AddStagePost(cli::Command& group, cli::Command& command, StageOptions& options) {
+  AddProjectFlag(command, options.project);
+  command.valid_args_function = StageArg(options.project);
+  group.AddCommand(command);
+}
+
+bool AnsweredNotFound(const std::optional<vandrel::HttpResponse>& response) {
+  return response && response->statusCode == 404;
+}
+
+vandrel::Error HeldNothing(const std::string& what) {
+  return vandrel::NewError("Failed to get " + what + ": the answer held no " + what);
 }
 
 }  // namespace commands

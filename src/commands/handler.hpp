@@ -1,17 +1,41 @@
 #pragma once
-// How a command's handler meets the command line parser: the parser calls the adapter, which
-// stores the positional arguments in the command's options (its flags are bound to them already),
-// makes the process's environment with the command's help, and runs the handler. The handler's
+// What a command's handler is and how it meets the command line parser. A handler is a plain
+// function `vandrel::Error run<Verb><Noun>(Env&, const <Noun>Options&)` that works only with the
+// environment it is handed and its options, and returns its failure instead of ending the process;
+// a test calls it with an environment of its own. The parser calls the adapter made by Handle,
+// which stores the positional arguments in the command's options (its flags are bound to them
+// already), makes the process's environment with the command's help, and runs the handler; the
 // failure goes back to the entry point, which reports it.
+//
+// A handler prints through the message printers (src/message), which write to the process's
+// message sinks: a test captures them, and `mcp serve` keeps them off standard output.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
-#include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "api/session.hpp"
 #include "base/error.hpp"
+#include "cli/command.hpp"
+#include "utils/formats/clock.hpp"
+#include "utils/settings/config_store.hpp"
 
 namespace commands {
+
+struct Env {
+  utils::ConfigStore& store;
+  api::Session& session;
+  std::shared_ptr<const utils::Clock> clock;
+  // The text of the global --output flag, for the raw printer.
+  std::string output = "table";
+  // Prints the running command's help (the missing-project report shows it); may be empty.
+  std::function<void()> help;
+};
+
+// The process's environment: the process's store and its one session (made on first use), the
+// system clock, and the --output flag of this run.
+Env ProcessEnv();
 
 template <class Options>
 using Run = vandrel::Error (*)(Env& env, const Options& options);

@@ -4,6 +4,11 @@
 
 namespace commands {
 
+bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b) {
+  if (a.UnixSeconds() != b.UnixSeconds()) return a.UnixSeconds() < b.UnixSeconds();
+  return a.Nanos() < b.Nanos();
+}
+
 utils::Printable ReceivedJson(const std::optional<vandrel::HttpResponse>& response) {
   if (!response) return {};
   vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(response->body);

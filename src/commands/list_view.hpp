@@ -8,24 +8,47 @@
 //   3. the raw output (-o json/yaml) of the list as received;
 //   4. the sort by the key's bytes (or the time key, oldest first);
 //   5. the table.
-// list/stage.cpp is the model; list/component.cpp shows several rows per item.
+// list/stage.cpp is the model; list/component.cpp shows several rows per item. The sort orders
+// below serve the lists that print their entries themselves as well (logs, notifications).
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.hpp"
-#include "commands/env.hpp"
-#include "commands/resource.hpp"
+#include "commands/handler.hpp"
 #include "message/printers.hpp"
 #include "message/table.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_request.hpp"
 #include "vandrel/record.hpp"
+#include "vandrel/timestamp.hpp"
 
 namespace commands {
+
+// Sorts `list` by `less`, leaving a list that is already in order, as most answers are, as it is.
+template <class T, class Less>
+void SortUnlessInOrder(std::vector<T>& list, Less less) {
+  if (!std::is_sorted(list.begin(), list.end(), less)) std::sort(list.begin(), list.end(), less);
+}
+
+// Sorts in place by the key's bytes, ascending; equal keys in no particular order.
+template <class T, class Key>
+void SortByName(std::vector<T>& list, Key key) {
+  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return key(a) < key(b); });
+}
+
+// Earlier first, to the nanosecond; an absent time is the zero time, so it comes first.
+bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b);
+
+// Sorts in place by a time, oldest first; `key` gives the time (the zero time when absent).
+template <class T, class Key>
+void SortByTime(std::vector<T>& list, Key key) {
+  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return EarlierThan(key(a), key(b)); });
+}
 
 // A row's cells: texts, each with the colours of its parts (never colour codes in the text).
 using Row = std::vector<message::Cell>;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "vandrel/api_pipeline.hpp"
 #include "vandrel/model_user.hpp"
 

@@ -1,6 +1,7 @@
 #include "commands/page_follow.hpp"
 
-#include "commands/resource.hpp"
+
+#include "commands/list_view.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/response_outcome.hpp"
 

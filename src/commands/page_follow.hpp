@@ -16,14 +16,14 @@
 #include <optional>
 #include <string>
 
-#include "commands/env.hpp"
+#include "base/context.hpp"
+#include "commands/handler.hpp"
 #include "message/printers.hpp"
 #include "utils/formats/clock.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
 #include "utils/signals.hpp"
 #include "vandrel/api_request.hpp"
-#include "base/context.hpp"
 #include "vandrel/record.hpp"
 #include "vandrel/timestamp.hpp"
 

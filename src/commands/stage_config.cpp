@@ -1,5 +1,7 @@
 #include "commands/stage_config.hpp"
 
+#include "message/printers.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands {
 
@@ -17,6 +19,81 @@ cli::CompletionFunc InTypedConfig(completion::CompletionType kind, const std::st
       return target;
     })(command, args, word);
   };
+}
+
+vandrel::ApiResult<std::optional<Identities>> ReadIdentities(Env& env, const std::string& project,
+                                                             const std::string& stage, const std::string& config) {
+  return env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(vandrel::Context(), project, stage, config)
+        .Execute();
+  });
+}
+
+vandrel::ApiResult<void> WriteIdentities(Env& env, const std::string& project, const std::string& stage,
+                                         const std::string& config, Identities identities) {
+  return env.session.WithClient([&](vandrel::APIClient& client) {
+    return client.PipelineAPI
+        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(vandrel::Context(), project, stage, config)
+        .WorkloadIdentityConfiguration(std::move(identities))
+        .Execute();
+  });
+}
+
+vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIngresses without,
+                               const std::function<Change(vandrel::IngressConfiguration&)>& change) {
+  ReadStep step{.what = "config-ingresses",
+                .emptyWhenNotFound = without == WithoutIngresses::StartEmpty};
+  if (without == WithoutIngresses::Report) {
+    step.onNotFound = [&] {
+      message::Error("No ingresses configured for config '" +
+                     ConfigName(target.config, target.project, target.stage) + "'");
+      return vandrel::Error();
+    };
+  }
+  return ReadModifyWrite(
+      env, step,
+      [&] {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(vandrel::Context(), target.project,
+                                                                           target.stage, target.config)
+              .Execute();
+        });
+      },
+      [&](vandrel::IngressConfiguration& ingresses) {
+        if (ingresses.LocalAuthProviders_) operations::PrepareAuthProvidersForResend(*ingresses.LocalAuthProviders_);
+        return change(ingresses);
+      },
+      [&](vandrel::IngressConfiguration&& ingresses) {
+        return env.session.WithClient([&](vandrel::APIClient& client) {
+          return client.PipelineAPI
+              .PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(vandrel::Context(), target.project,
+                                                                           target.stage, target.config)
+              .IngressConfiguration(std::move(ingresses))
+              .Execute();
+        });
+      });
+}
+
+std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+                                                       const vandrel::IngressComponentConfiguration& entry,
+                                                       const vandrel::IngressConfiguration& ingresses) {
+  api::IngressComponentOptionsRequest request{.Component = component, .Ingress = entry};
+  if (const std::string& name = entry.GetAuthProvider(); !name.empty()) {
+    for (const vandrel::AuthProvider& provider : ingresses.GetLocalAuthProviders()) {
+      if (provider.GetName() != name) continue;
+      request.LocalAuthProvider = provider;
+      break;
+    }
+  }
+  auto [answer, err] =
+      api::GetIngressComponentOptions(vandrel::Context(), target.project, target.stage, target.config, request);
+  if (err) {
+    message::Debug("Failed to get ingress options:", err);
+    return std::nullopt;
+  }
+  return std::move(answer);
 }
 
 }  // namespace commands

@@ -47,7 +47,7 @@ vandrel::Error AuthenticationMiddleware(cli::Command&, const cli::Args&) {
     return {};
   }
   if (err.As<auth::InvalidEndpointError>()) return UnreachableEndpoint();
-  utils::CheckErr(err, "Unknown error occurred", false, true);
+  utils::CheckErr(err, "Unknown error occurred");
   return {};
 }
 

@@ -1,18 +1,11 @@
 #include "utils/check.hpp"
 
 #include "message/printers.hpp"
-#include "utils/exit.hpp"
 
 namespace utils {
 
-void CheckErr(const vandrel::Error& err, const std::string& message, bool fatal, bool debug) {
-  if (!err) return;
-  if (debug) {
-    message::Debug(message + ":", err);
-  } else {
-    message::Error(message + ":", err);
-  }
-  if (fatal) Exit(1);
+void CheckErr(const vandrel::Error& err, const std::string& message) {
+  if (err) message::Debug(message + ":", err);
 }
 
 vandrel::Error NewFatalError(std::string context, vandrel::Error cause) {

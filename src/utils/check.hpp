@@ -65,11 +65,10 @@ class FatalError : public vandrel::ErrorValue {
 
 vandrel::Error NewFatalError(std::string context, vandrel::Error cause);
 
-// No effect without `err`. Otherwise prints "<message>: <error text>" as a debug line when `debug`
-// is true, else as an error line; then, when `fatal` is true, ends the process with status 1
-// (even when debug lines are off and nothing was printed). Only for code that the entry point
-// cannot reach with a value (the login flows); a handler returns its failure instead.
-void CheckErr(const vandrel::Error& err, const std::string& message, bool fatal, bool debug);
+// No effect without `err`. Otherwise the debug line "<message>: <error text>": for a failure the
+// step goes on without (a spinner that did not stop, an update check or a token poll that got no
+// answer), which only --debug shows.
+void CheckErr(const vandrel::Error& err, const std::string& message);
 
 // Empty when `project` is not empty. Otherwise the missing-project failure: `printHelp` (the
 // command's help), the missing-project error and the two hints.

@@ -165,9 +165,9 @@ vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse&
     result = OIDCResult();
     // No deadline of its own: the user may take a while, and the interrupt key ends the wait.
     vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.TokenEndpoint, form, vandrel::Context());
-    CheckErr(sent.err, "Failed to get token response", false, true);
+    CheckErr(sent.err, "Failed to get token response");
     if (!sent.err) {
-      CheckErr(DecodeResult(sent.value.body, result), "Failed to decode token response", false, true);
+      CheckErr(DecodeResult(sent.value.body, result), "Failed to decode token response");
       if (sent.value.statusCode == 200) break;
       std::string code = ProviderErrorCode(sent.value.body);
       if (code == "slow_down") interval += kSlowDownStep;
@@ -192,7 +192,7 @@ vandrel::Result<auth::JWTClaims> OIDCClient::VerifyToken(const std::string& idTo
   }
   if (!err) err = auth::VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
   if (err) {
-    CheckErr(err, "Failed to parse jwks token", false, true);
+    CheckErr(err, "Failed to parse jwks token");
     return {{}, err};
   }
   auth::JWTClaims claims = auth::ClaimsFrom(parsed.value.claims);

@@ -29,7 +29,7 @@ void CheckForUpdate(const std::string& current, const std::string& site) {
   request.url = site + "/cli/latest-version";
   vandrel::Result<vandrel::HttpResponse> sent = client->Do(request, vandrel::Context());
   if (sent.err) {
-    CheckErr(sent.err, "Failed to get latest CLI version", false, true);
+    CheckErr(sent.err, "Failed to get latest CLI version");
     return;
   }
   // The body as it stands, whatever the status: a version with a line break after it is invalid.

@@ -1,13 +1,13 @@
 #include "commands/add/auto_build.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/read_modify_write.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
-#include "utils/settings/config_active.hpp"
 #include "utils/raw_printer.hpp"
+#include "utils/settings/config_active.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::add {

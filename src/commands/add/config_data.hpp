@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::add {
 
@@ -17,7 +17,6 @@ struct ConfigDataOptions {
 
 vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigData(cli::Command& group);
 
 }  // namespace commands::add

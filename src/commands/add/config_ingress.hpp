@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::add {
 
@@ -21,7 +21,6 @@ struct ConfigIngressOptions {
 
 vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigIngress(cli::Command& group);
 
 }  // namespace commands::add

@@ -3,9 +3,8 @@
 #include "cli/args.hpp"
 #include "commands/add/config_ingress_auth.hpp"
 #include "commands/handler.hpp"
-#include "commands/ingresses.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/stage_config.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::add {
 
@@ -19,7 +19,6 @@ struct ConfigIngressAuthOptions {
 
 vandrel::Error runAddConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigIngressAuth(cli::Command& group);
 
 }  // namespace commands::add

@@ -1,7 +1,7 @@
+#include "commands/cells.hpp"
 #include "commands/change.hpp"
 #include "commands/create/access_key.hpp"
 #include "commands/handler.hpp"
-#include "commands/yes_no.hpp"
 #include "message/printers.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"

@@ -2,7 +2,7 @@
 // "vandrel create access-key": create access-keys.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::create {
 
@@ -10,7 +10,6 @@ struct AccessKeyOptions {};
 
 vandrel::Error runCreateAccessKey(Env& env, const AccessKeyOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddAccessKey(cli::Command& group);
 
 }  // namespace commands::create

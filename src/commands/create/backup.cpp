@@ -1,7 +1,7 @@
 #include "commands/create/backup.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/project_change.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::create {
 
@@ -16,7 +16,6 @@ struct PatOptions {
 
 vandrel::Error runCreatePat(Env& env, const PatOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddPat(cli::Command& group);
 
 }  // namespace commands::create

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "flags/stage.hpp"
 
 namespace commands::create {
@@ -19,7 +19,6 @@ struct StageOptions {
 
 vandrel::Error runCreateStage(Env& env, const StageOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddStage(cli::Command& group);
 
 }  // namespace commands::create

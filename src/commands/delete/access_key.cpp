@@ -2,7 +2,7 @@
 #include "commands/change.hpp"
 #include "commands/delete/access_key.hpp"
 #include "commands/handler.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_default.hpp"
 #include "vandrel/client.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::del {
 
@@ -14,7 +14,6 @@ struct AccessKeyOptions {
 
 vandrel::Error runDeleteAccessKey(Env& env, const AccessKeyOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddAccessKey(cli::Command& group);
 
 }  // namespace commands::del

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 // "delete" is a keyword, so the group's namespace takes a trailing underscore.
 namespace commands::del {

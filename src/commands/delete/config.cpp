@@ -1,9 +1,8 @@
 #include "cli/args.hpp"
-#include "commands/arg_completion.hpp"
+#include "commands/change.hpp"
 #include "commands/delete/config.hpp"
 #include "commands/handler.hpp"
-#include "commands/project_change.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -40,7 +39,7 @@ vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options) {
 void AddConfig(cli::Command& group) {
   AddProjectFlag(configCmd, configOptions.project);
   AddStageFlag(configCmd, configOptions.stage, configOptions.project);
-  configCmd.valid_args_function = ConfigArg(configOptions.project, configOptions.stage);
+  configCmd.valid_args_function = StageConfigs(configOptions.project, configOptions.stage);
   group.AddCommand(configCmd);
 }
 

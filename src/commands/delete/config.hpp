@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::del {
 
@@ -16,7 +16,6 @@ struct ConfigOptions {
 
 vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfig(cli::Command& group);
 
 }  // namespace commands::del

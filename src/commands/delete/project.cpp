@@ -1,11 +1,9 @@
 #include "cli/args.hpp"
-#include "commands/arg_completion.hpp"
 #include "commands/change.hpp"
 #include "commands/delete/archived.hpp"
 #include "commands/delete/project.hpp"
 #include "commands/handler.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

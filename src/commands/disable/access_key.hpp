@@ -8,7 +8,6 @@ namespace commands::disable {
 
 vandrel::Error runDisableAccessKey(Env& env, const AccessKeyOptions& options);
 
-// Adds the command to the group.
 void AddAccessKey(cli::Command& group);
 
 }  // namespace commands::disable

@@ -1,8 +1,8 @@
 #include "commands/list/access_key.hpp"
 
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/yes_no.hpp"
 #include "middleware/chain.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_default.hpp"

@@ -2,7 +2,7 @@
 // "vandrel list access-key": the signed-in user's access keys, in the order the platform keeps them.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 

@@ -2,7 +2,7 @@
 
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "utils/settings/config_active.hpp"
 #include "vandrel/api_pipeline.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -14,7 +14,6 @@ struct AutoBuildOptions {
 
 vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddAutoBuild(cli::Command& group);
 
 }  // namespace commands::list

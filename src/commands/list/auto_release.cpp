@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "commands/colors.hpp"
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
-#include "commands/yes_no.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "utils/response.hpp"
 #include "vandrel/api_pipeline.hpp"

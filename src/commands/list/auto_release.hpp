@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -15,7 +15,6 @@ struct AutoReleaseOptions {
 
 vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddAutoRelease(cli::Command& group);
 
 }  // namespace commands::list

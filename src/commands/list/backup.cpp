@@ -1,9 +1,9 @@
 #include "commands/list/backup.hpp"
 
-#include "commands/colors.hpp"
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -14,7 +14,6 @@ struct BuildOptions {
 
 vandrel::Error runListBuild(Env& env, const BuildOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddBuild(cli::Command& group);
 
 }  // namespace commands::list

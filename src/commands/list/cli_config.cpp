@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "commands/cells.hpp"
 #include "commands/cli_configs.hpp"
-#include "commands/colors.hpp"
 #include "commands/handler.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
-#include "utils/settings/config_keys.hpp"
 #include "utils/raw_printer.hpp"
+#include "utils/settings/config_keys.hpp"
 
 namespace commands::list {
 

@@ -2,7 +2,7 @@
 // "vandrel list cli-config": the named configurations, the active one first and marked.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 

@@ -1,10 +1,10 @@
 #include "commands/list/commits.hpp"
 
 #include "cli/args.hpp"
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "utils/formats/time.hpp"
 #include "utils/text.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -15,7 +15,6 @@ struct CommitsOptions {
 
 vandrel::Error runListCommits(Env& env, const CommitsOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddCommits(cli::Command& group);
 
 }  // namespace commands::list

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -16,7 +16,6 @@ struct ComponentOptions {
 
 vandrel::Error runListComponent(Env& env, const ComponentOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddComponent(cli::Command& group);
 
 }  // namespace commands::list

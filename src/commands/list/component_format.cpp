@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/colors.hpp"
+#include "commands/cells.hpp"
 #include "utils/formats/time.hpp"
 
 namespace commands::list {

@@ -3,7 +3,7 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "utils/formats/base64.hpp"
 #include "utils/text.hpp"

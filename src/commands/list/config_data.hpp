@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -17,7 +17,6 @@ struct ConfigDataOptions {
 
 vandrel::Error runListConfigData(Env& env, const ConfigDataOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigData(cli::Command& group);
 
 }  // namespace commands::list

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -18,7 +18,6 @@ struct ConfigIngressOptions {
 
 vandrel::Error runListConfigIngress(Env& env, const ConfigIngressOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigIngress(cli::Command& group);
 
 }  // namespace commands::list

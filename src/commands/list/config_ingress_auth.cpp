@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "cli/args.hpp"
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/list/ingress_read.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 
 namespace commands::list {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -16,7 +16,6 @@ struct ConfigIngressAuthOptions {
 
 vandrel::Error runListConfigIngressAuth(Env& env, const ConfigIngressAuthOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigIngressAuth(cli::Command& group);
 
 }  // namespace commands::list

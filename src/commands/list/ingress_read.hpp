@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "commands/env.hpp"
-#include "commands/ingresses.hpp"
+#include "commands/handler.hpp"
+#include "commands/stage_config.hpp"
 #include "vandrel/api_request.hpp"
 #include "vandrel/model_ingress_configuration.hpp"
 

@@ -1,7 +1,7 @@
 #include "commands/list/project.hpp"
 
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
 #include "utils/formats/time.hpp"

@@ -2,7 +2,7 @@
 // "vandrel list project": the user's projects by name, with their repository.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::list {
 
@@ -14,7 +14,6 @@ struct SshOptions {
 
 vandrel::Error runListSsh(Env& env, const SshOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddSsh(cli::Command& group);
 
 }  // namespace commands::list

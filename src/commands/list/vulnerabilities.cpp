@@ -6,11 +6,11 @@
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "completion/completer.hpp"
 #include "middleware/chain.hpp"
-#include "utils/text.hpp"
 #include "utils/formats/time.hpp"
+#include "utils/text.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::list {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "message/styled_text.hpp"
 
 namespace commands::list {

@@ -2,7 +2,7 @@
 // "vandrel logs build <build>": retrieve logs for a build.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "commands/logs/logs_options.hpp"
 
 namespace commands::logs {
@@ -12,7 +12,6 @@ using BuildOptions = LogsOptions;
 
 vandrel::Error runLogsBuild(Env& env, const BuildOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddBuild(cli::Command& group);
 
 }  // namespace commands::logs

@@ -2,7 +2,7 @@
 #include "commands/handler.hpp"
 #include "commands/logs/component.hpp"
 #include "commands/logs/feed.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

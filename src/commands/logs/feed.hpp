@@ -9,7 +9,7 @@
 
 #include "commands/logs/logs_options.hpp"
 #include "commands/page_follow.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "vandrel/client.hpp"
 #include "vandrel/records.hpp"

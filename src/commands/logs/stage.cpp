@@ -1,9 +1,8 @@
 #include "cli/args.hpp"
-#include "commands/arg_completion.hpp"
 #include "commands/handler.hpp"
-#include "commands/logs/stage.hpp"
 #include "commands/logs/feed.hpp"
-#include "commands/resource.hpp"
+#include "commands/logs/stage.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

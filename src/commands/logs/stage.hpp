@@ -2,7 +2,7 @@
 // "vandrel logs stage <stage>": retrieve logs for a stage.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "commands/logs/logs_options.hpp"
 
 namespace commands::logs {
@@ -12,7 +12,6 @@ using StageOptions = LogsOptions;
 
 vandrel::Error runLogsStage(Env& env, const StageOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddStage(cli::Command& group);
 
 }  // namespace commands::logs

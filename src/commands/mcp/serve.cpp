@@ -54,15 +54,11 @@ cli::Command serveCmd{{
     .run = Handle(serveOptions, runMcpServe, {}, readGivenAccessKey),
 }};
 
-}  // namespace
-
-namespace {
-
 // An MCP client shows the server's standard error as it stands, so a failure to serve reads as the
 // parser's own errors do: the "Error:" line, then the entry point's "command:" line.
-vandrel::Error reportedAsParserError(Env& env, vandrel::Error err) {
+vandrel::Error reportedAsParserError(vandrel::Error err) {
   if (!err) return err;
-  env.err << "Error: " << err.Message() << "\n";
+  message::Print("Error:", err);
   message::Error("command:", err);
   return vandrel::MakeError<utils::Reported>(std::move(err));
 }
@@ -87,7 +83,7 @@ vandrel::Error serve(Env& env, const ServeOptions& opts) {
 
 }  // namespace
 
-vandrel::Error runMcpServe(Env& env, const ServeOptions& opts) { return reportedAsParserError(env, serve(env, opts)); }
+vandrel::Error runMcpServe(Env& env, const ServeOptions& opts) { return reportedAsParserError(serve(env, opts)); }
 
 void AddServe(cli::Command& group) { group.AddCommand(serveCmd); }
 

@@ -1,15 +1,14 @@
+#include "commands/cells.hpp"
 #include "commands/handler.hpp"
-#include "commands/list/cells.hpp"
 #include "commands/push/release.hpp"
 #include "commands/push/release_wait.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
+#include "utils/formats/time.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
-#include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::push {
@@ -44,7 +43,7 @@ std::string pushedText(const Env& env, const ReleaseOptions& options, const std:
   std::string text = "Release pushed:\n " + options.stage + " <- ";
   if (release) {
     const vandrel::Build& build = release->GetBuild();
-    text += build.GetName() + " ( commit: " + list::ShortCommit(build.GetCommit()) +
+    text += build.GetName() + " ( commit: " + ShortCommit(build.GetCommit()) +
             " / built: " + utils::FormatTimeStamp(build.GetBuildTs(), env.clock->Now()) + " )";
   } else {
     text += options.build;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::push {
 
@@ -19,7 +19,6 @@ struct ReleaseOptions {
 
 vandrel::Error runPushRelease(Env& env, const ReleaseOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddRelease(cli::Command& group);
 
 }  // namespace commands::push

@@ -1,12 +1,12 @@
 #include <chrono>
 #include <memory>
 
-#include "commands/list/cells.hpp"
+#include "base/context.hpp"
+#include "commands/cells.hpp"
 #include "commands/push/release_wait.hpp"
 #include "message/spinner.hpp"
 #include "operations/wait_build.hpp"
 #include "utils/check.hpp"
-#include "base/context.hpp"
 #include "vandrel/http.hpp"
 
 namespace commands::push {
@@ -115,15 +115,15 @@ std::string releaseWaitProblem(const std::optional<operations::WaitForReleaseRes
       }
     }
     if (!failedNames.empty()) {
-      problems.push_back("failed components: " + list::Join(failedNames, ", ") + ", see `vandrel logs component " +
+      problems.push_back("failed components: " + Join(failedNames, ", ") + ", see `vandrel logs component " +
                          failedNames.front() + " -p " + project + " -s " + stage + "`");
     }
-    if (!pending.empty()) problems.push_back("still rolling out: " + list::Join(pending, ", "));
+    if (!pending.empty()) problems.push_back("still rolling out: " + Join(pending, ", "));
     if (problems.empty()) problems.push_back("not every component reports deployed");
   } else {
     problems.push_back("it is not the active release on stage '" + stage + "'");
   }
-  return list::Join(problems, "; ");
+  return Join(problems, "; ");
 }
 
 }  // namespace commands::push

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "operations/wait_release.hpp"
 
 namespace commands::push {

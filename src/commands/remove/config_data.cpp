@@ -1,11 +1,10 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/read_modify_write.hpp"
 #include "commands/remove/config_data.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"

@@ -1,12 +1,11 @@
 #include <algorithm>
 
 #include "cli/args.hpp"
-#include "commands/config_identities.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/read_modify_write.hpp"
 #include "commands/remove/config_identity.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/stage_config.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"

@@ -2,10 +2,9 @@
 
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
-#include "commands/ingresses.hpp"
 #include "commands/remove/config_ingress.hpp"
-#include "commands/resource.hpp"
-#include "commands/target_check.hpp"
+#include "commands/stage_config.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::remove {
 
@@ -17,7 +17,6 @@ struct ConfigIngressOptions {
 
 vandrel::Error runRemoveConfigIngress(Env& env, const ConfigIngressOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddConfigIngress(cli::Command& group);
 
 }  // namespace commands::remove

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::remove {
 
@@ -14,7 +14,6 @@ struct MemberOptions {
 
 vandrel::Error runRemoveMember(Env& env, const MemberOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddMember(cli::Command& group);
 
 }  // namespace commands::remove

@@ -1,9 +1,9 @@
 #include "commands/restart/component.hpp"
 
 #include "cli/args.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/project_change.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

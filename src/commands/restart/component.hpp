@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::restart {
 
@@ -16,7 +16,6 @@ struct ComponentOptions {
 
 vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddComponent(cli::Command& group);
 
 }  // namespace commands::restart

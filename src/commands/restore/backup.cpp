@@ -1,9 +1,8 @@
 #include "cli/args.hpp"
-#include "commands/arg_completion.hpp"
+#include "commands/change.hpp"
 #include "commands/handler.hpp"
-#include "commands/project_change.hpp"
-#include "commands/resource.hpp"
 #include "commands/restore/backup.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "vandrel/api_pipeline.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::restore {
 
@@ -14,7 +14,6 @@ struct ProjectOptions {
 
 vandrel::Error runRestoreProject(Env& env, const ProjectOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddProject(cli::Command& group);
 
 }  // namespace commands::restore

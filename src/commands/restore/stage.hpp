@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::restore {
 
@@ -15,7 +15,6 @@ struct StageOptions {
 
 vandrel::Error runRestoreStage(Env& env, const StageOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddStage(cli::Command& group);
 
 }  // namespace commands::restore

@@ -2,7 +2,7 @@
 
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
-#include "commands/resource.hpp"
+#include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "stream/address.hpp"
@@ -10,9 +10,9 @@
 #include "tty/console.hpp"
 #include "tty/terminal_state.hpp"
 #include "utils/check.hpp"
+#include "utils/response.hpp"
 #include "utils/settings/config_active.hpp"
 #include "utils/signals.hpp"
-#include "utils/response.hpp"
 #include "ws/errors.hpp"
 #include "ws/url.hpp"
 

@@ -40,7 +40,7 @@ std::string runtimeText() {
 std::string loginStatus(utils::ConfigStore& store) {
   vandrel::Result<auth::JWTClaims> read = auth::Authenticator(utils::GetActiveEndpoint(store), store).ClaimsOffline();
   if (read.err) {
-    utils::CheckErr(read.err, "Error reading claims from token", false, true);
+    utils::CheckErr(read.err, "Error reading claims from token");
     return "You are not logged in.";
   }
   if (!read.value.Name.empty()) return "You are logged in: " + read.value.Name + " (" + read.value.Email + ")";

@@ -4,7 +4,7 @@
 // version has been published.
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::root {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.hpp"
-#include "commands/env.hpp"
-#include "stream/listener.hpp"
 #include "base/error.hpp"
+#include "cli/command.hpp"
+#include "commands/handler.hpp"
+#include "stream/listener.hpp"
 #include "vandrel/http.hpp"
 #include "vandrel/model_port_forward_request.hpp"
 #include "vandrel/model_port_forward_response.hpp"

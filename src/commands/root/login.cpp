@@ -33,7 +33,7 @@ vandrel::Error runLogin(Env& env, const LoginOptions& options) {
   if (err.As<auth::InvalidTokenError>()) return vandrel::NewError("Invalid token, please login again");
   if (err.As<auth::DeviceFlowError>()) return vandrel::WrapPrefix("Device Flow Error", err);
   if (err.As<auth::InvalidEndpointError>()) return middleware::UnreachableEndpoint();
-  utils::CheckErr(err, "Unknown error occurred", false, true);
+  utils::CheckErr(err, "Unknown error occurred");
   return {};
 }
 

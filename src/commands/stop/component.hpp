@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 
 namespace commands::stop {
 
@@ -17,7 +17,6 @@ struct ComponentOptions {
 
 vandrel::Error runStopComponent(Env& env, const ComponentOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddComponent(cli::Command& group);
 
 }  // namespace commands::stop

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "commands/update/display_name.hpp"
 
 namespace commands::update {
@@ -17,7 +17,6 @@ struct ProjectOptions {
 
 vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddProject(cli::Command& group);
 
 }  // namespace commands::update

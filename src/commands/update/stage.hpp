@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cli/command.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "commands/update/display_name.hpp"
 #include "flags/stage.hpp"
 
@@ -19,7 +19,6 @@ struct StageOptions {
 
 vandrel::Error runUpdateStage(Env& env, const StageOptions& options);
 
-// Registers the command's flags and adds it to the group.
 void AddStage(cli::Command& group);
 
 }  // namespace commands::update

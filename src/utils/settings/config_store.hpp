@@ -4,7 +4,7 @@
 // objects ("configs.prod.endpoint"), compared in lower case. The environment variable of a key is
 // the whole key in upper case, dots kept ("CONFIGS.PROD.ENDPOINT"); only a non-empty value counts.
 //
-// Two guarantees matter beyond lookup order:
+// Three guarantees matter beyond lookup order:
 // - A value set for the run at key K replaces everything below K that lower layers hold, both in
 //   lookups and in what `Write` stores, so a configuration removed from a map set for the run does
 //   not come back from the file.

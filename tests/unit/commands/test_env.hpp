@@ -1,12 +1,12 @@
 #pragma once
 // A command environment of a test's own: a configuration store that points at a fake platform of
-// its own, a session on that store, captured streams and a fixed clock. Handlers run in-process.
+// its own, a session on that store, the captured message output and a fixed clock. Handlers run
+// in-process.
 
-#include <sstream>
 #include <string>
 
 #include "api/session.hpp"
-#include "commands/env.hpp"
+#include "commands/handler.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
 #include "support/fake_clock.hpp"
@@ -33,10 +33,9 @@ class TestEnv {
   support::FakePlatform platform;
   utils::ConfigStore store{support::FakeEnv({})};
   api::Session session{store};
-  std::ostringstream out, err;
   CapturedOutput printed;
   int helpShown = 0;
-  commands::Env env{out, err, store, session, std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow)),
+  commands::Env env{store, session, std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow)),
                     "table", [this] { ++helpShown; }};
 };
 

@@ -2,40 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "death_test_support.hpp"
 #include "message/printers.hpp"
 #include "support/capture_output.hpp"
 
 namespace {
 
-using testing_support::Exactly;
-using CheckDeathTest = testing_support::DeathTest;
-
-void ToStderr(bool debug) {
+TEST(CheckTest, CheckErrIsADebugLineOnlyForAnError) {
   message::SetColor(false);
-  message::SetDebug(debug);
-  message::SetMessagesToStderr(true);
-}
-
-TEST_F(CheckDeathTest, CheckErrEndsWithStatusOne) {
-  const vandrel::Error boom = vandrel::MakeError<utils::Err>("boom");
-  EXPECT_EXIT((ToStderr(false), utils::CheckErr(boom, "m", true, false)), ::testing::ExitedWithCode(1),
-              Exactly("  ERROR   m: boom\n"));
-  // A fatal debug-level report ends the process even when debug lines are off.
-  EXPECT_EXIT((ToStderr(false), utils::CheckErr(boom, "m", true, true)), ::testing::ExitedWithCode(1), "^$");
-  EXPECT_EXIT((ToStderr(true), utils::CheckErr(boom, "m", true, true)), ::testing::ExitedWithCode(1),
-              Exactly("  DEBUG   m: boom\n"));
-}
-
-TEST(CheckTest, CheckErrWithoutFatalOrError) {
-  message::SetColor(false);
-  message::SetDebug(true);
   testing_support::CapturedOutput output;
-  utils::CheckErr(vandrel::Error(), "m", true, false);
-  utils::CheckErr(vandrel::NewError("soft"), "Failed to write config", false, true);
-  utils::CheckErr(vandrel::NewError("hard"), "Failed", false, false);
+  utils::CheckErr(vandrel::NewError("unseen"), "Failed to stop spinner");
+  message::SetDebug(true);
+  utils::CheckErr(vandrel::Error(), "m");
+  utils::CheckErr(vandrel::NewError("soft"), "Failed to write config");
   message::SetDebug(false);
-  EXPECT_EQ(output.Out(), "  DEBUG   Failed to write config: soft\n  ERROR   Failed: hard\n");
+  EXPECT_EQ(output.Out(), "  DEBUG   Failed to write config: soft\n");
 }
 
 TEST(CheckTest, MissingProjectIsReportedWithHelpAndHints) {

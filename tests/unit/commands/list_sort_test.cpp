@@ -1,18 +1,18 @@
-// The sort orders of the resource tables.
+// The sort orders of the list tables.
 
 #include <gtest/gtest.h>
 
-#include "commands/resource.hpp"
+#include "commands/list_view.hpp"
 
 namespace {
 
-TEST(ResourceSort, NamesByBytes) {
+TEST(ListSort, NamesByBytes) {
   std::vector<std::string> names{"b", "B", "a", "A", "_", "ä"};
   commands::SortByName(names, [](const std::string& s) -> const std::string& { return s; });
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "_", "a", "b", "ä"}));
 }
 
-TEST(ResourceSort, TimesOldestFirstAbsentAsZero) {
+TEST(ListSort, TimesOldestFirstAbsentAsZero) {
   using vandrel::Timestamp;
   struct Item {
     std::string name;

@@ -1,8 +1,13 @@
-#include "commands/list/cells.hpp"
+#include "commands/cells.hpp"
 
-#include "commands/colors.hpp"
+namespace commands {
 
-namespace commands::list {
+message::StyledText BuildStatus(const std::string& status) {
+  if (status == "succeeded") return Green(status);
+  if (status == "running") return Yellow(status);
+  if (status == "pending") return Gray(status);
+  return Red(status);
+}
 
 std::string NameWithDisplay(const std::string& name, const std::string& displayName) {
   if (displayName.empty()) return name;
@@ -15,17 +20,10 @@ std::string NameWithDisplay(const std::string& name, const std::string& displayN
 
 std::string ShortCommit(const std::string& commit) { return commit.substr(0, 11); }
 
-message::StyledText BuildStatus(const std::string& status) {
-  if (status == "succeeded") return Green(status);
-  if (status == "running") return Yellow(status);
-  if (status == "pending") return Gray(status);
-  return Red(status);
-}
-
 std::string Join(const std::vector<std::string>& texts, const std::string& separator) {
   std::string joined;
   for (size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : separator) + texts[i];
   return joined;
 }
 
-}  // namespace commands::list
+}  // namespace commands
