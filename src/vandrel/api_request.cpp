@@ -33,20 +33,12 @@ Result<std::string> FillPath(std::string path, std::string_view method, std::spa
 
 std::vector<std::string> Texts(std::span<const std::string_view> list) { return {list.begin(), list.end()}; }
 
-// Below 300 the body is decoded into the result; from 300 on the answer is an error whose model
-// is the envelope the body holds.
-Error AnswerError(const APIClient& client, const OperationCall& call, const HttpResponse& response) {
-  std::string contentType = HeaderValue(response.headers, "Content-Type");
-  if (response.statusCode < 300) {
-    if (!call.decode) return Error();
-    Error err = client.decode(DecodeTarget::Value(call.decode), response.body, contentType);
-    return err ? MakeError<GenericOpenAPIError>(response.body, err.Message()) : Error();
-  }
-  if (!call.spec.decodesErrorBody) return MakeError<GenericOpenAPIError>(response.body, response.status);
+// An answer from status 300 on is an error whose model is the envelope the body holds, unless the
+// operation keeps its error body undecoded.
+Error ErrorOfAnswer(const APIClient& client, const OperationSpec& spec, const HttpResponse& response) {
+  if (!spec.decodesErrorBody) return MakeError<GenericOpenAPIError>(response.body, response.status);
   ApiResponse envelope;
-  Error err =
-      client.decode(DecodeTarget::Value([&envelope](const std::string& text) { return FromJsonText(text, envelope); }),
-                    response.body, contentType);
+  Error err = client.decode(envelope, response.body, HeaderValue(response.headers, "Content-Type"));
   if (err) return MakeError<GenericOpenAPIError>(response.body, err.Message());
   std::string message = formatErrorMessage(response.status, envelope);
   return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope)));
@@ -128,8 +120,12 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
   if (NamesJson(HeaderValue(answer.headers, "Content-Type")) && !IsValidUtf8(answer.body)) {
     answer.body = ReplaceInvalidUtf8(answer.body, kFastReadPadding);
   }
-  Error err = AnswerError(client, call, answer);
+  Error err = answer.statusCode < 300 ? Error() : ErrorOfAnswer(client, spec, answer);
   return {std::move(sent.value), err};
+}
+
+Error UndecodedBodyError(const HttpResponse& answer, const Error& cause) {
+  return MakeError<GenericOpenAPIError>(answer.body, cause.Message());
 }
 
 }  // namespace vandrel

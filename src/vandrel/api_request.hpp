@@ -1,8 +1,11 @@
 #pragma once
 // How every operation of the platform's API is reached. A service makes a request value from the
 // context of the call and the path parameters; setters return changed copies holding the optional
-// inputs and the body; Execute() runs the one worker that all operations share and hands back
-// the typed result, the HTTP answer and the error.
+// inputs and the body. Execute() runs the one worker that all operations share (RunOperation),
+// which sends the request and gives back the answer with the error of the request, of the
+// transport or of an error answer. Only Execute() knows the result type, so it reads the body of a
+// successful answer into that type itself, by the client's decoding of the content type
+// (APIClient::decode), and hands back the typed result, the HTTP answer and the error.
 //
 // Declaring an operation, in its service's header:
 //
@@ -92,7 +95,6 @@ struct OperationCall {
   std::optional<PostBody> body;             // absent: never set
   std::string_view bodyName;                // names a missing required body
   std::function<void(QueryValues&)> addQuery;
-  std::function<Error(const std::string&)> decode;  // empty: the operation has no result
 };
 
 // The rule for a value that fills the placeholder `name` of a `method` request: "." and ".."
@@ -100,9 +102,15 @@ struct OperationCall {
 Error CheckPathValue(std::string_view name, const std::string& value, std::string_view method,
                      bool emptyReads = true);
 
-// The steps every operation runs: base address, path, required body, query, headers, sending,
-// and reading the answer into the result or into a GenericOpenAPIError.
+// The steps every operation runs: base address, path, required body, query, headers and sending.
+// Gives back the answer, if one came, and the error: of the request, of the transport, or, from
+// status 300 on, the one the answer holds (a GenericOpenAPIError). The body of a successful answer
+// is the caller's to read, since only the caller knows its result type.
 ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call);
+
+// The error of a successful answer whose body did not decode: the decoding's text, with the body
+// kept for the caller (a GenericOpenAPIError, which this header cannot name).
+Error UndecodedBodyError(const HttpResponse& answer, const Error& cause);
 
 constexpr std::size_t CountPlaceholders(std::string_view path) {
   std::size_t count = 0;
@@ -151,29 +159,17 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
       : ctx_(std::move(ctx)), service_(service), path_(std::move(path)) {}
 
   ApiResult<R> Execute() const {
-    ApiResult<R> out{};
     OperationCall call{
-        std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {}, {}};
+        std::string(Service::kTypeName) + "." + std::string(Spec.name), Spec, ctx_, path_, {}, {}, {}};
     (TakeBody<Inputs<ApiRequest>>(call), ...);
     call.addQuery = [this](QueryValues& query) { (AddQueryOf<Inputs<ApiRequest>>(query), ...); };
-    constexpr bool kEnvelope = std::is_same_v<R, std::optional<ApiResponse>>;
-    if constexpr (!std::is_void_v<R> && !kEnvelope) {
-      // The body's spare capacity is the fast reading's padding (see the transport's reserve).
-      call.decode = [&out](const std::string& text) {
-        return FromJsonText(text, out.value, text.capacity() - text.size());
-      };
-    }
     ApiResult<void> sent = RunOperation(*service_->client, call);
     if constexpr (std::is_void_v<R>) {
       return sent;
     } else {
-      // The envelope only carries messages: a 2xx answer is the call's success whatever its body
-      // holds, and a body that is not the envelope reads as none.
-      if constexpr (kEnvelope) {
-        if (!sent.err && sent.response && sent.response->statusCode < 300) {
-          ApiResponse envelope;
-          if (!FromJsonText(sent.response->body, envelope)) out.value = std::move(envelope);
-        }
+      ApiResult<R> out{};
+      if (!sent.err && sent.response && sent.response->statusCode < 300) {
+        sent.err = ReadResult(*sent.response, out.value);
       }
       out.response = std::move(sent.response);
       out.err = std::move(sent.err);
@@ -199,6 +195,27 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
   void AddQueryOf(QueryValues& query) const {
     if constexpr (requires(const Piece& p, QueryValues& q) { p.AddQuery(q); })
       static_cast<const Piece&>(*this).AddQuery(query);
+  }
+
+  // The body of a successful answer into `value`; a body that fails to decode fails the call, and
+  // `value` keeps what the decoding left in it.
+  template <class T>
+  Error ReadResult(const HttpResponse& answer, T& value) const {
+    if constexpr (std::is_same_v<T, std::optional<ApiResponse>>) {
+      // The envelope only carries messages: a 2xx answer is the call's success whatever its body
+      // holds, and a body that is not the envelope reads as none.
+      ApiResponse envelope;
+      if (!FromJsonText(answer.body, envelope)) value = std::move(envelope);
+      return Error();
+    } else {
+      // This header only declares APIClient; it is complete wherever a request is executed, since
+      // the services that make requests are its members. The body's spare capacity is the fast
+      // reading's padding (see the transport's reserve).
+      const std::string& body = answer.body;
+      Error err = service_->client->decode(value, body, HeaderValue(answer.headers, "Content-Type"),
+                                           body.capacity() - body.size());
+      return err ? UndecodedBodyError(answer, err) : Error();
+    }
   }
 
   Context ctx_;

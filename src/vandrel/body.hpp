@@ -1,7 +1,7 @@
 #pragma once
-// Request bodies and answer targets, kept apart from the records: a record, a JSON value or a list
-// reaches the client as a function that writes its JSON text, and a decode target as a function
-// that reads it.
+// Request bodies, kept apart from the records: a record, a JSON value or a list reaches the client
+// as a function that writes its JSON text. Also the temporary file an answer body can be decoded
+// into (APIClient::decode).
 
 #include <cstdio>
 #include <functional>
@@ -51,30 +51,6 @@ std::string CleanPath(const std::string& path);
 struct TempFile {
   std::string Name;
   std::shared_ptr<std::FILE> File;
-};
-
-class DecodeTarget {
- public:
-  enum class Kind { Text, File, Value };
-  static DecodeTarget Text(std::string& out) { return DecodeTarget(Kind::Text, &out, nullptr, nullptr); }
-  static DecodeTarget File(TempFile& out) { return DecodeTarget(Kind::File, nullptr, &out, nullptr); }
-  // Records, lists and JSON values: `parseJson` fills the value from JSON text.
-  static DecodeTarget Value(std::function<Error(const std::string&)> parseJson) {
-    return DecodeTarget(Kind::Value, nullptr, nullptr, std::move(parseJson));
-  }
-
-  Kind kind() const { return kind_; }
-  std::string* text() const { return text_; }
-  TempFile* file() const { return file_; }
-  const std::function<Error(const std::string&)>& parseJson() const { return parse_; }
-
- private:
-  DecodeTarget(Kind kind, std::string* text, TempFile* file, std::function<Error(const std::string&)> parse)
-      : kind_(kind), text_(text), file_(file), parse_(std::move(parse)) {}
-  Kind kind_;
-  std::string* text_;
-  TempFile* file_;
-  std::function<Error(const std::string&)> parse_;
 };
 
 }  // namespace vandrel

@@ -154,27 +154,29 @@ Result<HttpResponse> APIClient::callAPI(const HttpRequest& request) const {
   return result;
 }
 
-Error APIClient::decode(const DecodeTarget& target, const std::string& body, const std::string& contentType) const {
+Error APIClient::decode(std::string& out, const std::string& body, const std::string&) const {
+  if (!body.empty()) out = body;
+  return Error();
+}
+
+Error APIClient::decode(TempFile& out, const std::string& body, const std::string&) const {
   if (body.empty()) return Error();
-  switch (target.kind()) {
-    case DecodeTarget::Kind::Text: *target.text() = body; return Error();
-    case DecodeTarget::Kind::File: {
-      Result<TempFile> created = CreateTempFile("HttpClientFile");
-      if (created.err) return created.err;
-      const TempFile& temp = created.value;
-      std::FILE* file = temp.File.get();
-      if (std::fwrite(body.data(), 1, body.size(), file) != body.size() || std::fflush(file) != 0) {
-        return NewError("write " + temp.Name + ": " + std::strerror(errno));
-      }
-      if (std::fseek(file, 0, SEEK_SET) != 0) return NewError("seek " + temp.Name + ": " + std::strerror(errno));
-      *target.file() = temp;
-      return Error();
-    }
-    case DecodeTarget::Kind::Value: break;
+  Result<TempFile> created = CreateTempFile("HttpClientFile");
+  if (created.err) return created.err;
+  const TempFile& temp = created.value;
+  std::FILE* file = temp.File.get();
+  if (std::fwrite(body.data(), 1, body.size(), file) != body.size() || std::fflush(file) != 0) {
+    return NewError("write " + temp.Name + ": " + std::strerror(errno));
   }
-  // Answers are JSON in practice; an XML answer fails plainly instead of decoding half-way.
+  if (std::fseek(file, 0, SEEK_SET) != 0) return NewError("seek " + temp.Name + ": " + std::strerror(errno));
+  out = temp;
+  return Error();
+}
+
+// Answers are JSON in practice; an XML answer fails plainly instead of decoding half-way.
+Error APIClient::RefuseNonJson(const std::string& contentType) {
   if (NamesXml(contentType)) return NewError("cannot decode an XML answer (" + contentType + ")");
-  if (NamesJson(contentType)) return target.parseJson()(body);
+  if (NamesJson(contentType)) return Error();
   return NewError("undefined response type");
 }
 

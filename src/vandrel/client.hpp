@@ -1,8 +1,12 @@
 #pragma once
 // The REST client core: turns one operation's inputs into an HTTP request, sends it with the
-// configured HTTP client and decodes the answer. Every endpoint operation goes through it.
+// configured HTTP client and decodes an answer's body by its content type. Every endpoint
+// operation goes through it: the shared worker (api_request.cpp) prepares and sends the request
+// and decodes an error answer's envelope, and each request's Execute() decodes a successful
+// answer's body into its result type.
 
 #include <any>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +21,7 @@
 #include "base/error.hpp"
 #include "base/result.hpp"
 #include "vandrel/http.hpp"
+#include "vandrel/json_codec.hpp"
 #include "vandrel/parameters.hpp"
 #include "vandrel/patterns.hpp"
 #include "vandrel/query.hpp"
@@ -67,10 +72,22 @@ class APIClient {
                                const QueryValues& formParams, const std::vector<formFile>& formFiles) const;
   // Sends under the request's context; dumps both sides to standard error when cfg.Debug is on.
   Result<HttpResponse> callAPI(const HttpRequest& request) const;
-  // Fills `target` from `body` by `contentType`; an empty body leaves the target as it is.
-  Error decode(const DecodeTarget& target, const std::string& body, const std::string& contentType) const;
+  // Fills `out` from an answer's `body`; an empty body leaves `out` as it is. A text takes the body
+  // whatever its content type; a file is a new temporary file holding it, positioned at its start.
+  Error decode(std::string& out, const std::string& body, const std::string& contentType) const;
+  Error decode(TempFile& out, const std::string& body, const std::string& contentType) const;
+  // Records, lists and JSON values are read from JSON text only, `spare` as for FromJsonText.
+  template <class T>
+  Error decode(T& out, const std::string& body, const std::string& contentType, std::size_t spare = 0) const {
+    if (body.empty()) return Error();
+    if (Error err = RefuseNonJson(contentType)) return err;
+    return FromJsonText(body, out, spare);
+  }
 
  private:
+  // Why an answer of `contentType` is not read as JSON; none when the type names JSON.
+  static Error RefuseNonJson(const std::string& contentType);
+
   std::shared_ptr<Configuration> cfg_;
 };
 

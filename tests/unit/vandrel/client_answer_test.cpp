@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "support/fake_platform.hpp"
 #include "support/scoped_env.hpp"
@@ -18,11 +19,15 @@ using testing::Not;
 
 TEST(Decode, ByContentType) {
   vandrel::APIClient client(vandrel::NewConfiguration());
+  // A JSON body that does not parse fails with the JSON reading's own text.
+  std::optional<vandrel::AnyValue> probe;
+  const std::string parseError = vandrel::FromJsonText("bad", probe).Message();
+  ASSERT_FALSE(parseError.empty());
   struct Case {
     const char* contentType;
     std::string body;
-    std::string error;  // empty: parsed
-    bool parsed;
+    std::string error;
+    bool filled;  // whether the value was read
   } cases[] = {
       {"application/json", "{\"a\":1}", "", true},
       {"application/json; charset=utf-8", "{}", "", true},
@@ -33,26 +38,22 @@ TEST(Decode, ByContentType) {
       {"text/html", "", "", false},
       {"", "", "", false},
       {"application/xml", "<a/>", "cannot decode an XML answer (application/xml)", false},
-      {"application/json", "bad", "parse failed", true},
+      {"application/json", "bad", parseError, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.contentType) + " " + c.body);
-    std::string seen = "untouched";
-    auto target = vandrel::DecodeTarget::Value([&](const std::string& json) {
-      seen = json;
-      return json == "bad" ? vandrel::NewError("parse failed") : vandrel::Error();
-    });
-    EXPECT_EQ(client.decode(target, c.body, c.contentType).Message(), c.error);
-    EXPECT_EQ(seen, c.parsed ? c.body : "untouched");
+    std::optional<vandrel::AnyValue> value;
+    EXPECT_EQ(client.decode(value, c.body, c.contentType).Message(), c.error);
+    EXPECT_EQ(value.has_value(), c.filled);
   }
 }
 
 TEST(Decode, TextAndFileTargets) {
   vandrel::APIClient client(vandrel::NewConfiguration());
   std::string text = "kept";
-  EXPECT_FALSE(client.decode(vandrel::DecodeTarget::Text(text), "", "text/html"));
+  EXPECT_FALSE(client.decode(text, "", "text/html"));
   EXPECT_EQ(text, "kept");
-  EXPECT_FALSE(client.decode(vandrel::DecodeTarget::Text(text), "<b>hi</b>", "text/html"));
+  EXPECT_FALSE(client.decode(text, "<b>hi</b>", "text/html"));
   EXPECT_EQ(text, "<b>hi</b>");
 
   support::TempDir dir;
@@ -60,7 +61,7 @@ TEST(Decode, TextAndFileTargets) {
   {
     // The user's folder for temporary files: TMPDIR on POSIX systems, TMP on Windows.
     support::ScopedEnv posixTemp("TMPDIR", dir.Path()), windowsTemp("TMP", dir.Path());
-    vandrel::Error err = client.decode(vandrel::DecodeTarget::File(file), "bytes\n", "application/octet-stream");
+    vandrel::Error err = client.decode(file, "bytes\n", "application/octet-stream");
     ASSERT_FALSE(err) << err.Message();
   }
   EXPECT_THAT(file.Name, testing::StartsWith((std::filesystem::path(dir.Path()) / "HttpClientFile").string()));
