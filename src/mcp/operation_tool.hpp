@@ -1,20 +1,21 @@
 #pragma once
 // The shape nearly every tool has: its input fills the options of one operation, the operation
 // runs on the call's context, and what it returns becomes the output, or its error the tool's
-// error, unchanged. A tool is then its field tables and one registration:
+// error, unchanged. A tool is then its field tables and one registration, its catalogue row
+// first:
 //
-//   AddOperationTool<GetBuildInput, GetBuildOutput>(server, rt, "vandrel_get_build", kDescription,
-//       operations::GetBuild, [](const GetBuildInput& in) { return operations::BuildOptions{...}; },
-//       &GetBuildOutput::Build_);
+//   AddOperationTool<GetBuildInput, GetBuildOutput>(tools, rt, {"vandrel_get_build", "Get build", ReadOnly},
+//       kDescription, operations::GetBuild,
+//       [](const GetBuildInput& in) { return operations::BuildOptions{...}; }, &GetBuildOutput::Build_);
 //
 // A wait tool's output is the wait's own result record, and its progress goes to the client as
 // the call's progress notifications; other tools whose output is their operation's result record
-// are registered the same way, without the progress.
+// are registered the same way, without the progress. A handler that does more than this (checks
+// or converts its input itself, fills several output fields) is a plain AddTool (tool.hpp).
 
 #include <chrono>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -34,9 +35,9 @@ using OptionsFrom = std::type_identity_t<std::function<Options(const In&)>>;
 // The operation's value goes into the output's one field: null (or an absent list) when the
 // operation gave none.
 template <vandrel::InputRecord In, vandrel::Record Out, class Value, class Options, class Field>
-void AddOperationTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+void AddOperationTool(ToolRegistry& tools, const ToolRuntime& rt, const ToolRow& row, std::string description,
                       Operation<Value, Options> operation, OptionsFrom<In, Options> options, Field Out::*field) {
-  AddTool<In, Out>(server, name, std::move(description),
+  AddTool<In, Out>(tools, row, std::move(description),
                    [&rt, operation, options = std::move(options), field](const ToolCall& call,
                                                                          const In& in) -> ToolResult<Out> {
                      auto [value, err] = operation(call.Ctx(), rt.Client(), options(in));
@@ -58,10 +59,10 @@ inline operations::WaitObserver ProgressObserver(const ToolCall& call) {
 // The operation's own result record is the output, flat; an operation that gave none gives the
 // record's zero value. The options may depend on the call.
 template <vandrel::InputRecord In, vandrel::Record Result, class Options>
-void AddResultTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+void AddResultTool(ToolRegistry& tools, const ToolRuntime& rt, const ToolRow& row, std::string description,
                    Operation<Result, Options> operation,
                    std::type_identity_t<std::function<Options(const ToolCall&, const In&)>> options) {
-  AddTool<In, Result>(server, name, std::move(description),
+  AddTool<In, Result>(tools, row, std::move(description),
                       [&rt, operation, options = std::move(options)](const ToolCall& call,
                                                                      const In& in) -> ToolResult<Result> {
                         auto [result, err] = operation(call.Ctx(), rt.Client(), options(call, in));
@@ -71,9 +72,9 @@ void AddResultTool(Server& server, const ToolRuntime& rt, std::string_view name,
 }
 
 template <vandrel::InputRecord In, vandrel::Record Result, class Options>
-void AddWaitTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+void AddWaitTool(ToolRegistry& tools, const ToolRuntime& rt, const ToolRow& row, std::string description,
                  Operation<Result, Options> wait, OptionsFrom<In, Options> options) {
-  AddResultTool<In, Result, Options>(server, rt, name, std::move(description), wait,
+  AddResultTool<In, Result, Options>(tools, rt, row, std::move(description), wait,
                                      [options = std::move(options)](const ToolCall& call, const In& in) {
                                        Options o = options(in);
                                        o.Observer = ProgressObserver(call);

@@ -39,20 +39,6 @@ constexpr int kServerBusy = -32000;
 
 const char* const kLogLevels[] = {"debug", "info", "notice", "warning", "error", "critical", "alert", "emergency"};
 
-// A request id as a map key: its JSON text, so that 1 and "1" stay apart, and a number as its value
-// writes it, so that a cancellation naming 1.0 as 1 still finds it.
-std::string IdKey(const nlohmann::json& id) {
-  if (std::optional<std::string> digits = vandrel::NumberText(id)) {
-    vandrel::Result<nlohmann::json> number = vandrel::ParseJson(*digits);
-    if (!number.err) return vandrel::WriteJson(number.value).value;
-  }
-  return vandrel::WriteJson(id).value;
-}
-
-bool ValidId(const nlohmann::json& id) {
-  return id.is_string() || id.is_number() || vandrel::NumberText(id).has_value();
-}
-
 // One tool call in progress or waiting for a worker, as the reader sees it.
 struct InFlight {
   std::function<void()> cancel;
@@ -114,180 +100,245 @@ struct Job {
 class Workers {
  public:
   // `held` tells when the workers take no new call: while the client does not read its answers.
-  Workers(std::function<void(Job&)> run, std::function<bool()> held) : state_(std::make_shared<State>()) {
-    state_->run = std::move(run);
-    state_->held = std::move(held);
-  }
+  Workers(std::function<void(Job&)> run, std::function<bool()> held);
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
   // False when either bound leaves no room, or no worker can be started: the call is then refused.
-  bool Submit(Job job) {
-    {
-      std::lock_guard lock(state_->mu);
-      if (state_->busy + state_->waiting.size() >= kWorkers + kMaxWaiting ||
-          state_->waitingBytes + job.line.size() > kMaxWaitingBytes) {
-        return false;
-      }
-      state_->waitingBytes += job.line.size();
-      state_->waiting.push_back(std::move(job));
-      state_->changed.notify_one();
-      if (state_->started > 0) return true;
-    }
-    if (!State::AddWorker(state_)) {
-      // Without a worker at all the call would wait for ever; no one else has taken it.
-      std::lock_guard lock(state_->mu);
-      state_->waitingBytes -= state_->waiting.back().line.size();
-      state_->waiting.pop_back();
-      return false;
-    }
-    try {
-      starter_ = std::thread([state = state_] {
-        while (State::AddWorker(state)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      // The one worker serves alone.
-    }
-    return true;
-  }
-
+  bool Submit(Job job);
   // Takes a waiting call out of the line; a call already running is left to its cancellation.
-  void Remove(const std::string& key) {
-    std::lock_guard lock(state_->mu);
-    auto& waiting = state_->waiting;
-    auto job = std::find_if(waiting.begin(), waiting.end(), [&](const Job& j) { return j.key == key; });
-    if (job == waiting.end()) return;
-    state_->waitingBytes -= job->line.size();
-    waiting.erase(job);
-  }
-
+  void Remove(const std::string& key);
   // Drops the waiting calls and waits at most `limit` for the running ones, which their contexts
   // have already been told to end. A worker still running after that is let go.
-  void Stop(std::chrono::milliseconds limit) {
-    {
-      std::lock_guard lock(state_->mu);
-      state_->stopping = true;
-      state_->waiting.clear();
-      state_->changed.notify_all();
-    }
-    // It starts no worker once stopping is set, so the list below is whole.
-    if (starter_.joinable()) starter_.join();
-    std::unique_lock lock(state_->mu);
-    bool ended = state_->changed.wait_for(lock, limit, [&] { return state_->alive == 0; });
-    std::vector<std::thread> threads;
-    threads.swap(state_->threads);
-    lock.unlock();
-    for (auto& thread : threads) {
-      if (ended) {
-        thread.join();
-      } else {
-        thread.detach();
-      }
-    }
-  }
+  void Stop(std::chrono::milliseconds limit);
 
-  ~Workers() { Stop(std::chrono::milliseconds(0)); }
+  ~Workers();
 
  private:
-  struct State {
-    // One more worker, unless the set is full or stopping; false when none was started.
-    static bool AddWorker(const std::shared_ptr<State>& state) {
-      {
-        std::lock_guard lock(state->mu);
-        if (state->stopping || state->started == kWorkers) return false;
-        ++state->started;
-        ++state->alive;
-      }
-      try {
-        std::thread thread([state] { state->Work(); });
-        std::lock_guard lock(state->mu);
-        state->threads.push_back(std::move(thread));
-        return true;
-      } catch (const std::system_error&) {
-        std::lock_guard lock(state->mu);
-        --state->started;
-        --state->alive;
-        state->changed.notify_all();
-        return false;
-      }
-    }
-
-    void Work() {
-      std::unique_lock lock(mu);
-      for (;;) {
-        changed.wait(lock, [&] { return stopping || !waiting.empty(); });
-        if (stopping) break;
-        if (held()) {
-          changed.wait_for(lock, kPauseCheck);
-          continue;
-        }
-        Job job = std::move(waiting.front());
-        waiting.pop_front();
-        waitingBytes -= job.line.size();
-        ++busy;
-        lock.unlock();
-        run(job);
-        lock.lock();
-        --busy;
-      }
-      --alive;
-      changed.notify_all();
-    }
-
-    std::function<void(Job&)> run;
-    std::function<bool()> held;
-    std::mutex mu;
-    std::condition_variable changed;
-    std::deque<Job> waiting;
-    std::size_t waitingBytes = 0;
-    std::size_t busy = 0;     // running a call
-    std::size_t started = 0;  // workers started, ended ones included
-    std::size_t alive = 0;    // workers started and not yet ended
-    bool stopping = false;
-    std::vector<std::thread> threads;
-  };
+  struct State;
 
   std::shared_ptr<State> state_;
   std::thread starter_;  // starts the workers after the first
 };
 
-Message InitializeResult(const nlohmann::json& params, const std::string& name, const std::string& version) {
-  std::string offered;
-  if (params.is_object() && params.contains("protocolVersion") && params["protocolVersion"].is_string()) {
-    offered = params["protocolVersion"].get<std::string>();
-  }
-  return {{"protocolVersion", NegotiateVersion(offered)},
-          {"capabilities", {{"logging", Message::object()}, {"tools", {{"listChanged", true}}}}},
-          {"serverInfo", {{"name", name}, {"version", version}}}};
-}
+// What the reader keeps across the messages of one session, shared by the function that handles
+// each kind of message.
+struct Serving {
+  std::shared_ptr<Session> session;
+  const std::map<std::string, ToolDefinition>& tools;
+  const Message toolList;
+  const vandrel::Context& sessionCtx;
+  Workers& workers;
+  const std::string& name;
+  const std::string& version;
+  bool initialized = false;
+};
 
-Message ToolList(const std::map<std::string, ToolDefinition>& tools) {
-  Message list = Message::array();
-  for (const auto& [name, tool] : tools) {
-    list.push_back({{"name", tool.name},
-                    {"description", tool.description},
-                    {"inputSchema", tool.inputSchema},
-                    {"annotations", tool.annotations}});
-  }
-  return {{"tools", std::move(list)}};
-}
+// A request, or a notification when it has no id.
+struct Request {
+  bool hasId;
+  nlohmann::json id;
+  std::string method;
+  nlohmann::json params;
+};
 
-// The answer to a request other than initialize and tools/call.
+// Defined below, in the order the session reaches them.
+void RunToolCall(Session& session, const Job& job);
+bool ValidId(const nlohmann::json& id);
+Message ToolList(const std::map<std::string, ToolDefinition>& tools);
+vandrel::Error Serve(const vandrel::Context& ctx, Serving& serving);
+void HandleLine(Serving& serving, std::string& line);
+std::optional<Request> ParseRequest(Session& session, std::string& line);
+std::optional<Request> Refuse(Session& session, const Message& error);
+void HandleNotification(Serving& serving, const Request& notification);
+std::string IdKey(const nlohmann::json& id);
+void HandleRequest(Serving& serving, const Request& request, std::string& line);
+void Initialize(Serving& serving, const Request& request);
+Message InitializeResult(const nlohmann::json& params, const std::string& name, const std::string& version);
 Message Answer(const std::string& method, const nlohmann::json& id, const nlohmann::json& params,
-               const Message& toolList) {
-  if (method == "ping") return Reply(id, Message::object());
-  if (method == "tools/list") return Reply(id, toolList);
-  if (method == "logging/setLevel") {
-    // The server logs nothing of its own; a valid level is accepted and changes nothing.
-    const nlohmann::json* level = params.is_object() && params.contains("level") ? &params["level"] : nullptr;
-    if (!level || !level->is_string() ||
-        std::find(std::begin(kLogLevels), std::end(kLogLevels), level->get<std::string>()) == std::end(kLogLevels)) {
-      return ErrorReply(id, kInvalidParams, "invalid log level");
-    }
-    return Reply(id, Message::object());
+               const Message& toolList);
+void CallTool(Serving& serving, const Request& request, std::string& line);
+
+}  // namespace
+
+Server::Server(std::string name, std::string version)
+    : name_(std::move(name)),
+      version_(std::move(version)),
+      tools_(std::make_shared<std::map<std::string, ToolDefinition>>()) {}
+
+void Server::Register(ToolDefinition tool) {
+  std::string name = tool.name;
+  if (!tools_->emplace(name, std::move(tool)).second) {
+    std::fprintf(stderr, "tool %s is registered twice\n", name.c_str());
+    std::abort();
   }
-  return ErrorReply(id, kMethodNotFound, "method not found: " + method);
+}
+
+vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
+  auto session = std::make_shared<Session>(in, out);
+  // The workers keep the tools alive: a worker let go at the end still runs one of them.
+  std::shared_ptr<const std::map<std::string, ToolDefinition>> tools = tools_;
+  std::stop_callback wakeOnCancel(ctx.StopToken(), [&session] { session->reader.Wake(); });
+  auto [sessionCtx, cancelAll] = ctx.WithCancel();
+  Workers workers(
+      [session, tools](Job& job) {
+        RunToolCall(*session, job);
+        session->Forget(job.key, job.abandoned);
+      },
+      [session] { return session->Unread(); });
+  Serving serving{session, *tools, ToolList(*tools), sessionCtx, workers, name_, version_};
+
+  vandrel::Error end = Serve(ctx, serving);
+  auto ended = std::chrono::steady_clock::now();
+  cancelAll();
+  workers.Stop(kDrainLimit);
+  session->writer.Close(ended + kFlushLimit);
+  return end;
+}
+
+bool IsNormalShutdown(const vandrel::Error& err) {
+  if (!err || err.Is(ErrEndOfInput()) || err.Is(vandrel::ErrCanceled())) return true;
+  std::string text = err.Message();
+  return text.find("server is closing") != std::string::npos && text.find("EOF") != std::string::npos;
+}
+
+std::string NegotiateVersion(const std::string& offered) {
+  for (const char* version : kProtocolVersions) {
+    if (offered == version) return offered;
+  }
+  return kProtocolVersions[0];
+}
+
+namespace {
+
+struct Workers::State {
+  // One more worker, unless the set is full or stopping; false when none was started.
+  static bool AddWorker(const std::shared_ptr<State>& state);
+  void Work();
+
+  std::function<void(Job&)> run;
+  std::function<bool()> held;
+  std::mutex mu;
+  std::condition_variable changed;
+  std::deque<Job> waiting;
+  std::size_t waitingBytes = 0;
+  std::size_t busy = 0;     // running a call
+  std::size_t started = 0;  // workers started, ended ones included
+  std::size_t alive = 0;    // workers started and not yet ended
+  bool stopping = false;
+  std::vector<std::thread> threads;
+};
+
+Workers::Workers(std::function<void(Job&)> run, std::function<bool()> held) : state_(std::make_shared<State>()) {
+  state_->run = std::move(run);
+  state_->held = std::move(held);
+}
+
+bool Workers::Submit(Job job) {
+  {
+    std::lock_guard lock(state_->mu);
+    if (state_->busy + state_->waiting.size() >= kWorkers + kMaxWaiting ||
+        state_->waitingBytes + job.line.size() > kMaxWaitingBytes) {
+      return false;
+    }
+    state_->waitingBytes += job.line.size();
+    state_->waiting.push_back(std::move(job));
+    state_->changed.notify_one();
+    if (state_->started > 0) return true;
+  }
+  if (!State::AddWorker(state_)) {
+    // Without a worker at all the call would wait for ever; no one else has taken it.
+    std::lock_guard lock(state_->mu);
+    state_->waitingBytes -= state_->waiting.back().line.size();
+    state_->waiting.pop_back();
+    return false;
+  }
+  try {
+    starter_ = std::thread([state = state_] {
+      while (State::AddWorker(state)) {
+      }
+    });
+  } catch (const std::system_error&) {
+    // The one worker serves alone.
+  }
+  return true;
+}
+
+void Workers::Remove(const std::string& key) {
+  std::lock_guard lock(state_->mu);
+  auto& waiting = state_->waiting;
+  auto job = std::find_if(waiting.begin(), waiting.end(), [&](const Job& j) { return j.key == key; });
+  if (job == waiting.end()) return;
+  state_->waitingBytes -= job->line.size();
+  waiting.erase(job);
+}
+
+void Workers::Stop(std::chrono::milliseconds limit) {
+  {
+    std::lock_guard lock(state_->mu);
+    state_->stopping = true;
+    state_->waiting.clear();
+    state_->changed.notify_all();
+  }
+  // It starts no worker once stopping is set, so the list below is whole.
+  if (starter_.joinable()) starter_.join();
+  std::unique_lock lock(state_->mu);
+  bool ended = state_->changed.wait_for(lock, limit, [&] { return state_->alive == 0; });
+  std::vector<std::thread> threads;
+  threads.swap(state_->threads);
+  lock.unlock();
+  for (auto& thread : threads) {
+    if (ended) {
+      thread.join();
+    } else {
+      thread.detach();
+    }
+  }
+}
+
+Workers::~Workers() { Stop(std::chrono::milliseconds(0)); }
+
+bool Workers::State::AddWorker(const std::shared_ptr<State>& state) {
+  {
+    std::lock_guard lock(state->mu);
+    if (state->stopping || state->started == kWorkers) return false;
+    ++state->started;
+    ++state->alive;
+  }
+  try {
+    std::thread thread([state] { state->Work(); });
+    std::lock_guard lock(state->mu);
+    state->threads.push_back(std::move(thread));
+    return true;
+  } catch (const std::system_error&) {
+    std::lock_guard lock(state->mu);
+    --state->started;
+    --state->alive;
+    state->changed.notify_all();
+    return false;
+  }
+}
+
+void Workers::State::Work() {
+  std::unique_lock lock(mu);
+  for (;;) {
+    changed.wait(lock, [&] { return stopping || !waiting.empty(); });
+    if (stopping) break;
+    if (held()) {
+      changed.wait_for(lock, kPauseCheck);
+      continue;
+    }
+    Job job = std::move(waiting.front());
+    waiting.pop_front();
+    waitingBytes -= job.line.size();
+    ++busy;
+    lock.unlock();
+    run(job);
+    lock.lock();
+    --busy;
+  }
+  --alive;
+  changed.notify_all();
 }
 
 void RunToolCall(Session& session, const Job& job) {
@@ -322,30 +373,52 @@ void RunToolCall(Session& session, const Job& job) {
   if (!*job.abandoned && !failedByEnd) session.Send(Reply(job.id, std::move(result)));
 }
 
-// What the reader keeps across the messages of one session, shared by the function that handles
-// each kind of message.
-struct Serving {
-  std::shared_ptr<Session> session;
-  const std::map<std::string, ToolDefinition>& tools;
-  const Message toolList;
-  const vandrel::Context& sessionCtx;
-  Workers& workers;
-  const std::string& name;
-  const std::string& version;
-  bool initialized = false;
-};
+bool ValidId(const nlohmann::json& id) {
+  return id.is_string() || id.is_number() || vandrel::NumberText(id).has_value();
+}
 
-// A request, or a notification when it has no id.
-struct Request {
-  bool hasId;
-  nlohmann::json id;
-  std::string method;
-  nlohmann::json params;
-};
+Message ToolList(const std::map<std::string, ToolDefinition>& tools) {
+  Message list = Message::array();
+  for (const auto& [name, tool] : tools) {
+    list.push_back({{"name", tool.name},
+                    {"description", tool.description},
+                    {"inputSchema", tool.inputSchema},
+                    {"annotations", tool.annotations}});
+  }
+  return {{"tools", std::move(list)}};
+}
 
-std::optional<Request> Refuse(Session& session, const Message& error) {
-  session.Send(error);
-  return std::nullopt;
+// Reads and handles messages until the input ends, `ctx` is cancelled or the transport fails;
+// returns which.
+vandrel::Error Serve(const vandrel::Context& ctx, Serving& serving) {
+  Session& session = *serving.session;
+  vandrel::Error end;
+  while (!end) {
+    // A client that does not read its answers gets no more work done until it does; its going
+    // away still ends the session.
+    LineReader::Result next = session.Unread() ? session.reader.WaitForHangUp(kPauseCheck) : session.reader.Next();
+    switch (next.event) {
+      case LineReader::Event::Line: HandleLine(serving, next.line); break;
+      case LineReader::Event::TooLong:
+        session.Send(ErrorReply(nullptr, kParseError, "parse error: message longer than 16 MiB"));
+        break;
+      case LineReader::Event::End: end = ErrEndOfInput(); break;
+      case LineReader::Event::Failed: end = next.err; break;
+      case LineReader::Event::Woken:
+        end = ctx.Err() ? vandrel::ErrCanceled() : session.writer.Failure();
+        if (!end) end = vandrel::NewError("the session was woken without a cause");
+        break;
+    }
+  }
+  return end;
+}
+
+void HandleLine(Serving& serving, std::string& line) {
+  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
+  std::optional<Request> request = ParseRequest(*serving.session, line);
+  if (!request) return;
+  if (!request->hasId) return HandleNotification(serving, *request);
+  HandleRequest(serving, *request, line);
 }
 
 // The request or notification that `line` holds. Anything else is answered here with its error,
@@ -389,6 +462,11 @@ std::optional<Request> ParseRequest(Session& session, std::string& line) {
                  message.contains("params") ? message["params"] : nlohmann::json::object()};
 }
 
+std::optional<Request> Refuse(Session& session, const Message& error) {
+  session.Send(error);
+  return std::nullopt;
+}
+
 // notifications/initialized and any other notification but a cancellation need nothing.
 void HandleNotification(Serving& serving, const Request& notification) {
   const nlohmann::json& params = notification.params;
@@ -400,12 +478,61 @@ void HandleNotification(Serving& serving, const Request& notification) {
   serving.workers.Remove(key);
 }
 
+// A request id as a map key: its JSON text, so that 1 and "1" stay apart, and a number as its value
+// writes it, so that a cancellation naming 1.0 as 1 still finds it.
+std::string IdKey(const nlohmann::json& id) {
+  if (std::optional<std::string> digits = vandrel::NumberText(id)) {
+    vandrel::Result<nlohmann::json> number = vandrel::ParseJson(*digits);
+    if (!number.err) return vandrel::WriteJson(number.value).value;
+  }
+  return vandrel::WriteJson(id).value;
+}
+
+void HandleRequest(Serving& serving, const Request& request, std::string& line) {
+  if (request.method == "initialize") return Initialize(serving, request);
+  if (!serving.initialized && request.method != "ping") {
+    return serving.session->Send(ErrorReply(request.id, kInvalidRequest, "the session is not initialized"));
+  }
+  // Everything but a tool call is answered here at once, so a ping is answered while calls wait.
+  if (request.method != "tools/call") {
+    return serving.session->Send(Answer(request.method, request.id, request.params, serving.toolList));
+  }
+  CallTool(serving, request, line);
+}
+
 void Initialize(Serving& serving, const Request& request) {
   if (serving.initialized) {
     return serving.session->Send(ErrorReply(request.id, kInvalidRequest, "initialize was already received"));
   }
   serving.initialized = true;
   serving.session->Send(Reply(request.id, InitializeResult(request.params, serving.name, serving.version)));
+}
+
+Message InitializeResult(const nlohmann::json& params, const std::string& name, const std::string& version) {
+  std::string offered;
+  if (params.is_object() && params.contains("protocolVersion") && params["protocolVersion"].is_string()) {
+    offered = params["protocolVersion"].get<std::string>();
+  }
+  return {{"protocolVersion", NegotiateVersion(offered)},
+          {"capabilities", {{"logging", Message::object()}, {"tools", {{"listChanged", true}}}}},
+          {"serverInfo", {{"name", name}, {"version", version}}}};
+}
+
+// The answer to a request other than initialize and tools/call.
+Message Answer(const std::string& method, const nlohmann::json& id, const nlohmann::json& params,
+               const Message& toolList) {
+  if (method == "ping") return Reply(id, Message::object());
+  if (method == "tools/list") return Reply(id, toolList);
+  if (method == "logging/setLevel") {
+    // The server logs nothing of its own; a valid level is accepted and changes nothing.
+    const nlohmann::json* level = params.is_object() && params.contains("level") ? &params["level"] : nullptr;
+    if (!level || !level->is_string() ||
+        std::find(std::begin(kLogLevels), std::end(kLogLevels), level->get<std::string>()) == std::end(kLogLevels)) {
+      return ErrorReply(id, kInvalidParams, "invalid log level");
+    }
+    return Reply(id, Message::object());
+  }
+  return ErrorReply(id, kMethodNotFound, "method not found: " + method);
 }
 
 // Hands a tool call to the workers with the text of its line, or refuses it when they have no room.
@@ -430,99 +557,6 @@ void CallTool(Serving& serving, const Request& request, std::string& line) {
   }
 }
 
-void HandleRequest(Serving& serving, const Request& request, std::string& line) {
-  if (request.method == "initialize") return Initialize(serving, request);
-  if (!serving.initialized && request.method != "ping") {
-    return serving.session->Send(ErrorReply(request.id, kInvalidRequest, "the session is not initialized"));
-  }
-  // Everything but a tool call is answered here at once, so a ping is answered while calls wait.
-  if (request.method != "tools/call") {
-    return serving.session->Send(Answer(request.method, request.id, request.params, serving.toolList));
-  }
-  CallTool(serving, request, line);
-}
-
-void HandleLine(Serving& serving, std::string& line) {
-  if (line.find_first_not_of(" \t\r") == std::string::npos) return;
-  std::optional<Request> request = ParseRequest(*serving.session, line);
-  if (!request) return;
-  if (!request->hasId) return HandleNotification(serving, *request);
-  HandleRequest(serving, *request, line);
-}
-
-// Reads and handles messages until the input ends, `ctx` is cancelled or the transport fails;
-// returns which.
-vandrel::Error Serve(const vandrel::Context& ctx, Serving& serving) {
-  Session& session = *serving.session;
-  vandrel::Error end;
-  while (!end) {
-    // A client that does not read its answers gets no more work done until it does; its going
-    // away still ends the session.
-    LineReader::Result next = session.Unread() ? session.reader.WaitForHangUp(kPauseCheck) : session.reader.Next();
-    switch (next.event) {
-      case LineReader::Event::Line: HandleLine(serving, next.line); break;
-      case LineReader::Event::TooLong:
-        session.Send(ErrorReply(nullptr, kParseError, "parse error: message longer than 16 MiB"));
-        break;
-      case LineReader::Event::End: end = ErrEndOfInput(); break;
-      case LineReader::Event::Failed: end = next.err; break;
-      case LineReader::Event::Woken:
-        end = ctx.Err() ? vandrel::ErrCanceled() : session.writer.Failure();
-        if (!end) end = vandrel::NewError("the session was woken without a cause");
-        break;
-    }
-  }
-  return end;
-}
-
 }  // namespace
-
-std::string NegotiateVersion(const std::string& offered) {
-  for (const char* version : kProtocolVersions) {
-    if (offered == version) return offered;
-  }
-  return kProtocolVersions[0];
-}
-
-Server::Server(std::string name, std::string version)
-    : name_(std::move(name)),
-      version_(std::move(version)),
-      tools_(std::make_shared<std::map<std::string, ToolDefinition>>()) {}
-
-void Server::Register(ToolDefinition tool) {
-  std::string name = tool.name;
-  if (!tools_->emplace(name, std::move(tool)).second) {
-    std::fprintf(stderr, "tool %s is registered twice\n", name.c_str());
-    std::abort();
-  }
-}
-
-vandrel::Error Server::Run(const vandrel::Context& ctx, int in, int out) {
-  auto session = std::make_shared<Session>(in, out);
-  // The workers keep the tools alive: a worker let go at the end still runs one of them.
-  std::shared_ptr<const std::map<std::string, ToolDefinition>> tools = tools_;
-  std::stop_callback wakeOnCancel(ctx.StopToken(), [&session] { session->reader.Wake(); });
-  auto [sessionCtx, cancelAll] = ctx.WithCancel();
-  Workers workers(
-      [session, tools](Job& job) {
-        RunToolCall(*session, job);
-        session->Forget(job.key, job.abandoned);
-      },
-      [session] { return session->Unread(); });
-  Serving serving{session, *tools, ToolList(*tools), sessionCtx, workers, name_, version_};
-
-  vandrel::Error end = Serve(ctx, serving);
-  auto ended = std::chrono::steady_clock::now();
-  cancelAll();
-  workers.Stop(kDrainLimit);
-  session->writer.Close(ended + kFlushLimit);
-  return end;
-}
-
-bool IsNormalShutdown(const vandrel::Error& err) {
-  if (!err || err.Is(ErrEndOfInput()) || err.Is(vandrel::ErrCanceled())) return true;
-  std::string text = err.Message();
-  return text.find("server is closing") != std::string::npos && text.find("EOF") != std::string::npos;
-}
 
 }  // namespace mcp

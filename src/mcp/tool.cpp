@@ -1,8 +1,6 @@
 #include "mcp/tool.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "vandrel/json_reader.hpp"
 #include "vandrel/json_writer.hpp"
@@ -29,13 +27,12 @@ Message SuccessResult(const vandrel::Result<nlohmann::json>& output, const std::
   return {{"content", TextContent(json.value)}, {"structuredContent", vandrel::ToJsonDocument(output.value)}};
 }
 
-ToolDefinition CatalogueDefinition(std::string_view name, std::string description, Schema inputSchema) {
-  const CatalogueEntry* entry = FindCatalogueEntry(name);
-  if (!entry) {
-    std::fprintf(stderr, "tool %.*s is not in the catalogue\n", static_cast<int>(name.size()), name.data());
-    std::abort();
-  }
-  return ToolDefinition{std::string(name), std::move(description), AnnotationsOf(*entry), std::move(inputSchema), {}};
+void ToolRegistry::Add(const ToolRow& row, std::string description, Schema inputSchema,
+                       std::function<Message(const ToolCall& call, const nlohmann::json& arguments)> call) {
+  rows_.push_back(row);
+  server_.Register(
+      ToolDefinition{std::string(row.name), std::move(description), AnnotationsOf(row), std::move(inputSchema),
+                     std::move(call)});
 }
 
 std::chrono::nanoseconds clampSecondsDuration(std::int64_t seconds, std::int64_t min, std::int64_t max) {

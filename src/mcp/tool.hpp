@@ -3,20 +3,23 @@
 //
 // A tool is an input record (vandrel/input_record.hpp), an output record (a VANDREL_RECORD, so
 // it is encoded by the data model's own rules: required fields always, an absent list as null),
-// a catalogue row (catalogue.cpp) and a handler that calls one operation:
+// its catalogue row (catalogue.hpp) and a handler, all written at its registration in its
+// family's file:
 //
-//   AddTool<GetBuildInput, GetBuildOutput>(server, "vandrel_get_build", kGetBuildDescription,
-//       [&rt](const ToolCall& call, const GetBuildInput& in) -> ToolResult<GetBuildOutput> {
-//         auto [build, err] = operations::GetBuild(call.Ctx(), rt.Client(), {in.Project, in.Build});
+//   AddTool<WhoamiInput, WhoamiOutput>(tools, {"vandrel_whoami", "Who am I", ReadOnly}, kWhoamiDescription,
+//       [&rt](const ToolCall& call, const WhoamiInput&) -> ToolResult<WhoamiOutput> {
+//         auto [user, err] = operations::GetCurrentUser(call.Ctx(), rt.Client());
 //         if (err) return err;
-//         GetBuildOutput out;
-//         out.SetBuild(build);
+//         WhoamiOutput out;
+//         ...
 //         return out;
 //       });
 //
-// The server checks the arguments against the schema derived from GetBuildInput and decodes them
-// by the same table before the handler runs; a failure of either, or an error the handler
-// returns, becomes an error result whose only content is that text, and the session goes on.
+// A handler that only fills one operation's options and hands back its result is written with
+// AddOperationTool (operation_tool.hpp) instead. The server checks the arguments against the
+// schema derived from the input record and decodes them by the same table before the handler
+// runs; a failure of either, or an error the handler returns, becomes an error result whose only
+// content is that text, and the session goes on.
 
 #include <chrono>
 #include <cstdint>
@@ -24,8 +27,8 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "mcp/catalogue.hpp"
 #include "mcp/schema.hpp"
@@ -67,14 +70,27 @@ using ToolHandler = std::function<ToolResult<Out>(const ToolCall& call, const In
 Message ErrorResult(const std::string& text);
 // The output as structuredContent, and as the text content unless `text` is given.
 Message SuccessResult(const vandrel::Result<nlohmann::json>& output, const std::optional<std::string>& text);
-// The definition for `name` with its catalogue title and annotations; a name the catalogue lacks
-// is a programming error that stops the program at start-up.
-ToolDefinition CatalogueDefinition(std::string_view name, std::string description, Schema inputSchema);
+
+// What a family registers its tools on: the server, and the rows of the tools registered, in
+// order, which RegisterTools (catalogue.cpp) puts into the catalogue with the family.
+class ToolRegistry {
+ public:
+  explicit ToolRegistry(Server& server) : server_(server) {}
+
+  // The tool named by `row`, with the row's title and annotations. A name registered twice stops
+  // the program at start-up (Server::Register).
+  void Add(const ToolRow& row, std::string description, Schema inputSchema,
+           std::function<Message(const ToolCall& call, const nlohmann::json& arguments)> call);
+  const std::vector<ToolRow>& Rows() const { return rows_; }
+
+ private:
+  Server& server_;
+  std::vector<ToolRow> rows_;
+};
 
 template <vandrel::InputRecord In, vandrel::Record Out>
-void AddTool(Server& server, std::string_view name, std::string description, ToolHandler<In, Out> handler) {
-  ToolDefinition tool = CatalogueDefinition(name, std::move(description), ObjectSchemaOf<In>());
-  tool.call = [handler = std::move(handler)](const ToolCall& call, const nlohmann::json& arguments) -> Message {
+void AddTool(ToolRegistry& tools, const ToolRow& row, std::string description, ToolHandler<In, Out> handler) {
+  auto callTool = [handler = std::move(handler)](const ToolCall& call, const nlohmann::json& arguments) -> Message {
     // A call that cannot get the memory it needs fails alone; the server and the other calls go on.
     try {
       In input;
@@ -88,7 +104,7 @@ void AddTool(Server& server, std::string_view name, std::string description, Too
       return ErrorResult("out of memory");
     }
   };
-  server.Register(std::move(tool));
+  tools.Add(row, std::move(description), ObjectSchemaOf<In>(), std::move(callTool));
 }
 
 // Zero for zero or negative seconds (the operation then applies its own default); otherwise the

@@ -1,6 +1,7 @@
 #include "mcp/tools.hpp"
 
 #include "internal/version/version.hpp"
+#include "mcp/catalogue.hpp"
 #include "utils/signals.hpp"
 
 namespace mcp {
@@ -25,23 +26,9 @@ class RuntimeTools : public ToolRuntime {
 
 Server NewServer(const ToolRuntime& rt) {
   Server server("vandrel", version::Version());
-  // In catalogue order; each family that exists is called here, in its place.
-  registerWhoamiTools(server, rt);
-  registerProjectTools(server, rt);
-  registerProjectKeyTools(server, rt);
-  registerInitTools(server, rt);
-  registerStageTools(server, rt);
-  registerComponentTools(server, rt);
-  registerBuildTools(server, rt);
-  registerReleaseTools(server, rt);
-  registerConfigTools(server, rt);
-  registerBackupTools(server, rt);
-  registerLogTools(server, rt);
-  registerNotificationTools(server, rt);
-  registerValidateTools(server, rt);
-  registerDeploymentTools(server, rt);
-  registerSessionTools(server, rt);
-  registerAutomationTools(server, rt);
+  // The rows returned are the catalogue's: the server has each tool's name and annotations in its
+  // definition.
+  RegisterTools(server, rt);
   return server;
 }
 

@@ -9,29 +9,30 @@
 
 namespace mcp {
 
-// The server named "vandrel" with the program's version and every tool family registered, in
-// catalogue order.
+// The server named "vandrel" with the program's version and every tool family's tools registered
+// (RegisterTools, catalogue.cpp).
 Server NewServer(const ToolRuntime& rt);
 // Serves NewServer on standard input and output, the tools on `rt`; see Server::Run for how it
 // ends.
 vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt);
 
-// The tool families; each adds its tools in catalogue order.
-void registerWhoamiTools(Server& server, const ToolRuntime& rt);
-void registerProjectTools(Server& server, const ToolRuntime& rt);
-void registerProjectKeyTools(Server& server, const ToolRuntime& rt);
-void registerInitTools(Server& server, const ToolRuntime& rt);
-void registerStageTools(Server& server, const ToolRuntime& rt);
-void registerComponentTools(Server& server, const ToolRuntime& rt);
-void registerBuildTools(Server& server, const ToolRuntime& rt);
-void registerReleaseTools(Server& server, const ToolRuntime& rt);
-void registerConfigTools(Server& server, const ToolRuntime& rt);
-void registerBackupTools(Server& server, const ToolRuntime& rt);
-void registerLogTools(Server& server, const ToolRuntime& rt);
-void registerNotificationTools(Server& server, const ToolRuntime& rt);
-void registerValidateTools(Server& server, const ToolRuntime& rt);
-void registerDeploymentTools(Server& server, const ToolRuntime& rt);
-void registerSessionTools(Server& server, const ToolRuntime& rt);
-void registerAutomationTools(Server& server, const ToolRuntime& rt);
+// The tool families, each in its tools_<family>.cpp; each adds its tools, every one with its
+// catalogue row, in its own fixed order. RegisterTools calls them in the catalogue's order.
+void registerWhoamiTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerProjectTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerProjectKeyTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerInitTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerStageTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerComponentTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerBuildTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerReleaseTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerConfigTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerBackupTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerLogTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerNotificationTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerValidateTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerDeploymentTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerSessionTools(ToolRegistry& tools, const ToolRuntime& rt);
+void registerAutomationTools(ToolRegistry& tools, const ToolRuntime& rt);
 
 }  // namespace mcp

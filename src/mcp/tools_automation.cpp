@@ -20,6 +20,8 @@ VANDREL_RECORD_CODEC(ListAutoReleasesOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_AUTO_BUILD_INPUT_FIELDS(REQ, OPT, NUL) REQ(Project, "project", std::string, "name of the project")
 VANDREL_INPUT_RECORD(AutoBuildInput, MCP_AUTO_BUILD_INPUT_FIELDS)
 
@@ -53,14 +55,14 @@ operations::AutoBuildOptions ProjectOf(const AutoBuildInput& in) { return {in.Pr
 
 }  // namespace
 
-void registerAutomationTools(Server& server, const ToolRuntime& rt) {
+void registerAutomationTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<AutoBuildInput, AutoBuildOutput>(
-      server, rt, "vandrel_get_auto_build",
+      tools, rt, {"vandrel_get_auto_build", "Get auto-build", ReadOnly},
       "Get the project's auto-build webhook (endpoint and secret), or null if none is configured. The returned "
       "secret is sensitive; do not echo it back unless asked.",
       operations::GetAutoBuild, ProjectOf, &AutoBuildOutput::Webhook_);
   AddTool<AddAutoBuildInput, AutoBuildOutput>(
-      server, "vandrel_add_auto_build",
+      tools, {"vandrel_add_auto_build", "Add auto-build", Mutating},
       "Create the project's auto-build webhook and return its endpoint and secret. If one already exists this fails "
       "unless renew_secret is set, because re-creating rotates the secret. The returned secret is sensitive.",
       [&rt](const ToolCall& call, const AddAutoBuildInput& in) -> ToolResult<AutoBuildOutput> {
@@ -71,17 +73,18 @@ void registerAutomationTools(Server& server, const ToolRuntime& rt) {
         return out;
       });
   AddOperationTool<AutoBuildInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_auto_build", "Remove the project's auto-build webhook.", operations::RemoveAutoBuild,
-      ProjectOf, &ResponseStatusOutput::Result_);
+      tools, rt, {"vandrel_remove_auto_build", "Remove auto-build", Destructive},
+      "Remove the project's auto-build webhook.", operations::RemoveAutoBuild, ProjectOf,
+      &ResponseStatusOutput::Result_);
   AddOperationTool<ListAutoReleasesInput, ListAutoReleasesOutput>(
-      server, rt, "vandrel_list_auto_releases",
+      tools, rt, {"vandrel_list_auto_releases", "List auto-releases", ReadOnly},
       "List the auto-release (continuous delivery) entries configured on a stage. Each entry maps a branch (and "
       "optional config) to whether it is active.",
       operations::ListAutoReleases,
       [](const ListAutoReleasesInput& in) { return operations::AutoReleaseListOptions{in.Project, in.Stage}; },
       &ListAutoReleasesOutput::AutoReleases_);
   AddOperationTool<SetAutoReleaseInput, ResponseStatusOutput>(
-      server, rt, "vandrel_set_auto_release",
+      tools, rt, {"vandrel_set_auto_release", "Set auto-release", Mutating},
       "Add or update an auto-release entry on a stage: when the given branch builds, deploy it (using the given "
       "config, or the stage's current config). Updates the matching entry in place or appends a new one. Set "
       "disabled to keep the entry inactive.",
@@ -92,7 +95,7 @@ void registerAutomationTools(Server& server, const ToolRuntime& rt) {
       },
       &ResponseStatusOutput::Result_);
   AddOperationTool<RemoveAutoReleaseInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_auto_release",
+      tools, rt, {"vandrel_remove_auto_release", "Remove auto-release", Destructive},
       "Remove an auto-release entry for a branch (and optional config) from a stage.", operations::RemoveAutoRelease,
       [](const RemoveAutoReleaseInput& in) {
         return operations::AutoReleaseOptions{in.Project, in.Stage, in.Branch, optionalString(in.Config), false};

@@ -23,6 +23,8 @@ VANDREL_RECORD_CODEC(CreateBackupOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_BACKUPS_INPUT_FIELDS(REQ, OPT, NUL)         \
   REQ(Project, "project", std::string, "name of the project") \
   REQ(Stage, "stage", std::string, "name of the stage whose backups to list")
@@ -44,16 +46,17 @@ operations::BackupOptions BackupOf(const GetBackupInput& in) { return {in.Projec
 
 }  // namespace
 
-void registerBackupTools(Server& server, const ToolRuntime& rt) {
+void registerBackupTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListBackupsInput, ListBackupsOutput>(
-      server, rt, "vandrel_list_backups", "List backups available on a Vandrel stage.", operations::ListBackups,
+      tools, rt, {"vandrel_list_backups", "List backups", ReadOnly}, "List backups available on a Vandrel stage.",
+      operations::ListBackups,
       [](const ListBackupsInput& in) { return operations::BackupOptions{in.Project, in.Stage, "", ""}; },
       &ListBackupsOutput::Backups_);
-  AddOperationTool<GetBackupInput, GetBackupOutput>(server, rt, "vandrel_get_backup",
-                                                    "Get details for a single backup.", operations::GetBackup,
-                                                    BackupOf, &GetBackupOutput::Backup_);
+  AddOperationTool<GetBackupInput, GetBackupOutput>(
+      tools, rt, {"vandrel_get_backup", "Get backup", ReadOnly}, "Get details for a single backup.",
+      operations::GetBackup, BackupOf, &GetBackupOutput::Backup_);
   AddOperationTool<CreateBackupInput, CreateBackupOutput>(
-      server, rt, "vandrel_create_backup",
+      tools, rt, {"vandrel_create_backup", "Create backup", Mutating},
       "Create a backup of persistent storages on a stage. This changes live infrastructure by starting a backup job. "
       "The server assigns the backup name; this tool best-effort discovers it and returns it under `result.backup` "
       "(its `name` is the id to pass to `vandrel_get_backup` / `vandrel_restore_backup`). The backup snapshot "
@@ -63,7 +66,7 @@ void registerBackupTools(Server& server, const ToolRuntime& rt) {
       [](const CreateBackupInput& in) { return operations::BackupOptions{in.Project, in.Stage, "", in.DisplayName}; },
       &CreateBackupOutput::Result_);
   AddOperationTool<GetBackupInput, ApiResponseOutput>(
-      server, rt, "vandrel_restore_backup",
+      tools, rt, {"vandrel_restore_backup", "Restore backup", Destructive},
       "Restore a backup to a stage. This changes live infrastructure and may replace running state or data. "
       "Precondition: the stage must be suspended first (use `vandrel_suspend_stage`); restoring a stage that is not "
       "suspended fails with \"Stage is not suspended\". Resume the stage afterwards with `vandrel_resume_stage`.",

@@ -53,6 +53,8 @@ VANDREL_RECORD_CODEC(GetBuildComponentVulnerabilityOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_BUILDS_INPUT_FIELDS(REQ, OPT, NUL) REQ(Project, "project", std::string, "name of the project")
 VANDREL_INPUT_RECORD(ListBuildsInput, MCP_LIST_BUILDS_INPUT_FIELDS)
 
@@ -88,33 +90,40 @@ operations::BuildOptions ComponentOf(const GetBuildComponentInput& in) {
 
 }  // namespace
 
-void registerBuildTools(Server& server, const ToolRuntime& rt) {
+void registerBuildTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListBuildsInput, ListBuildsOutput>(
-      server, rt, "vandrel_list_builds", "List builds for a Vandrel project.", operations::ListBuilds,
-      [](const ListBuildsInput& in) { return operations::ListBuildsOptions{in.Project}; }, &ListBuildsOutput::Builds_);
-  AddOperationTool<GetBuildInput, GetBuildOutput>(server, rt, "vandrel_get_build", "Get metadata for a single build.",
-                                                  operations::GetBuild, BuildOf, &GetBuildOutput::Build_);
+      tools, rt, {"vandrel_list_builds", "List builds", ReadOnly}, "List builds for a Vandrel project.",
+      operations::ListBuilds, [](const ListBuildsInput& in) { return operations::ListBuildsOptions{in.Project}; },
+      &ListBuildsOutput::Builds_);
+  AddOperationTool<GetBuildInput, GetBuildOutput>(
+      tools, rt, {"vandrel_get_build", "Get build", ReadOnly}, "Get metadata for a single build.",
+      operations::GetBuild, BuildOf, &GetBuildOutput::Build_);
   AddOperationTool<GetBuildInput, GetBuildManifestOutput>(
-      server, rt, "vandrel_get_build_manifest", "Get the project manifest captured for a build.",
-      operations::GetBuildManifest, BuildOf, &GetBuildManifestOutput::Manifest_);
+      tools, rt, {"vandrel_get_build_manifest", "Get build manifest", ReadOnly},
+      "Get the project manifest captured for a build.", operations::GetBuildManifest, BuildOf,
+      &GetBuildManifestOutput::Manifest_);
   AddOperationTool<GetBuildInput, ListBuildComponentsOutput>(
-      server, rt, "vandrel_list_build_components", "List manifest components captured for a build.",
-      operations::ListBuildComponents, BuildOf, &ListBuildComponentsOutput::Components_);
+      tools, rt, {"vandrel_list_build_components", "List build components", ReadOnly},
+      "List manifest components captured for a build.", operations::ListBuildComponents, BuildOf,
+      &ListBuildComponentsOutput::Components_);
   AddOperationTool<GetBuildComponentInput, GetBuildComponentOutput>(
-      server, rt, "vandrel_get_build_component", "Get one manifest component captured for a build.",
-      operations::GetBuildComponent, ComponentOf, &GetBuildComponentOutput::Component_);
+      tools, rt, {"vandrel_get_build_component", "Get build component", ReadOnly},
+      "Get one manifest component captured for a build.", operations::GetBuildComponent, ComponentOf,
+      &GetBuildComponentOutput::Component_);
   AddOperationTool<GetBuildInput, ListBuildCommitsOutput>(
-      server, rt, "vandrel_list_build_commits", "List commits associated with a build.", operations::ListBuildCommits,
-      BuildOf, &ListBuildCommitsOutput::Commits_);
+      tools, rt, {"vandrel_list_build_commits", "List build commits", ReadOnly},
+      "List commits associated with a build.", operations::ListBuildCommits, BuildOf,
+      &ListBuildCommitsOutput::Commits_);
   AddOperationTool<GetBuildInput, GetBuildVulnerabilitySummaryOutput>(
-      server, rt, "vandrel_get_build_vulnerability_summary", "Get vulnerability totals for a build.",
-      operations::GetBuildVulnerabilitySummary, BuildOf, &GetBuildVulnerabilitySummaryOutput::Summary_);
+      tools, rt, {"vandrel_get_build_vulnerability_summary", "Get build vulnerability summary", ReadOnly},
+      "Get vulnerability totals for a build.", operations::GetBuildVulnerabilitySummary, BuildOf,
+      &GetBuildVulnerabilitySummaryOutput::Summary_);
   AddOperationTool<GetBuildComponentInput, GetBuildComponentVulnerabilitiesOutput>(
-      server, rt, "vandrel_get_build_component_vulnerabilities",
+      tools, rt, {"vandrel_get_build_component_vulnerabilities", "Get build component vulnerabilities", ReadOnly},
       "Get the vulnerability report for one component in a build.", operations::GetBuildComponentVulnerabilities,
       ComponentOf, &GetBuildComponentVulnerabilitiesOutput::Report_);
   AddOperationTool<GetBuildComponentVulnerabilityInput, GetBuildComponentVulnerabilityOutput>(
-      server, rt, "vandrel_get_build_component_vulnerability",
+      tools, rt, {"vandrel_get_build_component_vulnerability", "Get build component vulnerability", ReadOnly},
       "Get one vulnerability from a component vulnerability report by id.",
       operations::GetBuildComponentVulnerability,
       [](const GetBuildComponentVulnerabilityInput& in) {
@@ -122,7 +131,7 @@ void registerBuildTools(Server& server, const ToolRuntime& rt) {
       },
       &GetBuildComponentVulnerabilityOutput::Vulnerability_);
   AddWaitTool<WaitForBuildInput>(
-      server, rt, "vandrel_wait_for_build",
+      tools, rt, {"vandrel_wait_for_build", "Wait for build", ReadOnly},
       "Block until a build reaches a terminal status (succeeded/failed/cancelled) or the timeout elapses, then "
       "return the final build object. Use this instead of a client-side polling loop after `vandrel_push_build`: "
       "the server polls on the caller's behalf and returns once. Returns `timed_out: true` if the build was still "

@@ -25,6 +25,8 @@ VANDREL_RECORD_CODEC(GetComponentStatusOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_COMPONENTS_INPUT_FIELDS(REQ, OPT, NUL)      \
   REQ(Project, "project", std::string, "name of the project") \
   REQ(Stage, "stage", std::string, "name of the stage whose components to list")
@@ -53,17 +55,17 @@ operations::ComponentOptions ComponentOf(const GetComponentStatusInput& in) {
 
 }  // namespace
 
-void registerComponentTools(Server& server, const ToolRuntime& rt) {
+void registerComponentTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListComponentsInput, ListComponentsOutput>(
-      server, rt, "vandrel_list_components", "List the components currently deployed on a Vandrel stage.",
-      operations::ListComponents,
+      tools, rt, {"vandrel_list_components", "List components", ReadOnly},
+      "List the components currently deployed on a Vandrel stage.", operations::ListComponents,
       [](const ListComponentsInput& in) { return operations::ListComponentsOptions{in.Project, in.Stage}; },
       &ListComponentsOutput::Components_);
   AddOperationTool<GetComponentStatusInput, GetComponentOutput>(
-      server, rt, "vandrel_get_component", "Get metadata for a deployed component.", operations::GetComponent,
-      ComponentOf, &GetComponentOutput::Component_);
+      tools, rt, {"vandrel_get_component", "Get component", ReadOnly}, "Get metadata for a deployed component.",
+      operations::GetComponent, ComponentOf, &GetComponentOutput::Component_);
   AddOperationTool<GetComponentStatusInput, GetComponentStatusOutput>(
-      server, rt, "vandrel_get_component_status",
+      tools, rt, {"vandrel_get_component_status", "Get component status", ReadOnly},
       "Get the runtime status of a deployed component: instances, health, ingresses, scheduling. Call this "
       "**before** any of `vandrel_exec_session`, `vandrel_create_exec_endpoint`, "
       "`vandrel_create_port_forward_endpoint`, `vandrel_restart_component`, `vandrel_start_component`, "
@@ -73,7 +75,7 @@ void registerComponentTools(Server& server, const ToolRuntime& rt) {
       "maybe restart), `scheduled` (cron component awaiting next trigger).",
       operations::GetComponentStatus, ComponentOf, &GetComponentStatusOutput::Status_);
   AddWaitTool<WaitForComponentInput>(
-      server, rt, "vandrel_wait_for_component",
+      tools, rt, {"vandrel_wait_for_component", "Wait for component", ReadOnly},
       "Block until a component reaches one of the target statuses (default: running), enters failed/crashloop "
       "(`failed: true` — returns early so you can read logs instead of burning the budget), or the timeout elapses "
       "(`timed_out: true`). Use this after `vandrel_restart_component` / `vandrel_start_component` / "

@@ -35,6 +35,8 @@ VANDREL_RECORD_CODEC(GetConfigScalingOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_CONFIG_KEY_FIELDS(REQ)                            \
   REQ(Project, "project", std::string, "name of the project") \
   REQ(Stage, "stage", std::string, "name of the stage")       \
@@ -130,25 +132,25 @@ ToolResult<ListConfigDataOutput> ListConfigData(const ToolRuntime& rt, const Too
   return out;
 }
 
-}  // namespace
-
-void registerConfigTools(Server& server, const ToolRuntime& rt) {
+// A stage's configurations, the config data of one, and the deletion of one with all it holds.
+void AddConfigDataTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListConfigsInput, ListConfigsOutput>(
-      server, rt, "vandrel_list_configs", "List configurations on a Vandrel stage.", operations::ListConfigs,
+      tools, rt, {"vandrel_list_configs", "List configs", ReadOnly}, "List configurations on a Vandrel stage.",
+      operations::ListConfigs,
       [](const ListConfigsInput& in) { return operations::ConfigOptions{in.Project, in.Stage, ""}; },
       &ListConfigsOutput::Configs_);
   AddTool<ListConfigDataInput, ListConfigDataOutput>(
-      server, "vandrel_list_config_data",
+      tools, {"vandrel_list_config_data", "List config data", ReadOnly},
       "List config-data keys for a stage configuration. Set with_values to true to return decoded values; this may "
       "expose secrets. Binary values are returned as value_base64.",
       [&rt](const ToolCall& call, const ListConfigDataInput& in) { return ListConfigData(rt, call, in); });
   AddTool<SetConfigDataInput, ResponseStatusOutput>(
-      server, "vandrel_set_config_data",
+      tools, {"vandrel_set_config_data", "Set config data", Destructive},
       "Add or update config-data entries on a stage configuration. Values may contain secrets. A new release is "
       "required for most running components to consume changed config.",
       [&rt](const ToolCall& call, const SetConfigDataInput& in) { return SetConfigData(rt, call, in); });
   AddOperationTool<RemoveConfigDataInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_config_data",
+      tools, rt, {"vandrel_remove_config_data", "Remove config data", Destructive},
       "Remove config-data keys from a stage configuration. A new release is required for most running components to "
       "consume changed config.",
       operations::RemoveConfigData,
@@ -158,26 +160,35 @@ void registerConfigTools(Server& server, const ToolRuntime& rt) {
       },
       &ResponseStatusOutput::Result_);
   AddOperationTool<ConfigInput, ApiResponseOutput>(
-      server, rt, "vandrel_delete_config",
+      tools, rt, {"vandrel_delete_config", "Delete config", Destructive},
       "Delete a stage configuration, including config-data, workload identities, ingresses, and scaling. This is "
       "destructive.",
       operations::DeleteConfig, ConfigOf, &ApiResponseOutput::Response_);
+}
+
+void AddConfigIdentityTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ConfigInput, ListConfigIdentitiesOutput>(
-      server, rt, "vandrel_list_config_identities", "List workload identities for a stage configuration.",
-      operations::ListConfigIdentities, ConfigOf, &ListConfigIdentitiesOutput::Identities_);
+      tools, rt, {"vandrel_list_config_identities", "List config identities", ReadOnly},
+      "List workload identities for a stage configuration.", operations::ListConfigIdentities, ConfigOf,
+      &ListConfigIdentitiesOutput::Identities_);
   AddOperationTool<ConfigIdentityInput, ResponseStatusOutput>(
-      server, rt, "vandrel_add_config_identity",
+      tools, rt, {"vandrel_add_config_identity", "Add config identity", Mutating},
       "Add or update a workload identity binding on a stage configuration. At least one cloud identity field is "
       "required.",
       operations::AddConfigIdentity, IdentityOf, &ResponseStatusOutput::Result_);
   AddOperationTool<ConfigIdentityInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_config_identity", "Remove a workload identity binding from a stage configuration.",
-      operations::RemoveConfigIdentity, IdentityNameOf, &ResponseStatusOutput::Result_);
+      tools, rt, {"vandrel_remove_config_identity", "Remove config identity", Destructive},
+      "Remove a workload identity binding from a stage configuration.", operations::RemoveConfigIdentity,
+      IdentityNameOf, &ResponseStatusOutput::Result_);
+}
+
+void AddConfigIngressTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ConfigInput, GetConfigIngressesOutput>(
-      server, rt, "vandrel_get_config_ingresses", "Get ingress configuration for a stage configuration.",
-      operations::GetConfigIngresses, ConfigOf, &GetConfigIngressesOutput::Ingresses_);
+      tools, rt, {"vandrel_get_config_ingresses", "Get config ingresses", ReadOnly},
+      "Get ingress configuration for a stage configuration.", operations::GetConfigIngresses, ConfigOf,
+      &GetConfigIngressesOutput::Ingresses_);
   AddOperationTool<SetConfigIngressesInput, ResponseStatusOutput>(
-      server, rt, "vandrel_set_config_ingresses",
+      tools, rt, {"vandrel_set_config_ingresses", "Set config ingresses", Destructive},
       "Create or replace the ingress configuration for a stage configuration. This is a full replacement: the "
       "components and local_auth_providers you send become the entire ingress config. To preserve existing entries, "
       "read them first with vandrel_get_config_ingresses and send the merged set. local_auth_providers may contain "
@@ -189,7 +200,7 @@ void registerConfigTools(Server& server, const ToolRuntime& rt) {
       },
       &ResponseStatusOutput::Result_);
   AddOperationTool<RemoveConfigIngressInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_config_ingress",
+      tools, rt, {"vandrel_remove_config_ingress", "Remove config ingress", Destructive},
       "Remove the ingress entry for one component from a stage configuration. Other components and auth providers are "
       "preserved. A new release is required for changes to take effect.",
       operations::RemoveConfigIngress,
@@ -197,9 +208,18 @@ void registerConfigTools(Server& server, const ToolRuntime& rt) {
         return operations::RemoveConfigIngressOptions{in.Project, in.Stage, in.Config, in.Component};
       },
       &ResponseStatusOutput::Result_);
+}
+
+}  // namespace
+
+void registerConfigTools(ToolRegistry& tools, const ToolRuntime& rt) {
+  AddConfigDataTools(tools, rt);
+  AddConfigIdentityTools(tools, rt);
+  AddConfigIngressTools(tools, rt);
   AddOperationTool<ConfigInput, GetConfigScalingOutput>(
-      server, rt, "vandrel_get_config_scaling", "Get scaling configuration for a stage configuration.",
-      operations::GetConfigScaling, ConfigOf, &GetConfigScalingOutput::Scaling_);
+      tools, rt, {"vandrel_get_config_scaling", "Get config scaling", ReadOnly},
+      "Get scaling configuration for a stage configuration.", operations::GetConfigScaling, ConfigOf,
+      &GetConfigScalingOutput::Scaling_);
 }
 
 }  // namespace mcp

@@ -14,6 +14,8 @@ VANDREL_RECORD_CODEC(PushBuildOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_PUSH_BUILD_INPUT_FIELDS(REQ, OPT, NUL)                                                               \
   REQ(Project, "project", std::string, "name of the project")                                                   \
   OPT(Branch, "branch", std::string,                                                                            \
@@ -60,11 +62,10 @@ operations::ComponentActionOptions ActionOf(const ComponentActionInput& in) {
 }
 operations::StageActionOptions StageActionOf(const StageActionInput& in) { return {in.Project, in.Stage}; }
 
-}  // namespace
-
-void registerDeploymentTools(Server& server, const ToolRuntime& rt) {
+// A build or a release pushed.
+void AddPushTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<PushBuildInput, PushBuildOutput>(
-      server, rt, "vandrel_push_build",
+      tools, rt, {"vandrel_push_build", "Push build", Mutating},
       "Schedule one or more builds for a project, optionally limited to one branch or one commit (mutually "
       "exclusive). This changes live infrastructure by starting build work; force may rebuild without new commits. "
       "The backend clones the repository and validates buildability before the build becomes listable (typically "
@@ -84,7 +85,7 @@ void registerDeploymentTools(Server& server, const ToolRuntime& rt) {
       },
       &PushBuildOutput::Result_);
   AddOperationTool<PushReleaseInput, ReleaseOutput>(
-      server, rt, "vandrel_push_release",
+      tools, rt, {"vandrel_push_release", "Push release", Destructive},
       "Deploy a build and/or configuration to a stage. This changes live infrastructure by creating a new release "
       "and starting deployment. Preconditions: at least one of `build` or `config` must be provided; if `build` is "
       "set, the build must already be in a `succeeded` state (use `vandrel_wait_for_build` after "
@@ -95,14 +96,18 @@ void registerDeploymentTools(Server& server, const ToolRuntime& rt) {
         return operations::PushReleaseOptions{in.Project, in.Stage, in.Build, in.Config};
       },
       &ReleaseOutput::Release_);
+}
+
+// The lifecycle of a deployed component, and of a whole stage.
+void AddLifecycleTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ComponentActionInput, ApiResponseOutput>(
-      server, rt, "vandrel_restart_component",
+      tools, rt, {"vandrel_restart_component", "Restart component", Destructive},
       "Restart a deployed component. This changes live infrastructure and may interrupt running requests or jobs. "
       "Preconditions: call `vandrel_get_component_status` first; restart is safe when the component is `running` "
       "or `failed`/`crashloop`, but pointless or harmful when the component is `starting`, `stopped`, or absent.",
       operations::RestartComponent, ActionOf, &ApiResponseOutput::Response_);
   AddOperationTool<StartComponentInput, ApiResponseOutput>(
-      server, rt, "vandrel_start_component",
+      tools, rt, {"vandrel_start_component", "Start component", Mutating},
       "Start a deployed component or resume scheduling for a scheduled component. This changes live "
       "infrastructure. Preconditions: call `vandrel_get_component_status` first; useful when the component is "
       "`stopped` or `suspended`. Calling on an already-running component is a no-op except when `now` triggers an "
@@ -113,20 +118,27 @@ void registerDeploymentTools(Server& server, const ToolRuntime& rt) {
       },
       &ApiResponseOutput::Response_);
   AddOperationTool<ComponentActionInput, ApiResponseOutput>(
-      server, rt, "vandrel_stop_component",
+      tools, rt, {"vandrel_stop_component", "Stop component", Destructive},
       "Gracefully stop a deployed component or suspend scheduling for a scheduled component. This changes live "
       "infrastructure; force/kill stop is not exposed. Preconditions: call `vandrel_get_component_status` first; "
       "safe when the component is `running` or `starting`. Stopping a component blocks `vandrel_exec_session` and "
       "port-forwards on it until it is started again.",
       operations::StopComponent, ActionOf, &ApiResponseOutput::Response_);
   AddOperationTool<StageActionInput, ApiResponseOutput>(
-      server, rt, "vandrel_suspend_stage",
+      tools, rt, {"vandrel_suspend_stage", "Suspend stage", Destructive},
       "Suspend all deployed components on a stage and disable scheduled jobs. This changes live infrastructure.",
       operations::SuspendStage, StageActionOf, &ApiResponseOutput::Response_);
   AddOperationTool<StageActionInput, ApiResponseOutput>(
-      server, rt, "vandrel_resume_stage",
+      tools, rt, {"vandrel_resume_stage", "Resume stage", Mutating},
       "Resume previously suspended components and scheduled jobs on a stage. This changes live infrastructure.",
       operations::ResumeStage, StageActionOf, &ApiResponseOutput::Response_);
+}
+
+}  // namespace
+
+void registerDeploymentTools(ToolRegistry& tools, const ToolRuntime& rt) {
+  AddPushTools(tools, rt);
+  AddLifecycleTools(tools, rt);
 }
 
 }  // namespace mcp

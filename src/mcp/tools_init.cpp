@@ -15,6 +15,8 @@ VANDREL_RECORD_CODEC(InitOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_INIT_INPUT_FIELDS(REQ, OPT, NUL)                                                        \
   OPT(Context, "context", std::string,                                                               \
       "optional free-text context about the repository, stack, or project the user named; only used " \
@@ -29,16 +31,17 @@ constexpr const char* kInitDescription =
 
 }  // namespace
 
-void registerInitTools(Server& server, const ToolRuntime&) {
-  AddTool<InitInput, InitOutput>(server, "vandrel_init", kInitDescription,
-                                 [](const ToolCall&, const InitInput& in) -> ToolResult<InitOutput> {
-                                   std::string text = InitPlaybook() + "\n\n---\n\n" + ManifestExamples();
-                                   std::string context = vandrel::TrimSpace(in.Context);
-                                   if (!context.empty()) text = "Context from the user: " + context + "\n\n" + text;
-                                   InitOutput out;
-                                   out.SetPlaybook(text);
-                                   return {std::move(out), std::move(text)};
-                                 });
+void registerInitTools(ToolRegistry& tools, const ToolRuntime&) {
+  AddTool<InitInput, InitOutput>(
+      tools, {"vandrel_init", "Initialize / vandrelize a repository", ReadOnly}, kInitDescription,
+      [](const ToolCall&, const InitInput& in) -> ToolResult<InitOutput> {
+        std::string text = InitPlaybook() + "\n\n---\n\n" + ManifestExamples();
+        std::string context = vandrel::TrimSpace(in.Context);
+        if (!context.empty()) text = "Context from the user: " + context + "\n\n" + text;
+        InitOutput out;
+        out.SetPlaybook(text);
+        return {std::move(out), std::move(text)};
+      });
 }
 
 }  // namespace mcp

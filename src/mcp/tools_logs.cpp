@@ -19,6 +19,8 @@ VANDREL_RECORD_CODEC(ProjectNotificationsOutput)
 
 namespace {
 
+using enum ToolClass;
+
 // The rows every log input ends with, as the operation reads them.
 #define MCP_LOG_FILTER_FIELDS(REQ, OPT, NUL)                                                \
   OPT(Query, "query", std::string, "filter logs by a case-insensitive search term")         \
@@ -61,33 +63,33 @@ constexpr const char* kSnapshotNote = " This is a one-shot snapshot, not a live 
 
 }  // namespace
 
-void registerLogTools(Server& server, const ToolRuntime& rt) {
+void registerLogTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ComponentLogsInput, LogsOutput>(
-      server, rt, "vandrel_get_component_logs",
+      tools, rt, {"vandrel_get_component_logs", "Get component logs", ReadOnly},
       std::string("Get a bounded snapshot of a component's logs.") + kSnapshotNote, operations::GetComponentLogs,
       [](const ComponentLogsInput& in) {
         return operations::LogsOptions{in.Project, in.Stage, in.Component, "", in.Query, in.Since, in.Size};
       },
       &LogsOutput::Logs_);
   AddOperationTool<StageLogsInput, LogsOutput>(
-      server, rt, "vandrel_get_stage_logs", std::string("Get a bounded snapshot of a stage's logs.") + kSnapshotNote,
-      operations::GetStageLogs,
+      tools, rt, {"vandrel_get_stage_logs", "Get stage logs", ReadOnly},
+      std::string("Get a bounded snapshot of a stage's logs.") + kSnapshotNote, operations::GetStageLogs,
       [](const StageLogsInput& in) {
         return operations::LogsOptions{in.Project, in.Stage, "", "", in.Query, in.Since, in.Size};
       },
       &LogsOutput::Logs_);
   AddOperationTool<BuildLogsInput, LogsOutput>(
-      server, rt, "vandrel_get_build_logs", std::string("Get a bounded snapshot of a build's logs.") + kSnapshotNote,
-      operations::GetBuildLogs,
+      tools, rt, {"vandrel_get_build_logs", "Get build logs", ReadOnly},
+      std::string("Get a bounded snapshot of a build's logs.") + kSnapshotNote, operations::GetBuildLogs,
       [](const BuildLogsInput& in) {
         return operations::LogsOptions{in.Project, "", "", in.Build, in.Query, in.Since, in.Size};
       },
       &LogsOutput::Logs_);
 }
 
-void registerNotificationTools(Server& server, const ToolRuntime& rt) {
+void registerNotificationTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ProjectNotificationsInput, ProjectNotificationsOutput>(
-      server, rt, "vandrel_get_project_notifications",
+      tools, rt, {"vandrel_get_project_notifications", "Get project notifications", ReadOnly},
       std::string("Get a bounded snapshot of project notifications.") + kSnapshotNote,
       operations::GetProjectNotifications,
       [](const ProjectNotificationsInput& in) {

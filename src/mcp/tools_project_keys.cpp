@@ -15,6 +15,8 @@ VANDREL_RECORD_CODEC(ProjectSshKeyOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_PROJECT_KEY_INPUT_FIELDS(REQ, OPT, NUL) REQ(Project, "project", std::string, "name of the project")
 VANDREL_INPUT_RECORD(ProjectKeyInput, MCP_PROJECT_KEY_INPUT_FIELDS)
 
@@ -28,21 +30,21 @@ operations::ProjectKeyOptions KeyOf(const ProjectKeyInput& in) { return {in.Proj
 
 }  // namespace
 
-void registerProjectKeyTools(Server& server, const ToolRuntime& rt) {
+void registerProjectKeyTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ProjectKeyInput, ProjectSshKeyOutput>(
-      server, rt, "vandrel_create_ssh_key",
+      tools, rt, {"vandrel_create_ssh_key", "Create SSH key", Mutating},
       "Generate and store an SSH key pair for a project so Vandrel can clone a private repository over SSH. Returns "
       "the public key and fingerprint; the private key never leaves Vandrel. Each project can have one SSH key pair "
       "max — call `vandrel_get_ssh_key` first to reuse an existing one. Add the returned public key as a read-only "
       "deploy key on the repository, and make sure the project's repo_url is an SSH URL.",
       operations::CreateProjectSshKey, KeyOf, &ProjectSshKeyOutput::SshKey_);
   AddOperationTool<ProjectKeyInput, ProjectSshKeyOutput>(
-      server, rt, "vandrel_get_ssh_key",
+      tools, rt, {"vandrel_get_ssh_key", "Get SSH key", ReadOnly},
       "Get a project's SSH public key and fingerprint. Fails if no SSH key pair is configured for the project.",
       operations::GetProjectSshKey, KeyOf, &ProjectSshKeyOutput::SshKey_);
   // The token goes into the request only; the result is the answer's status.
   AddOperationTool<SetProjectPatInput, ResponseStatusOutput>(
-      server, rt, "vandrel_set_pat",
+      tools, rt, {"vandrel_set_pat", "Set personal access token", Mutating},
       "Store (or replace) the personal access token (PAT) Vandrel uses to clone a private repository over HTTPS. "
       "Each project can have one PAT max. The token is a secret; prefer a read-only token scoped to the single "
       "repository.",

@@ -29,6 +29,8 @@ VANDREL_RECORD_CODEC(OrientProjectOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_PROJECTS_INPUT_FIELDS(REQ, OPT, NUL)                                                  \
   OPT(All, "all", bool, "include projects from all accessible organizations, not just the active one") \
   OPT(Archived, "archived", bool, "list archived (soft-deleted) projects instead of active ones")
@@ -70,19 +72,18 @@ VANDREL_INPUT_RECORD(OrientProjectInput, MCP_ORIENT_PROJECT_INPUT_FIELDS)
 
 operations::GetProjectOptions ProjectOf(const GetProjectInput& in) { return {in.Project}; }
 
-}  // namespace
-
-void registerProjectTools(Server& server, const ToolRuntime& rt) {
+// A project itself: listed, read, created, changed, deleted and restored.
+void AddProjectRecordTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListProjectsInput, ListProjectsOutput>(
-      server, rt, "vandrel_list_projects", "List Vandrel projects visible to the authenticated user.",
-      operations::ListProjects,
+      tools, rt, {"vandrel_list_projects", "List projects", ReadOnly},
+      "List Vandrel projects visible to the authenticated user.", operations::ListProjects,
       [](const ListProjectsInput& in) { return operations::ListProjectsOptions{in.All, in.Archived}; },
       &ListProjectsOutput::Projects_);
-  AddOperationTool<GetProjectInput, GetProjectOutput>(server, rt, "vandrel_get_project",
-                                                      "Get metadata for a single Vandrel project.",
-                                                      operations::GetProject, ProjectOf, &GetProjectOutput::Project_);
+  AddOperationTool<GetProjectInput, GetProjectOutput>(
+      tools, rt, {"vandrel_get_project", "Get project", ReadOnly}, "Get metadata for a single Vandrel project.",
+      operations::GetProject, ProjectOf, &GetProjectOutput::Project_);
   AddOperationTool<CreateProjectInput, GetProjectOutput>(
-      server, rt, "vandrel_create_project",
+      tools, rt, {"vandrel_create_project", "Create project", Mutating},
       "Create a Vandrel project from a git repository. This changes live infrastructure by adding a project.",
       operations::CreateProject,
       [](const CreateProjectInput& in) {
@@ -90,7 +91,7 @@ void registerProjectTools(Server& server, const ToolRuntime& rt) {
       },
       &GetProjectOutput::Project_);
   AddOperationTool<UpdateProjectInput, GetProjectOutput>(
-      server, rt, "vandrel_update_project",
+      tools, rt, {"vandrel_update_project", "Update project", Mutating},
       "Update a Vandrel project's git repository URL or display name. This changes project metadata.",
       operations::UpdateProject,
       [](const UpdateProjectInput& in) {
@@ -98,31 +99,42 @@ void registerProjectTools(Server& server, const ToolRuntime& rt) {
       },
       &GetProjectOutput::Project_);
   AddOperationTool<GetProjectInput, GetProjectOutput>(
-      server, rt, "vandrel_delete_project",
+      tools, rt, {"vandrel_delete_project", "Delete project", Destructive},
       "Delete or archive a Vandrel project, depending on server policy. This is destructive and may stop all stages "
       "in the project.",
       operations::DeleteProject, ProjectOf, &GetProjectOutput::Project_);
-  AddOperationTool<GetProjectInput, GetProjectOutput>(server, rt, "vandrel_restore_project",
-                                                      "Restore an archived Vandrel project. This changes project state.",
-                                                      operations::RestoreProject, ProjectOf,
-                                                      &GetProjectOutput::Project_);
+  AddOperationTool<GetProjectInput, GetProjectOutput>(
+      tools, rt, {"vandrel_restore_project", "Restore project", Mutating},
+      "Restore an archived Vandrel project. This changes project state.", operations::RestoreProject, ProjectOf,
+      &GetProjectOutput::Project_);
+}
+
+void AddProjectMemberTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<GetProjectInput, ListProjectMembersOutput>(
-      server, rt, "vandrel_list_project_members", "List members and roles for a Vandrel project.",
-      operations::ListProjectMembers, ProjectOf, &ListProjectMembersOutput::Members_);
+      tools, rt, {"vandrel_list_project_members", "List project members", ReadOnly},
+      "List members and roles for a Vandrel project.", operations::ListProjectMembers, ProjectOf,
+      &ListProjectMembersOutput::Members_);
   AddOperationTool<AddProjectMemberInput, ResponseStatusOutput>(
-      server, rt, "vandrel_add_project_member",
+      tools, rt, {"vandrel_add_project_member", "Add project member", Mutating},
       "Add a member to a Vandrel project, or update their roles. The member is identified by user id (UUID), not "
       "name or email. By default the user gets member access; set owner to also grant the owner role.",
       operations::AddProjectMember,
       [](const AddProjectMemberInput& in) { return operations::ProjectMemberOptions{in.Project, in.User, in.Owner}; },
       &ResponseStatusOutput::Result_);
   AddOperationTool<RemoveProjectMemberInput, ResponseStatusOutput>(
-      server, rt, "vandrel_remove_project_member",
+      tools, rt, {"vandrel_remove_project_member", "Remove project member", Destructive},
       "Remove a member from a Vandrel project, identified by user id (UUID).", operations::RemoveProjectMember,
       [](const RemoveProjectMemberInput& in) { return operations::ProjectMemberOptions{in.Project, in.User, false}; },
       &ResponseStatusOutput::Result_);
+}
+
+}  // namespace
+
+void registerProjectTools(ToolRegistry& tools, const ToolRuntime& rt) {
+  AddProjectRecordTools(tools, rt);
+  AddProjectMemberTools(tools, rt);
   AddOperationTool<OrientProjectInput, OrientProjectOutput>(
-      server, rt, "vandrel_orient_project",
+      tools, rt, {"vandrel_orient_project", "Orient project", ReadOnly},
       "Aggregate read returning project metadata, every active stage, the components deployed on each, and the "
       "active release per stage — in one call. Designed for the first interaction with a project in a session: it "
       "satisfies the 'orient before mutating' rule without four separate reads. Per-stage errors are collected into "

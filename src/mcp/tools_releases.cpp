@@ -15,6 +15,8 @@ VANDREL_RECORD_CODEC(ListReleasesOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_RELEASES_INPUT_FIELDS(REQ, OPT, NUL)         \
   REQ(Project, "project", std::string, "name of the project") \
   REQ(Stage, "stage", std::string, "name of the stage whose releases to list")
@@ -39,19 +41,21 @@ operations::ReleaseOptions ReleaseStageOf(const ListReleasesInput& in) { return 
 
 }  // namespace
 
-void registerReleaseTools(Server& server, const ToolRuntime& rt) {
+void registerReleaseTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListReleasesInput, ListReleasesOutput>(
-      server, rt, "vandrel_list_releases", "List release history for a Vandrel stage.", operations::ListReleases,
-      ReleaseStageOf, &ListReleasesOutput::Releases_);
+      tools, rt, {"vandrel_list_releases", "List releases", ReadOnly}, "List release history for a Vandrel stage.",
+      operations::ListReleases, ReleaseStageOf, &ListReleasesOutput::Releases_);
   AddOperationTool<GetReleaseInput, ReleaseOutput>(
-      server, rt, "vandrel_get_release", "Get a single release on a Vandrel stage.", operations::GetRelease,
+      tools, rt, {"vandrel_get_release", "Get release", ReadOnly}, "Get a single release on a Vandrel stage.",
+      operations::GetRelease,
       [](const GetReleaseInput& in) { return operations::ReleaseOptions{in.Project, in.Stage, in.Release}; },
       &ReleaseOutput::Release_);
   AddOperationTool<ListReleasesInput, ReleaseOutput>(
-      server, rt, "vandrel_get_current_release", "Get the current release on a Vandrel stage.",
-      operations::GetCurrentRelease, ReleaseStageOf, &ReleaseOutput::Release_);
+      tools, rt, {"vandrel_get_current_release", "Get current release", ReadOnly},
+      "Get the current release on a Vandrel stage.", operations::GetCurrentRelease, ReleaseStageOf,
+      &ReleaseOutput::Release_);
   AddWaitTool<WaitForReleaseInput>(
-      server, rt, "vandrel_wait_for_release",
+      tools, rt, {"vandrel_wait_for_release", "Wait for release", ReadOnly},
       "Block until the named release is active on the stage and every component has settled out of transitional "
       "rollout states (`deployed` or `failed`), the timeout elapses (`timed_out: true`), or the context is "
       "cancelled. `succeeded: true` iff the target release is active AND every component reports `deployed`, with "

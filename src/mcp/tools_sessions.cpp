@@ -46,6 +46,8 @@ VANDREL_RECORD_CODEC(ReadFileOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_EXEC_SESSION_INPUT_FIELDS(REQ, OPT, NUL)                                                   \
   REQ(Project, "project", std::string, "name of the project")                                         \
   REQ(Stage, "stage", std::string, "name of the stage")                                               \
@@ -96,9 +98,9 @@ operations::ExecEndpointOptions ExecOf(const ToolRuntime& rt, const ExecSessionI
 // The two read tools differ only in their input's descriptions and in how the bytes read are
 // handed back: `content` turns them into the output's `field`.
 template <class In, class Out>
-void AddReadTool(Server& server, const ToolRuntime& rt, std::string_view name, std::string description,
+void AddReadTool(ToolRegistry& tools, const ToolRuntime& rt, const ToolRow& row, std::string description,
                  std::string (*content)(std::string bytes), std::string Out::*field) {
-  AddTool<In, Out>(server, name, std::move(description),
+  AddTool<In, Out>(tools, row, std::move(description),
                    [&rt, content, field](const ToolCall& call, const In& in) -> ToolResult<Out> {
                      auto [read, err] = operations::ReadFromComponent(
                          call.Ctx(), rt.Client(),
@@ -117,11 +119,10 @@ void AddReadTool(Server& server, const ToolRuntime& rt, std::string_view name, s
 std::string AsBase64(std::string bytes) { return utils::Base64Encode(bytes); }
 std::string AsText(std::string bytes) { return bytes; }
 
-}  // namespace
-
-void registerSessionTools(Server& server, const ToolRuntime& rt) {
+// A command run in a component, and the endpoints for clients of their own.
+void AddExecTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ExecSessionInput, ExecSessionOutput>(
-      server, rt, "vandrel_exec_session",
+      tools, rt, {"vandrel_exec_session", "Exec session", Destructive},
       "Execute a one-shot command in a running component and return captured stdout/stderr. For non-interactive "
       "commands; may mutate component state. Preconditions: the component must be running — call "
       "`vandrel_get_component_status` first if you are not certain. To write a file into the component prefer "
@@ -129,21 +130,25 @@ void registerSessionTools(Server& server, const ToolRuntime& rt) {
       operations::ExecSession, [&rt](const ExecSessionInput& in) { return ExecOf(rt, in); },
       &ExecSessionOutput::Result_);
   AddResultTool<ExecSessionInput>(
-      server, rt, "vandrel_create_exec_endpoint",
+      tools, rt, {"vandrel_create_exec_endpoint", "Create exec endpoint", Destructive},
       "Create an exec websocket endpoint for a running component. Use this for interactive or streaming exec "
       "clients. Preconditions: the component must be running — call `vandrel_get_component_status` first if you "
       "are not certain.",
       operations::CreateExecEndpoint, [&rt](const ToolCall&, const ExecSessionInput& in) { return ExecOf(rt, in); });
   AddResultTool<CreatePortForwardEndpointInput>(
-      server, rt, "vandrel_create_port_forward_endpoint",
+      tools, rt, {"vandrel_create_port_forward_endpoint", "Create port-forward endpoint", Mutating},
       "Create a port-forwarding websocket endpoint for a component. The endpoint carries raw TCP bytes. "
       "Preconditions: the component must be running and expose at least one TCP port — call "
       "`vandrel_get_component_status` first if you are not certain.",
       operations::CreatePortForwardEndpoint, [&rt](const ToolCall&, const CreatePortForwardEndpointInput& in) {
         return operations::PortForwardEndpointOptions{in.Project, in.Stage, in.Component, in.Port, rt.Endpoint()};
       });
+}
+
+// Files written into and read out of a component.
+void AddFileTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddTool<CopyToComponentInput, CopyToComponentOutput>(
-      server, "vandrel_copy_to_component",
+      tools, {"vandrel_copy_to_component", "Copy file to component", Destructive},
       "Write a file to an absolute path inside a running component. This is the typed alternative to "
       "`vandrel_exec_session` + `cat > path` tricks and is the right tool for one-off, debug-style file uploads. The "
       "written file is **ephemeral**: it is wiped on the component's next release or restart. For durable "
@@ -166,7 +171,7 @@ void registerSessionTools(Server& server, const ToolRuntime& rt) {
         return out;
       });
   AddReadTool<CopyFromComponentInput, CopyFromComponentOutput>(
-      server, rt, "vandrel_copy_from_component",
+      tools, rt, {"vandrel_copy_from_component", "Copy file from component", ReadOnly},
       "Read a file from an absolute path inside a running component and return its contents base64-encoded "
       "(binary-safe). Symmetric counterpart of `vandrel_copy_to_component`. For a text file you just want to "
       "inspect, prefer `vandrel_read_file`. The response is capped at `max_bytes` (default 262144); `truncated: "
@@ -174,7 +179,7 @@ void registerSessionTools(Server& server, const ToolRuntime& rt) {
       "`vandrel_get_component_status` first if you are not certain.",
       AsBase64, &CopyFromComponentOutput::ContentBase64_);
   AddReadTool<ReadFileInput, ReadFileOutput>(
-      server, rt, "vandrel_read_file",
+      tools, rt, {"vandrel_read_file", "Read file from component", ReadOnly},
       "Read a text file from an absolute path inside a running component and return its contents as a UTF-8 "
       "string. Convenience wrapper around `vandrel_copy_from_component` for the common debugging case (peek at a "
       "config file, a log tail, a marker file). Binary content will round-trip but may include replacement "
@@ -182,6 +187,13 @@ void registerSessionTools(Server& server, const ToolRuntime& rt) {
       "`truncated: true` indicates the source file was larger. Preconditions: the component must be running — "
       "call `vandrel_get_component_status` first if you are not certain.",
       AsText, &ReadFileOutput::Content_);
+}
+
+}  // namespace
+
+void registerSessionTools(ToolRegistry& tools, const ToolRuntime& rt) {
+  AddExecTools(tools, rt);
+  AddFileTools(tools, rt);
 }
 
 }  // namespace mcp

@@ -17,6 +17,8 @@ VANDREL_RECORD_CODEC(GetStageOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_LIST_STAGES_INPUT_FIELDS(REQ, OPT, NUL)                               \
   REQ(Project, "project", std::string, "name of the project whose stages to list") \
   OPT(Archived, "archived", bool, "list archived (soft-deleted) stages instead of active ones")
@@ -54,29 +56,31 @@ operations::SaveStageOptions SaveOf(const In& in) {
 
 }  // namespace
 
-void registerStageTools(Server& server, const ToolRuntime& rt) {
+void registerStageTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ListStagesInput, ListStagesOutput>(
-      server, rt, "vandrel_list_stages", "List the stages of a Vandrel project.", operations::ListStages,
+      tools, rt, {"vandrel_list_stages", "List stages", ReadOnly}, "List the stages of a Vandrel project.",
+      operations::ListStages,
       [](const ListStagesInput& in) { return operations::ListStagesOptions{in.Project, in.Archived}; },
       &ListStagesOutput::Stages_);
-  AddOperationTool<GetStageInput, GetStageOutput>(server, rt, "vandrel_get_stage",
-                                                  "Get metadata for a single Vandrel stage.", operations::GetStage,
-                                                  StageOf, &GetStageOutput::Stage_);
+  AddOperationTool<GetStageInput, GetStageOutput>(
+      tools, rt, {"vandrel_get_stage", "Get stage", ReadOnly}, "Get metadata for a single Vandrel stage.",
+      operations::GetStage, StageOf, &GetStageOutput::Stage_);
   AddOperationTool<CreateStageInput, GetStageOutput>(
-      server, rt, "vandrel_create_stage",
+      tools, rt, {"vandrel_create_stage", "Create stage", Mutating},
       "Create a stage in a Vandrel project. This changes live infrastructure by adding an environment.",
       operations::CreateStage, SaveOf<CreateStageInput>, &GetStageOutput::Stage_);
   AddOperationTool<UpdateStageInput, GetStageOutput>(
-      server, rt, "vandrel_update_stage",
+      tools, rt, {"vandrel_update_stage", "Update stage", Mutating},
       "Update a Vandrel stage's type, display name, or outpost link. This changes stage metadata.",
       operations::UpdateStage, SaveOf<UpdateStageInput>, &GetStageOutput::Stage_);
   AddOperationTool<GetStageInput, GetStageOutput>(
-      server, rt, "vandrel_delete_stage",
+      tools, rt, {"vandrel_delete_stage", "Delete stage", Destructive},
       "Archive a Vandrel stage. This is destructive and may stop deployed components.", operations::DeleteStage,
       StageOf, &GetStageOutput::Stage_);
   AddOperationTool<GetStageInput, GetStageOutput>(
-      server, rt, "vandrel_restore_stage", "Restore an archived Vandrel stage in suspended state. This changes stage state.",
-      operations::RestoreStage, StageOf, &GetStageOutput::Stage_);
+      tools, rt, {"vandrel_restore_stage", "Restore stage", Mutating},
+      "Restore an archived Vandrel stage in suspended state. This changes stage state.", operations::RestoreStage,
+      StageOf, &GetStageOutput::Stage_);
 }
 
 }  // namespace mcp

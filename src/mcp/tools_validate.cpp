@@ -14,15 +14,17 @@ VANDREL_RECORD_CODEC(ValidateManifestOutput)
 
 namespace {
 
+using enum ToolClass;
+
 #define MCP_VALIDATE_MANIFEST_INPUT_FIELDS(REQ, OPT, NUL) \
   REQ(Manifest, "manifest", std::string, "the project manifest document as text, in YAML or JSON")
 VANDREL_INPUT_RECORD(ValidateManifestInput, MCP_VALIDATE_MANIFEST_INPUT_FIELDS)
 
 }  // namespace
 
-void registerValidateTools(Server& server, const ToolRuntime& rt) {
+void registerValidateTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddOperationTool<ValidateManifestInput, ValidateManifestOutput>(
-      server, rt, "vandrel_validate_manifest",
+      tools, rt, {"vandrel_validate_manifest", "Validate manifest", ReadOnly},
       "Validate a Vandrel project manifest (vandrel.yaml). Returns messages of type ok, warning, or error.",
       operations::ValidateManifest,
       [](const ValidateManifestInput& in) { return operations::ValidateManifestOptions{in.Manifest}; },

@@ -19,6 +19,8 @@ VANDREL_RECORD_CODEC(WhoamiOutput)
 
 namespace {
 
+using enum ToolClass;
+
 VANDREL_EMPTY_INPUT_RECORD(WhoamiInput)
 
 constexpr const char* kWhoamiDescription =
@@ -31,9 +33,9 @@ constexpr const char* kWhoamiDescription =
 
 }  // namespace
 
-void registerWhoamiTools(Server& server, const ToolRuntime& rt) {
+void registerWhoamiTools(ToolRegistry& tools, const ToolRuntime& rt) {
   AddTool<WhoamiInput, WhoamiOutput>(
-      server, "vandrel_whoami", kWhoamiDescription,
+      tools, {"vandrel_whoami", "Who am I", ReadOnly}, kWhoamiDescription,
       [&rt](const ToolCall& call, const WhoamiInput&) -> ToolResult<WhoamiOutput> {
         auto [user, err] = operations::GetCurrentUser(call.Ctx(), rt.Client());
         if (err) return err;

@@ -75,12 +75,15 @@ class ServerTest : public ::testing::Test {
  protected:
   ServerTest() : server("vandrel", "1.2.3") {
     // Registered out of name order: the list is sorted whatever the order.
-    mcp::AddTool<BuildInput, EchoOutput>(server, "vandrel_wait_for_build", "Holds the call.",
+    mcp::ToolRegistry tools(server);
+    mcp::AddTool<BuildInput, EchoOutput>(tools, {"vandrel_wait_for_build", "Wait for build", mcp::ToolClass::ReadOnly},
+                                         "Holds the call.",
                                          [this](const mcp::ToolCall& call, const BuildInput&) -> EchoResult {
                                            call.Progress(1, 110, "running");
                                            return holder.Hold(call);
                                          });
-    mcp::AddTool<BuildInput, EchoOutput>(server, "vandrel_get_build", "Echoes the build.",
+    mcp::AddTool<BuildInput, EchoOutput>(tools, {"vandrel_get_build", "Get build", mcp::ToolClass::ReadOnly},
+                                         "Echoes the build.",
                                          [this](const mcp::ToolCall&, const BuildInput& in) -> EchoResult {
                                            ++handled;
                                            if (in.Build == "nope") return vandrel::NewError("failed to get build: build not found");
@@ -89,7 +92,8 @@ class ServerTest : public ::testing::Test {
                                            if (in.Build == "list") out.SetItems({});
                                            return out;
                                          });
-    mcp::AddTool<BuildInput, EchoOutput>(server, "vandrel_get_build_logs", "Answers with its own text.",
+    mcp::AddTool<BuildInput, EchoOutput>(tools, {"vandrel_get_build_logs", "Get build logs", mcp::ToolClass::ReadOnly},
+                                         "Answers with its own text.",
                                          [](const mcp::ToolCall&, const BuildInput&) -> EchoResult {
                                            EchoOutput out;
                                            out.SetText("log");

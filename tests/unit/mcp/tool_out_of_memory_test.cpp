@@ -27,8 +27,9 @@ using out_of_memory_test::MemoryOutput;
 
 TEST(ToolAdapter, OutOfMemoryIsTheCallsErrorResult) {
   mcp::Server server("vandrel", "1.2.3");
+  mcp::ToolRegistry tools(server);
   mcp::AddTool<MemoryInput, MemoryOutput>(
-      server, "vandrel_get_build", "Runs out of memory.",
+      tools, {"vandrel_get_build", "Get build", mcp::ToolClass::ReadOnly}, "Runs out of memory.",
       [](const mcp::ToolCall&, const MemoryInput& in) -> mcp::ToolResult<MemoryOutput> {
         if (in.Project == "huge") throw std::bad_alloc();
         MemoryOutput out;
