@@ -1,8 +1,5 @@
 #include "mcp/catalogue.hpp"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "mcp/tools.hpp"
 
 namespace mcp {
@@ -36,16 +33,6 @@ constexpr FamilyTools kFamilies[] = {
     {Family::Automation, registerAutomationTools},
 };
 
-// The catalogue registers the tools on a server that never serves: no handler runs there, so
-// nothing asks this runtime anything.
-class NoRuntime final : public ToolRuntime {
- public:
-  vandrel::APIClient& Client() const override { std::abort(); }
-  std::string Endpoint() const override { return ""; }
-  std::string Profile() const override { return ""; }
-  std::string AuthMethod() const override { return ""; }
-};
-
 }  // namespace
 
 std::vector<CatalogueEntry> RegisterTools(Server& server, const ToolRuntime& rt) {
@@ -56,21 +43,6 @@ std::vector<CatalogueEntry> RegisterTools(Server& server, const ToolRuntime& rt)
     for (const ToolRow& row : tools.Rows()) rows.push_back({row, family.family});
   }
   return rows;
-}
-
-std::span<const CatalogueEntry> Catalogue() {
-  static const std::vector<CatalogueEntry> catalogue = [] {
-    Server unserved("", "");
-    return RegisterTools(unserved, NoRuntime());
-  }();
-  return catalogue;
-}
-
-const CatalogueEntry* FindCatalogueEntry(std::string_view name) {
-  std::span<const CatalogueEntry> catalogue = Catalogue();
-  auto it = std::find_if(catalogue.begin(), catalogue.end(),
-                         [&](const CatalogueEntry& entry) { return entry.name == name; });
-  return it == catalogue.end() ? nullptr : &*it;
 }
 
 Message readOnlyToolAnnotations(std::string_view title) {

@@ -4,7 +4,6 @@
 // family's file (tools_<family>.cpp), so that one file holds all of a tool; RegisterTools
 // (catalogue.cpp) calls the families in their fixed order, and the catalogue is what they register.
 
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,11 +58,6 @@ struct CatalogueEntry : ToolRow {
 // Registers every family's tools on `server`, family by family in the order above, each family's
 // in its own order; returns their rows, in that order.
 std::vector<CatalogueEntry> RegisterTools(Server& server, const ToolRuntime& rt);
-
-// Every tool's row, in registration order: what the families register on a server of the
-// catalogue's own, the first time it is asked.
-std::span<const CatalogueEntry> Catalogue();
-const CatalogueEntry* FindCatalogueEntry(std::string_view name);
 
 // {"title","readOnlyHint":true,"idempotentHint":false,"openWorldHint":true}
 Message readOnlyToolAnnotations(std::string_view title);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "catalogue_rows.hpp"
 #include "mcp/tool.hpp"
 #include "vandrel/json_writer.hpp"
 
@@ -16,14 +17,14 @@ TEST(Catalogue, NamesAreUniqueAndFamiliesComeInRegistrationOrder) {
   std::set<std::string> names;
   int counts[3] = {0, 0, 0};
   mcp::Family family = mcp::Family::Whoami;
-  for (const mcp::CatalogueEntry& entry : mcp::Catalogue()) {
+  for (const mcp::CatalogueEntry& entry : mcp_test::Catalogue()) {
     EXPECT_TRUE(names.insert(std::string(entry.name)).second) << entry.name;
     EXPECT_EQ(entry.name.rfind("vandrel_", 0), 0u) << entry.name;
     EXPECT_FALSE(entry.title.empty()) << entry.name;
     EXPECT_GE(static_cast<int>(entry.family), static_cast<int>(family)) << entry.name;
     family = entry.family;
     ++counts[static_cast<int>(entry.toolClass)];
-    EXPECT_EQ(mcp::FindCatalogueEntry(entry.name), &entry);
+    EXPECT_EQ(mcp_test::FindCatalogueEntry(entry.name), &entry);
   }
   EXPECT_EQ(names.size(), 79u);
   EXPECT_EQ(*names.begin(), "vandrel_add_auto_build");
@@ -31,11 +32,11 @@ TEST(Catalogue, NamesAreUniqueAndFamiliesComeInRegistrationOrder) {
   EXPECT_EQ(counts[static_cast<int>(mcp::ToolClass::ReadOnly)], 43);
   EXPECT_EQ(counts[static_cast<int>(mcp::ToolClass::Destructive)], 19);
   EXPECT_EQ(counts[static_cast<int>(mcp::ToolClass::Mutating)], 17);
-  EXPECT_EQ(mcp::FindCatalogueEntry("vandrel_nope"), nullptr);
+  EXPECT_EQ(mcp_test::FindCatalogueEntry("vandrel_nope"), nullptr);
 }
 
 TEST(Catalogue, AnnotationsWriteTheDestructiveHintOnlyForMutatingTools) {
-  auto text = [](const char* name) { return vandrel::WriteJson(mcp::AnnotationsOf(*mcp::FindCatalogueEntry(name))).value; };
+  auto text = [](const char* name) { return vandrel::WriteJson(mcp::AnnotationsOf(*mcp_test::FindCatalogueEntry(name))).value; };
   EXPECT_EQ(text("vandrel_get_build"),
             R"({"title":"Get build","readOnlyHint":true,"idempotentHint":false,"openWorldHint":true})");
   EXPECT_EQ(text("vandrel_create_backup"), R"({"title":"Create backup","readOnlyHint":false,"destructiveHint":false,)"

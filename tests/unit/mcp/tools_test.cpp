@@ -6,6 +6,7 @@
 #include <re2/re2.h>
 #include <yaml-cpp/yaml.h>
 
+#include "catalogue_rows.hpp"
 #include "tool_session.hpp"
 #include "vandrel/model_project_manifest.hpp"
 
@@ -85,7 +86,7 @@ TEST_F(ToolsTest, ThePlaybookNamesRealToolsAndItsExamplesAreValidManifests) {
   while (RE2::FindAndConsume(&rest, R"((vandrel_[a-z_]+))", &name)) {
     ++named;
     if (name == "vandrel_project_manifest_spec") continue;  // the schema's file name, not a tool
-    EXPECT_NE(mcp::FindCatalogueEntry(name), nullptr) << name;
+    EXPECT_NE(mcp_test::FindCatalogueEntry(name), nullptr) << name;
   }
   EXPECT_GE(named, 8);
 
