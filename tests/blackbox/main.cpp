@@ -1,6 +1,6 @@
-// The black-box tests' own start: as GoogleTest's, and, when they run the Windows build under
-// Wine (VANDREL_TEST_WINE_EXE), with the list below of the tests that cannot hold there, each
-// skipped with its reason.
+// The black-box tests' own start: as GoogleTest's, with the program's last run shown beside a
+// failure, and, when they run the Windows build under Wine (VANDREL_TEST_WINE_EXE), with the list
+// below of the tests that cannot hold there, each skipped with its reason.
 
 #include <fnmatch.h>
 #include <stdlib.h>
@@ -8,8 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "support/process_runner.hpp"
 #include "support/vandrel_runner.hpp"
 
 namespace {
@@ -69,10 +71,26 @@ class SkipMarked : public testing::EmptyTestEventListener {
   }
 };
 
+// Shows the program's last run after a failed check, once: most checks of a run show its status or
+// one of its streams, and the cause is often on the other.
+class ShowLastRun : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    // A run of an earlier test says nothing of this one.
+    support::TakeLastRun();
+  }
+  void OnTestPartResult(const testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    const std::string run = support::TakeLastRun();
+    std::fputs(run.c_str(), stdout);
+    std::fflush(stdout);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new ShowLastRun);
   if (const std::string& exe = support::WindowsProgram(); !exe.empty()) {
     // The launcher, which the tests start as the program, finds the Windows build here.
     setenv("WINE_LAUNCHER_EXE", exe.c_str(), 1);

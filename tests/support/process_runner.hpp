@@ -31,6 +31,11 @@ struct RunResult {
 
 RunResult RunProcess(const std::string& binary, const RunOptions& options);
 
+// The last run RunProcess finished, its command line, its end and both its streams, as a failed
+// black-box test shows it beside its own message (tests/blackbox/main.cpp): most checks of a run
+// name its status or one of its streams, and the cause is often on the other. Empty once taken.
+std::string TakeLastRun();
+
 // The environment a run gets: the caller's, less what must not leak, with `home` as HOME, NO_COLOR
 // set, `extra` on top and the names in `unset` left out; as "NAME=value" entries.
 std::vector<std::string> RunEnvironment(const std::string& home, const std::map<std::string, std::string>& extra,

@@ -1,6 +1,9 @@
 #include "process_runner.hpp"
 
 #include <cctype>
+#include <cstddef>
+#include <mutex>
+#include <utility>
 
 #include "child_process.hpp"
 
@@ -18,6 +21,29 @@ bool Inherited(const std::string& name) {
     if (lower == dropped) return false;
   }
   return name.rfind("VANDREL_", 0) != 0;
+}
+
+// Runs may finish on several threads of a test at once.
+std::mutex lastRunMutex;
+std::string lastRun;
+
+// A stream of a run as a failure shows it: the start of a long one is enough to tell its cause.
+std::string ShownStream(const char* name, const std::string& bytes) {
+  constexpr std::size_t kShown = 4096;
+  std::string shown = std::string("--- ") + name + " (" + std::to_string(bytes.size()) + " bytes) ---\n";
+  shown += bytes.substr(0, kShown);
+  if (bytes.size() > kShown) shown += "\n[" + std::to_string(bytes.size() - kShown) + " more bytes]";
+  if (!shown.ends_with('\n')) shown += '\n';
+  return shown;
+}
+
+std::string DescribedRun(const std::string& binary, const RunOptions& options, const RunResult& result) {
+  std::string described = "The last run: " + binary;
+  for (const std::string& arg : options.args) described += " " + arg;
+  if (result.timedOut) described += "\n  killed after its time limit\n";
+  else if (result.exitCode < 0) described += "\n  ended by a signal\n";
+  else described += "\n  ended with status " + std::to_string(result.exitCode) + "\n";
+  return described + ShownStream("standard output", result.out) + ShownStream("standard error", result.err);
 }
 
 }  // namespace
@@ -51,7 +77,15 @@ RunResult RunProcess(const std::string& binary, const RunOptions& options) {
   result.timedOut = child.TimedOut();
   result.out = child.Out();
   result.err = child.Err();
+  std::string described = DescribedRun(binary, options, result);
+  std::lock_guard<std::mutex> lock(lastRunMutex);
+  lastRun = std::move(described);
   return result;
+}
+
+std::string TakeLastRun() {
+  std::lock_guard<std::mutex> lock(lastRunMutex);
+  return std::exchange(lastRun, std::string());
 }
 
 }  // namespace support
