@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -161,7 +162,16 @@ TEST_F(HostilePeer, FailedSetUpEndsThatConnectionOnly) {
 
 TEST_F(HostilePeer, TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand) {
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
-  support::ChildProcess child = Program().OpenFiles(64).Start(ForwardArgs());
+  // A sanitized program cannot run out of descriptors honestly: its check of a virtual call
+  // probes memory through a pipe, and without one reports an intact object as a wrong type.
+  std::string program = support::ProgramUnderTest();
+#if defined(__SANITIZE_ADDRESS__) && defined(VANDREL_RELEASE_BINARY)
+  if (support::WindowsProgram().empty()) {
+    program = VANDREL_RELEASE_BINARY;
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not built: scripts/setup builds it";
+  }
+#endif
+  support::ChildProcess child = Program().OpenFiles(64).StartOther(program, ForwardArgs());
   const unsigned short port = ListeningPort(child);
   // More clients than the program has descriptors, all at once, each holding its connection.
   constexpr int kClients = 150;

@@ -59,8 +59,10 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
   std::string input;
   for (int i = 0; input.size() < 10000; ++i) input += std::to_string(i) + ",";
   input.resize(10000);
+  support::Clock::time_point endOfInput{};
   std::thread feeder([&] {
     EXPECT_TRUE(pipes.in.Write(input));
+    endOfInput = support::Clock::now();
     pipes.in.CloseWrite();
   });
   const auto start = support::Clock::now();
@@ -72,7 +74,6 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
 
   support::WsLog log = platform_.Streams().WaitForEnd(0);
   std::string sent;
-  support::Clock::time_point lastData{};
   std::vector<support::Clock::time_point> keepalives;
   for (const auto& m : log.messages) {
     if (m.opcode == 1) {
@@ -84,13 +85,14 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
     ASSERT_LE(m.payload.size(), 4096u);
     EXPECT_EQ(m.payload[0], '\0');
     sent += m.payload.substr(1);
-    lastData = m.at;
   }
   EXPECT_EQ(sent, input);
   ASSERT_EQ(log.closeCode, 1001);
   EXPECT_EQ(log.closeReason, "eof");
-  EXPECT_GE(log.closeAt - lastData, 350ms);
-  EXPECT_LE(log.closeAt - lastData, 900ms);
+  // The close waits its delay after the end of input, which the session cannot see before the
+  // test makes it; how late the fake receives it says only that it came at all.
+  EXPECT_GE(log.closeAt - endOfInput, 400ms);
+  EXPECT_LE(log.closeAt - endOfInput, 5s);
   ASSERT_FALSE(keepalives.empty());
   EXPECT_GE(keepalives.front() - start, 140ms);
 }
