@@ -21,6 +21,7 @@
 #include "utils/check.hpp"
 #include "utils/response.hpp"
 #include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
 #include "utils/signals.hpp"
 #include "utils/timeout.hpp"
 #include "ws/safe_conn.hpp"
@@ -213,7 +214,9 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
         .Execute();
   });
   PortForwardResult sent{std::move(result), std::move(response), std::move(err)};
-  if ((sent.response && sent.response->statusCode != 401) || retries <= 0) return sent;
+  // An access key is no session to renew: its request's own failure is the cause to report.
+  const bool accessKey = env.store.GetString(utils::keys::kTokenType) == utils::keys::kAccessKeyType;
+  if ((sent.response && sent.response->statusCode != 401) || retries <= 0 || accessKey) return sent;
   vandrel::Error renewed = env.session.Renew([&] {
     return auth::Authenticator(utils::GetActiveEndpoint(env.store), env.store).Authenticate();
   });
