@@ -1,5 +1,6 @@
 #include "stream/exec_session.hpp"
 
+#include <initializer_list>
 #include <thread>
 
 #include "base/descriptor_io.hpp"
@@ -98,18 +99,27 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecO
   auto shared = std::make_shared<Shared>();
   shared->conn = conn;
   const ExecTiming timing = options.timing;
+  const TaskStarter& start = options.start;
   // Every task is stopped and joined before the session ends: none is left blocked on standard
-  // input or sending on a connection that is gone.
-  std::thread input(Input, shared, options.inFd, timing.closeDelay);
-  std::thread resize;
-  if (options.consoleSize) resize = std::thread(Resize, shared, options.consoleSize, timing.sizePoll, options.debug);
-  std::thread keepalive = StartKeepalive(conn, shared->stop, timing.keepalive);
-  Read(*shared, options.outFd, options.errFd);
-  vandrel::Error result = shared->lastErr.Get();
+  // input or sending on a connection that is gone. Once one cannot start, no later one is tried.
+  vandrel::Result<std::thread> input =
+      start([shared, fd = options.inFd, delay = timing.closeDelay] { Input(shared, fd, delay); });
+  vandrel::Result<std::thread> resize;
+  if (!input.err && options.consoleSize) {
+    resize = start([shared, readSize = options.consoleSize, period = timing.sizePoll, debug = options.debug] {
+      Resize(shared, readSize, period, debug);
+    });
+  }
+  vandrel::Result<std::thread> keepalive;
+  if (!input.err && !resize.err) keepalive = StartKeepalive(conn, shared->stop, timing.keepalive, start);
+  vandrel::Error notStarted = input.err ? input.err : resize.err ? resize.err : keepalive.err;
+  if (!notStarted) Read(*shared, options.outFd, options.errFd);
+  vandrel::Error result =
+      notStarted ? vandrel::WrapPrefix("Failed to execute command", notStarted) : shared->lastErr.Get();
   shared->stop->Stop();
-  input.join();
-  if (resize.joinable()) resize.join();
-  keepalive.join();
+  for (std::thread* task : {&input.value, &resize.value, &keepalive.value}) {
+    if (task->joinable()) task->join();
+  }
   return result;
 }
 

@@ -33,11 +33,13 @@ struct ExecOptions {
   // Set when the input is a console: its size goes out first and on each change.
   ReadConsoleSize consoleSize;
   DebugLog debug;
+  TaskStarter start = StartTask;  // a test's own refuses a start
 };
 
 // Starts the input, reading, size (console only) and keepalive tasks and waits for the reading
 // task; returns the session's last error at that moment, once every other task has been stopped
-// and joined (the input task wakes from its wait on standard input).
+// and joined (the input task wakes from its wait on standard input). A task that cannot start
+// ends the session before anything is read, with "Failed to execute command: <why>".
 vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecOptions& options = {});
 
 }  // namespace stream

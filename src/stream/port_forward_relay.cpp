@@ -1,5 +1,6 @@
 #include "stream/port_forward_relay.hpp"
 
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,13 +17,30 @@ constexpr size_t kMaxMessage = 1024;
 // one write to it gathers.
 constexpr size_t kLocalRead = 64 * 1024;
 
+// Sends what the client sends until it ends its side, or the stream or the connection fails.
+void RelayFromLocal(ws::SafeConn& conn, LocalConn& local, int clientPort, const DebugLog& debug) {
+  std::vector<char> buffer(kLocalRead);
+  for (;;) {
+    LocalConn::ReadResult read = local.Read(buffer.data(), buffer.size());
+    if (read.eof || read.err) {
+      if (read.err && debug) debug(read.err.Message());
+      return;
+    }
+    if (debug) debug("Read " + std::to_string(read.n) + " bytes from local (client:" + std::to_string(clientPort) + ")");
+    if (vandrel::Error err = conn.WriteInParts(ws::BinaryMessage, std::string_view(buffer.data(), read.n), kMaxMessage)) {
+      if (debug) debug(err.Message());
+      return;
+    }
+  }
+}
+
 }  // namespace
 
-void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()>& closeStream,
-           const std::shared_ptr<LocalConn>& local, int clientPort, const std::string& component,
-           const RelayOptions& options) {
+vandrel::Error Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()>& closeStream,
+                     const std::shared_ptr<LocalConn>& local, int clientPort, const std::string& component,
+                     const RelayOptions& options) {
   const DebugLog& debug = options.debug;
-  std::thread remoteToLocal([conn, local, component, debug] {
+  vandrel::Result<std::thread> remoteToLocal = options.start([conn, local, component, debug] {
     ws::ReadResult read;
     // Messages that arrived together go to the client in one write.
     std::string batch;
@@ -47,27 +65,24 @@ void Relay(const std::shared_ptr<ws::SafeConn>& conn, const std::function<void()
     }
     local->Close();
   });
-  auto stop = std::make_shared<StopSignal>();
-  std::thread keepalive = StartKeepalive(conn, stop, options.keepalive);
-
-  std::vector<char> buffer(kLocalRead);
-  for (;;) {
-    LocalConn::ReadResult read = local->Read(buffer.data(), buffer.size());
-    if (read.eof || read.err) {
-      if (read.err && debug) debug(read.err.Message());
-      break;
-    }
-    if (debug) debug("Read " + std::to_string(read.n) + " bytes from local (client:" + std::to_string(clientPort) + ")");
-    if (vandrel::Error err = conn->WriteInParts(ws::BinaryMessage, std::string_view(buffer.data(), read.n), kMaxMessage)) {
-      if (debug) debug(err.Message());
-      break;
-    }
+  if (remoteToLocal.err) {
+    closeStream();
+    local->Close();
+    return remoteToLocal.err;
   }
-  stop->Stop();
-  keepalive.join();
+  auto stop = std::make_shared<StopSignal>();
+  vandrel::Result<std::thread> keepalive = StartKeepalive(conn, stop, options.keepalive, options.start);
+  // Without its keepalive the connection ends before it relays anything; closing the stream below
+  // ends the remote-to-local task.
+  if (!keepalive.err) {
+    RelayFromLocal(*conn, *local, clientPort, debug);
+    stop->Stop();
+    keepalive.value.join();
+  }
   closeStream();
   local->Close();
-  remoteToLocal.join();
+  remoteToLocal.value.join();
+  return keepalive.err;
 }
 
 }  // namespace stream

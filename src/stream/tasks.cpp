@@ -1,6 +1,9 @@
 #include "stream/tasks.hpp"
 
+#include <exception>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace stream {
 
@@ -29,9 +32,25 @@ bool StopSignal::Sleep(std::chrono::milliseconds period) {
   return !cv_.wait_for(lock, period, [this] { return stopped_; });
 }
 
-std::thread StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
-                           std::chrono::milliseconds period) {
-  return std::thread([conn, stop, period] {
+vandrel::Result<std::thread> StartTask(std::function<void()> body) {
+  try {
+    return {std::thread([body = std::move(body)] {
+              // A body that fails by exception (no memory left) ends its own task, not the process.
+              try {
+                body();
+              } catch (const std::exception&) {
+              }
+            }),
+            {}};
+  } catch (const std::exception& e) {
+    // std::system_error for a thread the system refuses, std::bad_alloc for its state.
+    return {{}, vandrel::NewError(std::string("cannot start a task: ") + e.what())};
+  }
+}
+
+vandrel::Result<std::thread> StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
+                                            std::chrono::milliseconds period, const TaskStarter& start) {
+  return start([conn, stop, period] {
     // A keepalive that cannot be written shows as a failed read on the session itself.
     while (stop->Sleep(period)) vandrel::BestEffort(conn->Write(ws::TextMessage, "F"));
   });

@@ -1,6 +1,7 @@
 #pragma once
-// What the tasks of one stream share: the session's last error, and the stop signal that ends a
-// connection's timed tasks (keepalive, size poller, delayed close) once the connection is over.
+// What the tasks of one stream share: how they start, the session's last error, and the stop
+// signal that ends a connection's timed tasks (keepalive, size poller, delayed close) once the
+// connection is over.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 
 #include "base/descriptor_io.hpp"
 #include "base/error.hpp"
+#include "base/result.hpp"
 #include "ws/safe_conn.hpp"
 
 namespace stream {
@@ -50,9 +52,18 @@ class StopSignal {
   vandrel::WakeSignal wake_;
 };
 
+// Starts `body` on a task of its own. A task the system cannot start (no thread left, no memory
+// for its stack) is the error rather than an exception, so that the caller can stop and join what
+// it started before and end its connection alone, not the process with all the others.
+using TaskStarter = std::function<vandrel::Result<std::thread>(std::function<void()> body)>;
+
+// The system's threads; what every stream starts its tasks with unless a test puts in its own. A
+// body that throws ends its task alone.
+vandrel::Result<std::thread> StartTask(std::function<void()> body);
+
 // Sends the text message "F" every `period` (the first after one period) until `stop`; a failed
 // send is ignored. Runs on the returned task, which the caller joins after stopping.
-std::thread StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
-                           std::chrono::milliseconds period);
+vandrel::Result<std::thread> StartKeepalive(std::shared_ptr<ws::SafeConn> conn, std::shared_ptr<StopSignal> stop,
+                                            std::chrono::milliseconds period, const TaskStarter& start);
 
 }  // namespace stream

@@ -33,6 +33,7 @@ using support::WsLog;
 using support::WsMessage;
 using testing::EndsWith;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr const char* kForwardPath = "/v1/pipeline/projects/shop/stages/qa/components/db/port-forward";
 
@@ -330,14 +331,32 @@ TEST_F(LocalConnectLoggedIn, SecondUnauthorizedAnswerEndsTheProcess) {
   close(fd);
 }
 
-TEST_F(LocalConnect, UnauthorizedAccessKeyCannotLogInAgain) {
+// An access key is no session to renew: the port-forward request's own failure is the cause, and
+// no identity provider is asked.
+TEST_F(LocalConnect, AnAccessKeyIsNeverRenewed) {
   platform.Script("POST", kForwardPath, Answer::Json(401, ""));
-  support::ChildProcess child = Start({"8080"});
-  const int fd = support::ConnectLoopback(ListeningPort(child));
-  EXPECT_EQ(child.Wait(10s), 1);
-  EXPECT_THAT(child.Out(), HasSubstr("  ERROR   Failed to refresh token: "));
-  EXPECT_EQ(On(kForwardPath).size(), 1u);
-  close(fd);
+  {
+    // Refused: the command ends, as with a session refused again once renewed.
+    support::ChildProcess child = Start({"8080"});
+    const int fd = support::ConnectLoopback(ListeningPort(child));
+    EXPECT_EQ(child.Wait(10s), 1);
+    EXPECT_THAT(child.Out(), EndsWith("  ERROR   Failed to forward port: 401 Unauthorized\n"));
+    EXPECT_EQ(On(kForwardPath).size(), 1u);
+    close(fd);
+  }
+  {
+    // Out of reach: that connection ends, and the command goes on.
+    support::ChildProcess child =
+        support::Vandrel(home).Endpoint("http://127.0.0.1:9/v1").Start(Args({"8080"}, true));
+    const int fd = support::ConnectLoopback(ListeningPort(child));
+    EXPECT_TRUE(child.WaitForOutput("  ERROR   Failed to forward port: ", 10s)) << child.Out();
+    close(fd);
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_THAT(child.Out(), Not(HasSubstr("refresh token")));
+    EXPECT_THAT(child.Out(), EndsWith("  ERROR   Connection closed\n"));
+  }
+  for (const auto& r : platform.Requests()) EXPECT_EQ(r.path, kForwardPath);
 }
 
 }  // namespace

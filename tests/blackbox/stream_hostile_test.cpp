@@ -1,16 +1,20 @@
 // exec and local-connect against hostile peers: a stream that is never opened, a message without
-// end, connections whose set-up fails beside live ones, and too few descriptors.
+// end, connections whose set-up fails beside live ones, and too few descriptors or threads.
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -39,6 +43,15 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The address space the process `pid` has mapped (VmSize), in KiB; -1 when it cannot be read.
+long MappedKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
 class HostilePeer : public testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +63,18 @@ class HostilePeer : public testing::Test {
     echo.Stop();
   }
   support::Vandrel Program() const { return support::Vandrel::Against(platform, home); }
+  // The program to run out of resources: the release build where this one is sanitized, since a
+  // sanitized program cannot do so honestly. Its check of a virtual call probes memory through a
+  // pipe, and without a descriptor reports an intact object as a wrong type; its address space
+  // is terabytes, beyond any limit that leaves room for only a few threads. Empty where the
+  // release build is missing.
+  static std::string Unsanitized() {
+#if defined(__SANITIZE_ADDRESS__) && defined(VANDREL_RELEASE_BINARY)
+    if (support::WindowsProgram().empty()) return std::filesystem::exists(VANDREL_RELEASE_BINARY) ? VANDREL_RELEASE_BINARY : "";
+#endif
+    return support::ProgramUnderTest();
+  }
+  static constexpr const char* kNoReleaseProgram = "the release build is missing: scripts/setup builds it";
   static std::vector<std::string> ForwardArgs() {
     return {"local-connect", "db", "8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"};
   }
@@ -68,6 +93,56 @@ class HostilePeer : public testing::Test {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     char byte;
     return read(fd, &byte, 1) == 0;
+  }
+  // `size` clients connected at once, each of which has sent the byte "x".
+  static std::vector<int> Crowd(unsigned short port, int size) {
+    std::vector<int> clients;
+    for (int i = 0; i < size; ++i) {
+      clients.push_back(support::ConnectLoopback(port));
+      EXPECT_GE(clients.back(), 0);
+      // A client closed already may refuse the byte.
+      support::SendAll(clients.back(), "x", 1);
+    }
+    return clients;
+  }
+  // A crowd of clients that each sent the byte "x", connected at once and held open, until each
+  // has its byte back (served) or sees its connection end (closed), within one bounded wait.
+  static std::pair<int, int> Settle(const std::vector<int>& clients) {
+    int served = 0, closed = 0;
+    const int crowd = static_cast<int>(clients.size());
+    std::vector<bool> settled(clients.size(), false);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (served + closed < crowd && std::chrono::steady_clock::now() < deadline) {
+      std::vector<pollfd> waiting;
+      std::vector<size_t> which;
+      for (size_t i = 0; i < clients.size(); ++i) {
+        if (settled[i]) continue;
+        waiting.push_back({clients[i], POLLIN, 0});
+        which.push_back(i);
+      }
+      if (poll(waiting.data(), waiting.size(), 200) <= 0) continue;
+      for (size_t k = 0; k < waiting.size(); ++k) {
+        if (waiting[k].revents == 0) continue;
+        char byte = 0;
+        const ssize_t n = recv(waiting[k].fd, &byte, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        settled[which[k]] = true;
+        ++(n == 1 && byte == 'x' ? served : closed);
+      }
+    }
+    return {served, closed};
+  }
+  // Whether a new client is served within ten seconds, tried again while the program has yet to
+  // free what a crowd before it held.
+  static bool EchoesOnceFree(unsigned short port) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      const int after = support::ConnectLoopback(port);
+      const bool echoed = Echoes(after, "after the crowd");
+      close(after);
+      if (echoed) return true;
+      std::this_thread::sleep_for(200ms);
+    }
+    return false;
   }
 
   support::FakePlatform platform;
@@ -161,39 +236,14 @@ TEST_F(HostilePeer, FailedSetUpEndsThatConnectionOnly) {
 
 TEST_F(HostilePeer, TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand) {
   support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
-  support::ChildProcess child = Program().OpenFiles(64).Start(ForwardArgs());
+  const std::string program = Unsanitized();
+  if (program.empty()) GTEST_SKIP() << kNoReleaseProgram;
+  support::ChildProcess child = Program().OpenFiles(64).StartOther(program, ForwardArgs());
   const unsigned short port = ListeningPort(child);
   // More clients than the program has descriptors, all at once, each holding its connection.
   constexpr int kClients = 150;
-  std::vector<int> clients;
-  for (int i = 0; i < kClients; ++i) {
-    clients.push_back(support::ConnectLoopback(port));
-    ASSERT_GE(clients.back(), 0);
-    // A client closed already may refuse the byte.
-    support::SendAll(clients.back(), "x", 1);
-  }
-  // Each gets its byte back or sees its connection end, all within one bounded wait.
-  int served = 0, closed = 0;
-  std::vector<bool> settled(clients.size(), false);
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (served + closed < kClients && std::chrono::steady_clock::now() < deadline) {
-    std::vector<pollfd> waiting;
-    std::vector<size_t> which;
-    for (size_t i = 0; i < clients.size(); ++i) {
-      if (settled[i]) continue;
-      waiting.push_back({clients[i], POLLIN, 0});
-      which.push_back(i);
-    }
-    if (poll(waiting.data(), waiting.size(), 200) <= 0) continue;
-    for (size_t k = 0; k < waiting.size(); ++k) {
-      if (waiting[k].revents == 0) continue;
-      char byte = 0;
-      const ssize_t n = recv(waiting[k].fd, &byte, 1, MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-      settled[which[k]] = true;
-      ++(n == 1 && byte == 'x' ? served : closed);
-    }
-  }
+  const std::vector<int> clients = Crowd(port, kClients);
+  const auto [served, closed] = Settle(clients);
   EXPECT_EQ(served + closed, kClients) << "served " << served << ", closed " << closed;
   EXPECT_GT(served, 0);
   EXPECT_GT(closed, 0);
@@ -206,17 +256,60 @@ TEST_F(HostilePeer, TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheComman
 
   // Once the crowd is gone, a new client is served again (its descriptors come free as the
   // relays of the others end).
-  bool echoed = false;
-  for (int attempt = 0; attempt < 50 && !echoed; ++attempt) {
-    const int after = support::ConnectLoopback(port);
-    echoed = Echoes(after, "after the crowd");
-    close(after);
-    if (!echoed) std::this_thread::sleep_for(200ms);
-  }
-  EXPECT_TRUE(echoed) << child.Out() << child.Err();
+  EXPECT_TRUE(EchoesOnceFree(port)) << child.Out() << child.Err();
   child.Signal(SIGTERM);
   EXPECT_EQ(child.Wait(), 1) << child.Out();
   EXPECT_THAT(child.Out(), testing::EndsWith("  ERROR   Connection closed\n"));
+}
+
+// A crowd of clients while the program's address space has room for only a few threads' stacks:
+// connections whose tasks cannot all start end alone, and the program goes on.
+TEST_F(HostilePeer, TooFewThreadsEndThoseConnectionsWithoutEndingTheCommand) {
+  if (!support::WindowsProgram().empty()) GTEST_SKIP() << "Wine maps and starts threads its own way";
+  support::ServePortForward(platform, kForwardPath, "/v1", {echo.Port(), false, false});
+  const std::string program = Unsanitized();
+  if (program.empty()) GTEST_SKIP() << kNoReleaseProgram;
+  std::vector<std::string> args = ForwardArgs();
+  args.push_back("--debug");
+  support::ChildProcess child = Program().StartOther(program, args);
+  const unsigned short port = ListeningPort(child);
+  // A connection served before the limit: the stacks and malloc arenas of its tasks stay the
+  // program's, for the tasks after them.
+  const int first = support::ConnectLoopback(port);
+  ASSERT_TRUE(Echoes(first, "first")) << child.Out();
+  close(first);
+  platform.Streams().WaitForEnd(0);
+
+  // Room for five and a half more stacks, less than a new malloc arena reserves (64 MiB): all the
+  // crowd can have beyond what the first connection left is a few connections' stacks.
+  rlimit stack{};
+  ASSERT_EQ(prlimit(child.Pid(), RLIMIT_STACK, nullptr, &stack), 0);
+  ASSERT_NE(stack.rlim_cur, RLIM_INFINITY);
+  const rlim_t room = stack.rlim_cur * 11 / 2;
+  ASSERT_LT(room, rlim_t{64} << 20);
+  const long mapped = MappedKiB(child.Pid());
+  ASSERT_GT(mapped, 0);
+  const rlimit limit{static_cast<rlim_t>(mapped) * 1024 + room, RLIM_INFINITY};
+  ASSERT_EQ(prlimit(child.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kClients = 40;
+  const std::vector<int> clients = Crowd(port, kClients);
+  const auto [served, closed] = Settle(clients);
+  EXPECT_EQ(served + closed, kClients) << "served " << served << ", closed " << closed;
+  EXPECT_GT(closed, 0);
+  for (int fd : clients) close(fd);
+  EXPECT_TRUE(EchoesOnceFree(port)) << child.Out() << child.Err();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
+  const std::string out = child.Out();
+  const int lines = Count(out, "  ERROR   Failed to forward port: too few resources to forward the connection from client: ");
+  EXPECT_GE(lines, 1) << out;
+  EXPECT_LE(lines, 1 + std::chrono::duration_cast<std::chrono::seconds>(elapsed).count()) << out;
+  child.Signal(SIGTERM);
+  EXPECT_EQ(child.Wait(), 1) << child.Err();
+  // Debug lines of the last relay may follow it.
+  EXPECT_THAT(child.Out(), HasSubstr("  ERROR   Connection closed\n"));
 }
 
 }  // namespace

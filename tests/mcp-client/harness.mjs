@@ -25,6 +25,17 @@ export async function received() {
   return answer.json();
 }
 
+// The requests received until one for `target` (asked every 50 ms, for `limitSeconds` at most).
+export async function receivedUntil(target, limitSeconds = 10) {
+  const seen = [];
+  for (const end = Date.now() + limitSeconds * 1000; Date.now() < end; ) {
+    seen.push(...(await received()));
+    if (seen.some((r) => r.target === target)) return seen;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.fail(`no request for ${target} within ${limitSeconds} seconds`);
+}
+
 // The one text block of a tool's result.
 export function textOf(result, name) {
   assert.equal(result.content.length, 1, name);

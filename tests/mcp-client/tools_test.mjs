@@ -5,7 +5,7 @@
 // received since the previous ask.
 
 import assert from "node:assert/strict";
-import { connect, expectResult, received } from "./harness.mjs";
+import { connect, expectResult, received, receivedUntil } from "./harness.mjs";
 
 const client = await connect("sdk-tools-test");
 
@@ -124,11 +124,13 @@ for (const c of cases) {
   const wait = client.callTool({ name: "vandrel_wait_for_build", arguments: slow }, undefined, { signal: abort.signal });
   const build = await client.callTool({ name: "vandrel_get_build", arguments: { project: "shop", build: "done" } });
   assert.equal(build.structuredContent.build.name, "done");
+  // A wait cancelled before its first check sends nothing: the cancel waits for that check.
+  const before = await receivedUntil(`${P}/builds/slow`);
   abort.abort("enough");
   await assert.rejects(wait);
   // Past the second check the wait would have made 5 seconds after its first.
   await new Promise((resolve) => setTimeout(resolve, 6000));
-  const requests = (await received()).map((r) => r.target);
+  const requests = [...before, ...(await received())].map((r) => r.target);
   assert.deepEqual(requests.sort(), [`${P}/builds/done`, `${P}/builds/slow`]);
   await client.ping();
   console.log("ok - a concurrent call and a cancelled wait");

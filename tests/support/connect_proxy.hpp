@@ -15,11 +15,15 @@ namespace support {
 class ConnectProxy {
  public:
   explicit ConnectProxy(unsigned short target);
-  void Start() { service_.Start(); }
+  // On a free port of 127.0.0.1 unless told otherwise (see TcpService::Start).
+  void Start(const std::string& ip = "127.0.0.1", unsigned short port = 0) {
+    ip_ = ip;
+    service_.Start(ip, port);
+  }
   void Stop() { service_.Stop(); }
   unsigned short Port() const { return service_.Port(); }
-  // "http://127.0.0.1:<port>"
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+  // "http://<ip>:<port>"
+  std::string Address() const { return "http://" + ip_ + ":" + std::to_string(Port()); }
   std::vector<std::string> Heads() const;
   // Forgets the heads recorded so far.
   void Reset();
@@ -28,6 +32,7 @@ class ConnectProxy {
   void Serve(vandrel::Socket client);
 
   unsigned short target_;
+  std::string ip_;
   mutable std::mutex mu_;
   std::vector<std::string> heads_;
   TcpService service_;

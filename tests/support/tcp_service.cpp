@@ -15,15 +15,18 @@ sockaddr_in Loopback(unsigned short port) {
   return address;
 }
 
-// A listener on a free port of 127.0.0.1, and that port.
-vandrel::Socket ListenOnLoopback(int backlog, unsigned short& port) {
+// A listener on `address` (a free port where its port is 0), and its port.
+vandrel::Socket Listen(sockaddr_in address, int backlog, unsigned short& port) {
   const vandrel::Socket listener = vandrel::OpenSocket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = Loopback(0);
+  // A fixed port is taken again by the next run, past the last one's connections in TIME_WAIT.
+  if (listener != vandrel::kNoSocket && address.sin_port != 0) vandrel::ClaimPort(listener);
   socklen_t size = sizeof address;
   if (listener == vandrel::kNoSocket || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
       ::listen(listener, backlog) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     if (listener != vandrel::kNoSocket) vandrel::CloseSocket(listener);
-    throw std::runtime_error("cannot listen on 127.0.0.1");
+    char ip[INET_ADDRSTRLEN] = "?";
+    ::inet_ntop(AF_INET, &address.sin_addr, ip, sizeof ip);
+    throw std::runtime_error(std::string("cannot listen on ") + ip + ":" + std::to_string(ntohs(address.sin_port)));
   }
   port = ntohs(address.sin_port);
   return listener;
@@ -31,8 +34,10 @@ vandrel::Socket ListenOnLoopback(int backlog, unsigned short& port) {
 
 }  // namespace
 
-void TcpService::Start() {
-  listener_ = ListenOnLoopback(64, port_);
+void TcpService::Start(const std::string& ip, unsigned short port) {
+  sockaddr_in address = Loopback(port);
+  if (::inet_pton(AF_INET, ip.c_str(), &address.sin_addr) != 1) throw std::runtime_error("not an IPv4 address: " + ip);
+  listener_ = Listen(address, 64, port_);
   acceptor_ = std::thread([this] {
     for (;;) {
       const vandrel::Socket fd = vandrel::AcceptSocket(listener_, nullptr, nullptr);
@@ -81,7 +86,7 @@ void TcpService::Forget(vandrel::Socket fd) {
 
 std::pair<vandrel::Socket, vandrel::Socket> LoopbackPair() {
   unsigned short port = 0;
-  const vandrel::Socket listener = ListenOnLoopback(1, port);
+  const vandrel::Socket listener = Listen(Loopback(0), 1, port);
   const vandrel::Socket client = ConnectLoopback(port);
   const vandrel::Socket accepted = client == vandrel::kNoSocket ? vandrel::kNoSocket : vandrel::AcceptSocket(listener, nullptr, nullptr);
   vandrel::CloseSocket(listener);

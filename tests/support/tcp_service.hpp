@@ -1,6 +1,7 @@
 #pragma once
-// A plain TCP server on 127.0.0.1 for tests, one thread per connection. Stop() shuts down every
-// connection (and every socket a connection registered with Track) and joins every thread.
+// A plain TCP server for tests on the loopback range, one thread per connection: on a free port
+// of 127.0.0.1 unless told otherwise. Stop() shuts down every connection (and every socket a
+// connection registered with Track) and joins every thread.
 
 #include <atomic>
 #include <cstddef>
@@ -25,7 +26,8 @@ class TcpService {
   TcpService(const TcpService&) = delete;
   TcpService& operator=(const TcpService&) = delete;
 
-  void Start();
+  // Listens on `ip`:`port` (0: a free one); throws where that is taken.
+  void Start(const std::string& ip = "127.0.0.1", unsigned short port = 0);
   void Stop();
   unsigned short Port() const { return port_; }
   int Connections() const { return connections_; }

@@ -1,10 +1,11 @@
 #include "commands/root/local_connect.hpp"
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <functional>
-#include <system_error>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "auth/authenticator.hpp"
@@ -16,9 +17,11 @@
 #include "stream/address.hpp"
 #include "stream/port_forward_relay.hpp"
 #include "stream/port_spec.hpp"
+#include "stream/tasks.hpp"
 #include "utils/check.hpp"
 #include "utils/response.hpp"
 #include "utils/settings/config_active.hpp"
+#include "utils/settings/config_keys.hpp"
 #include "utils/signals.hpp"
 #include "utils/timeout.hpp"
 #include "ws/safe_conn.hpp"
@@ -36,19 +39,39 @@ constexpr std::chrono::milliseconds kAcceptPause{100};
 // The line of a run of connections closed for lack of descriptors.
 constexpr const char* kShortage = "Failed to forward port: too many open files; new connections are closed until others end";
 
-// Failures in a row say their error line once, at the first; each is a debug line.
+// The least time between two error lines of one kind of failure.
+constexpr std::chrono::seconds kFailureLineGap{1};
+
+// Failures in a row say their error line once, at the first, and never twice within
+// kFailureLineGap: the accepting loop and the connections' tasks report to one of these, and
+// their runs may interleave. Each failure is a debug line.
 class FailureRun {
  public:
   void Failed(const vandrel::Error& err, const std::string& line) {
-    if (!failing_) message::Error(line);
+    std::lock_guard<std::mutex> lock(mu_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!failing_ && (!said_ || now - *said_ >= kFailureLineGap)) {
+      message::Error(line);
+      said_ = now;
+    }
     message::Debug(err.Message());
     failing_ = true;
   }
-  void Over() { failing_ = false; }
+  void Over() {
+    std::lock_guard<std::mutex> lock(mu_);
+    failing_ = false;
+  }
 
  private:
+  std::mutex mu_;
   bool failing_ = false;
+  std::optional<std::chrono::steady_clock::time_point> said_;
 };
+
+// The error line of a connection whose tasks could not all start.
+std::string tooFewResources(int clientPort) {
+  return "Failed to forward port: too few resources to forward the connection from client: " + std::to_string(clientPort);
+}
 
 std::string portSuffix(int remotePort) { return remotePort == 0 ? "" : ":" + std::to_string(remotePort); }
 
@@ -125,18 +148,21 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   // Connections whose set-up has not reached its relay yet: each still has descriptors to open.
   auto settingUp = std::make_shared<std::atomic<int>>(0);
   stream::SpareDescriptor spare;
-  FailureRun acceptFailures, shortage;
+  FailureRun acceptFailures;
+  // Shared with the connections' tasks as well, which run out of threads where the loop runs out
+  // of descriptors.
+  auto shortage = std::make_shared<FailureRun>();
   for (;;) {
     stream::AcceptResult accepted = stream::Accept(listener, spare);
     if (vandrel::Error failed = failure->Get()) return failed;
     if (accepted.outOfDescriptors) {
-      shortage.Failed(accepted.err, kShortage);
+      shortage->Failed(accepted.err, kShortage);
       // Nothing could be taken: the backlog waits for a descriptor rather than a spin.
       if (!accepted.closedOne) std::this_thread::sleep_for(kAcceptPause);
       continue;
     }
     if (accepted.err) {
-      shortage.Over();
+      shortage->Over();
       acceptFailures.Failed(accepted.err, accepted.err.Message());
       // Tried again after a pause rather than in a spin.
       std::this_thread::sleep_for(kAcceptPause);
@@ -147,29 +173,34 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
     // its client waiting meanwhile: it ends at once instead.
     if (stream::FreeDescriptors() < kDescriptorsPerSetUp * (1 + *settingUp)) {
       accepted.conn->Close();
-      shortage.Failed(vandrel::NewError("too few descriptors left to forward the connection from client: " +
-                                        std::to_string(accepted.clientPort)),
-                      kShortage);
+      shortage->Failed(vandrel::NewError("too few descriptors left to forward the connection from client: " +
+                                         std::to_string(accepted.clientPort)),
+                       kShortage);
       continue;
     }
-    shortage.Over();
+    shortage->Over();
     message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
     ++*settingUp;
-    try {
-      std::thread([env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp]() mutable {
-        bool counted = true;
-        auto setUp = [&] {
-          if (counted) --*settingUp;
-          counted = false;
-        };
-        if (vandrel::Error err = handleClients(env, conn, clientPort, target, setUp)) failure->Set(err);
-        setUp();
-      }).detach();
-    } catch (const std::system_error& e) {
+    vandrel::Result<std::thread> connection = stream::StartTask(
+        [env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp, shortage]() mutable {
+          bool counted = true;
+          auto setUp = [&] {
+            if (counted) --*settingUp;
+            counted = false;
+          };
+          auto tooFewTasks = [&](const vandrel::Error& err) {
+            shortage->Failed(err, tooFewResources(clientPort));
+          };
+          if (vandrel::Error err = handleClients(env, conn, clientPort, target, setUp, tooFewTasks)) failure->Set(err);
+          setUp();
+        });
+    if (connection.err) {
       --*settingUp;
-      message::Error("Failed to forward port:", e.what());
       accepted.conn->Close();
+      shortage->Failed(connection.err, tooFewResources(accepted.clientPort));
+      continue;
     }
+    connection.value.detach();
   }
 }
 
@@ -183,7 +214,9 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
         .Execute();
   });
   PortForwardResult sent{std::move(result), std::move(response), std::move(err)};
-  if ((sent.response && sent.response->statusCode != 401) || retries <= 0) return sent;
+  // An access key is no session to renew: its request's own failure is the cause to report.
+  const bool accessKey = env.store.GetString(utils::keys::kTokenType) == utils::keys::kAccessKeyType;
+  if ((sent.response && sent.response->statusCode != 401) || retries <= 0 || accessKey) return sent;
   vandrel::Error renewed = env.session.Renew([&] {
     return auth::Authenticator(utils::GetActiveEndpoint(env.store), env.store).Authenticate();
   });
@@ -193,7 +226,8 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
 }
 
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target, const std::function<void()>& relaying) {
+                             const ForwardTarget& target, const std::function<void()>& relaying,
+                             const std::function<void(const vandrel::Error&)>& tooFewTasks) {
   PortForwardResult forwarded = portForwardAuthWrapper(env, target, 1);
   // A session that cannot be renewed, or that is refused again once renewed, ends the command;
   // any other failure ends this connection only, beside the others and the listener.
@@ -224,10 +258,12 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
     conn->Close();
     return {};
   }
-  if (relaying) relaying();
+  relaying();
   stream::RelayOptions relay;
   if (message::DebugEnabled()) relay.debug = [](const std::string& line) { message::Debug(line); };
-  stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component, relay);
+  if (vandrel::Error notStarted = stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component, relay)) {
+    tooFewTasks(notStarted);
+  }
   return {};
 }
 

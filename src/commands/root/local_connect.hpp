@@ -54,8 +54,10 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
 // Serves one accepted connection from the client port `clientPort`: the request, the stream and
 // the relay; the connection is closed on every way out, and `relaying` is called once its stream
 // is open. Only a failure that must end the command (a session that cannot be renewed, or that is
-// refused once renewed) is returned; any other is reported here and ends this connection alone.
+// refused once renewed) is returned; any other is reported here and ends this connection alone,
+// except a relay whose tasks could not all start, which goes to `tooFewTasks`.
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target, const std::function<void()>& relaying = {});
+                             const ForwardTarget& target, const std::function<void()>& relaying,
+                             const std::function<void(const vandrel::Error&)>& tooFewTasks);
 
 }  // namespace commands::root

@@ -7,6 +7,7 @@
 #include "stream/address.hpp"
 #include "support/fake_platform.hpp"
 #include "support/pipe_ends.hpp"
+#include "support/task_starts.hpp"
 #include "ws/errors.hpp"
 
 namespace {
@@ -24,12 +25,14 @@ class ExecSession : public ::testing::Test {
   void SetUp() override { platform_.Start(); }
   void TearDown() override { platform_.Stop(); }
 
-  vandrel::Error Run(const std::string& path, Pipes& pipes, stream::ExecTiming timing = Fast()) {
+  // The session on pipes, with `console` as its console's size when set.
+  vandrel::Error Run(const std::string& path, Pipes& pipes, stream::ExecTiming timing = Fast(),
+                     stream::ReadConsoleSize console = {}, stream::TaskStarter start = stream::StartTask) {
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
-    vandrel::Error err = stream::wsCallback(
-        dialed.conn, {pipes.in.ReadEnd(), pipes.out.WriteEnd(), pipes.err.WriteEnd(), timing, {}, {}});
+    vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in.ReadEnd(), pipes.out.WriteEnd(), pipes.err.WriteEnd(),
+                                                          timing, std::move(console), {}, std::move(start)});
     dialed.close();
     return err;
   }
@@ -59,8 +62,10 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
   std::string input;
   for (int i = 0; input.size() < 10000; ++i) input += std::to_string(i) + ",";
   input.resize(10000);
+  support::Clock::time_point endOfInput{};
   std::thread feeder([&] {
     EXPECT_TRUE(pipes.in.Write(input));
+    endOfInput = support::Clock::now();
     pipes.in.CloseWrite();
   });
   const auto start = support::Clock::now();
@@ -72,7 +77,6 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
 
   support::WsLog log = platform_.Streams().WaitForEnd(0);
   std::string sent;
-  support::Clock::time_point lastData{};
   std::vector<support::Clock::time_point> keepalives;
   for (const auto& m : log.messages) {
     if (m.opcode == 1) {
@@ -84,13 +88,14 @@ TEST_F(ExecSession, RelaysInputAndOutputThenClosesAfterTheEndOfInput) {
     ASSERT_LE(m.payload.size(), 4096u);
     EXPECT_EQ(m.payload[0], '\0');
     sent += m.payload.substr(1);
-    lastData = m.at;
   }
   EXPECT_EQ(sent, input);
   ASSERT_EQ(log.closeCode, 1001);
   EXPECT_EQ(log.closeReason, "eof");
-  EXPECT_GE(log.closeAt - lastData, 350ms);
-  EXPECT_LE(log.closeAt - lastData, 900ms);
+  // The close waits its delay after the end of input, which the session cannot see before the
+  // test makes it; how late the fake receives it says only that it came at all.
+  EXPECT_GE(log.closeAt - endOfInput, 400ms);
+  EXPECT_LE(log.closeAt - endOfInput, 5s);
   ASSERT_FALSE(keepalives.empty());
   EXPECT_GE(keepalives.front() - start, 140ms);
 }
@@ -144,6 +149,33 @@ TEST_F(ExecSession, EndsWithNoTaskLeftOnStandardInput) {
   EXPECT_TRUE(ws::IsNormalEnd(Run("/end", pipes)));
   ASSERT_TRUE(pipes.in.Write("late"));
   EXPECT_EQ(pipes.in.ReadWithin(5s), "late");
+}
+
+// The input, size or keepalive task (started in that order) cannot start: the session ends with
+// the failure before it reads anything, and the tasks that did start, the input task waiting on
+// standard input among them, have been stopped and joined.
+TEST_F(ExecSession, ATaskThatCannotStartEndsTheSessionWithAnError) {
+  auto console = [](std::string& json) {
+    json = R"({"Width":80,"Height":24})";
+    return vandrel::Error();
+  };
+  for (int refused : {1, 2, 3}) {
+    SCOPED_TRACE(refused);
+    const std::string path = "/refused" + std::to_string(refused);
+    platform_.Streams().Stream(path, [](WsSession& s) {
+      s.Send(2, "\x01unread");
+      while (s.Read()) {
+      }
+    });
+    Pipes pipes;
+    support::TaskStarts starts(refused);
+    vandrel::Error err = Run(path, pipes, Fast(), console, starts.Starter());
+    EXPECT_EQ(err.Message(), "Failed to execute command: no thread left");
+    EXPECT_EQ(starts.Started(), refused - 1);
+    EXPECT_EQ(starts.Ended(), starts.Started());
+    EXPECT_EQ(pipes.out.Drain(), "");
+    EXPECT_TRUE(platform_.Streams().WaitForEnd(static_cast<size_t>(refused - 1)).droppedWithoutClose);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <thread>
 
+#include "base/socket.hpp"
 #include "stream/listener.hpp"
 #include "stream/port_forward_relay.hpp"
 #include "stream/port_spec.hpp"
 #include "support/echo_server.hpp"
 #include "support/fake_platform.hpp"
 #include "support/port_forward_stream.hpp"
+#include "support/task_starts.hpp"
 #include "support/tcp_service.hpp"
 
 namespace {
@@ -73,6 +75,13 @@ std::string ReadUntilEnd(vandrel::Socket fd) {
   return text;
 }
 
+// Whether the peer of `fd` has ended the connection already, with nothing before the end.
+bool EndedAlready(vandrel::Socket fd) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte;
+  return vandrel::PollSockets(&ready, 1, 1000) == 1 && support::ReadSome(fd, &byte, 1) == 0;
+}
+
 class Relay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,7 +104,8 @@ TEST_F(Relay, ForwardsInSmallMessagesAndEndsWithTheLocalSide) {
   ws::RoundTripResult dialed = Dial("/pf");
   ASSERT_FALSE(dialed.err);
   auto [client, local] = LocalPair();
-  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms, {}}); });
+  std::thread relay(
+      [&, local = local] { EXPECT_FALSE(stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms, {}})); });
   std::string input(3000, '\0');
   for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>('a' + i % 26);
   ASSERT_TRUE(support::SendAll(client, input.data(), input.size()));
@@ -135,7 +145,7 @@ TEST_F(Relay, PlatformEndingTheStreamEndsTheLocalConnection) {
   ws::RoundTripResult dialed = Dial("/pf");
   ASSERT_FALSE(dialed.err);
   auto [client, local] = LocalPair();
-  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
+  std::thread relay([&, local = local] { EXPECT_FALSE(stream::Relay(dialed.conn, dialed.close, local, 4242, "db")); });
   ASSERT_TRUE(support::SendAll(client, "hello", 5));
   // The answer came as a text message and is written all the same; then the client sees the end.
   EXPECT_EQ(ReadUntilEnd(client), "hello");
@@ -163,11 +173,35 @@ TEST_F(Relay, MessagesArrivingTogetherReachTheClientWholeAndInOrder) {
   ws::RoundTripResult dialed = Dial("/pf");
   ASSERT_FALSE(dialed.err);
   auto [client, local] = LocalPair();
-  std::thread relay([&, local = local] { stream::Relay(dialed.conn, dialed.close, local, 4242, "db"); });
+  std::thread relay([&, local = local] { EXPECT_FALSE(stream::Relay(dialed.conn, dialed.close, local, 4242, "db")); });
   EXPECT_EQ(ReadUntilEnd(client), expected);
   vandrel::EndSending(client);
   relay.join();
   vandrel::CloseSocket(client);
+}
+
+// The remote-to-local task (the relay's first) or the keepalive cannot start: the relay returns
+// the failure at once, with its client and its stream ended and the task that did start joined.
+TEST_F(Relay, ATaskThatCannotStartEndsTheConnectionAtOnce) {
+  for (int refused : {1, 2}) {
+    SCOPED_TRACE(refused);
+    const std::string path = "/pf" + std::to_string(refused);
+    platform_.Streams().Stream(path, support::PortForwardStream({echo_.Port(), false, false}));
+    ws::RoundTripResult dialed = Dial(path);
+    ASSERT_FALSE(dialed.err);
+    auto [client, local] = LocalPair();
+    ASSERT_TRUE(support::SendAll(client, "unsent", 6));
+    support::TaskStarts starts(refused);
+    vandrel::Error err = stream::Relay(dialed.conn, dialed.close, local, 4242, "db", {50ms, {}, starts.Starter()});
+    EXPECT_EQ(err.Message(), "no thread left");
+    EXPECT_EQ(starts.Started(), refused - 1);
+    EXPECT_EQ(starts.Ended(), starts.Started());
+    EXPECT_TRUE(EndedAlready(client));
+    vandrel::CloseSocket(client);
+    support::WsLog log = platform_.Streams().WaitForEnd(static_cast<size_t>(refused - 1));
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_TRUE(log.droppedWithoutClose);
+  }
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ TEST_F(StreamTest, ConcurrentWritersAndPingsNeverInterleave) {
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
       for (int i = 0; i < kEach; ++i) {
+        // A pong competes with the writers for the stream: one writer holds its last message
+        // until the fake has seen a pong, so that the pongs are checked among the messages.
+        if (w == 0 && i == kEach - 1) {
+          EXPECT_TRUE(platform_.Streams().WaitFor(0, [](const support::WsLog& log) { return !log.pongs.empty(); }));
+        }
         std::string message(100 * 1024, static_cast<char>('a' + w));
         message.replace(0, 4, std::to_string(1000 + i));
         EXPECT_FALSE(dialed.conn->Write(ws::BinaryMessage, message));

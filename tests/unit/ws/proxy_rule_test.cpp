@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <list>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/connect_proxy.hpp"
@@ -120,15 +123,33 @@ TEST(OneProxyRule, StreamTakesTheWayOfTheRestRequest) {
   platform.Stop();
 }
 
-// Nothing listens where a proxy address without a port leads; both say where that is.
+// A proxy address without a port leads to port 1080, for a request and a stream alike. The test
+// takes that port on an address of its own, where nothing else of the machine's listens.
 TEST(OneProxyRule, ProxyWithoutAPortHasOneDefault) {
-  ProxyEnvironment scoped(std::map<std::string, std::string>{{"http_proxy", "http://127.0.0.1"}});
-  const vandrel::Error rest = RestRequest("platform.invalid:80", false);
-  const vandrel::Error stream = Stream("platform.invalid:80", false);
-  ASSERT_TRUE(rest);
-  ASSERT_TRUE(stream);
-  EXPECT_THAT(rest.Message(), HasSubstr("port 1080"));
-  EXPECT_THAT(stream.Message(), HasSubstr("port 1080"));
+  support::FakePlatform platform;
+  platform.Start();
+  support::ConnectProxy proxy(platform.Port());
+  // Another run of this test may hold the port for a moment; a listener of the machine's on every
+  // address holds it for good.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);;) {
+    try {
+      proxy.Start("127.0.0.2", 1080);
+      break;
+    } catch (const std::runtime_error& e) {
+      if (std::chrono::steady_clock::now() > end) GTEST_SKIP() << e.what() << ": something else listens there";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ProxyEnvironment scoped(std::map<std::string, std::string>{{"http_proxy", "http://127.0.0.2"}});
+  // Each reaches the platform through the proxy; what the platform answers does not matter here.
+  (void)RestRequest("platform.invalid:80", false);
+  (void)Stream("platform.invalid:80", false);
+  const std::vector<std::string> heads = proxy.Heads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_THAT(heads[0], testing::StartsWith("GET http://platform.invalid/v1/users/_ "));
+  EXPECT_THAT(heads[1], testing::StartsWith("CONNECT platform.invalid:80 "));
+  proxy.Stop();
+  platform.Stop();
 }
 
 TEST(OneProxyRule, MalformedProxyAddressKeepsItsCredentials) {
