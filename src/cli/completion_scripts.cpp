@@ -159,28 +159,43 @@ end
 complete -c @PROG@ -f -a '(__@FUNC@_complete)'
 )";
 
-const char* const kPowerShell = R"(# powershell completion for @PROG@
+const char* const kPowerShell = R"ps(# powershell completion for @PROG@
 Register-ArgumentCompleter -Native -CommandName '@PROG@' -ScriptBlock {
     param($wordToComplete, $commandAst, $cursorPosition)
+    # The words as the program gets them: a string's quotes and escapes taken off, the last one the
+    # word under the cursor (empty after a blank).
     $words = @($commandAst.CommandElements |
         Where-Object { $_.Extent.EndOffset -le $cursorPosition } |
-        Select-Object -Skip 1 | ForEach-Object { $_.Extent.Text })
-    if ($wordToComplete -eq '') { $words += '""' }
+        Select-Object -Skip 1 | ForEach-Object {
+            if ($_ -is [System.Management.Automation.Language.StringConstantExpressionAst] -or
+                $_ -is [System.Management.Automation.Language.ExpandableStringExpressionAst]) { $_.Value } else { $_.Extent.Text }
+        })
+    if ($wordToComplete -eq '') { $words += '' }
+    if ($words.Count -eq 0) { return }
+    $cur = $words[-1]
+    # Before 7.3, and under 'Legacy' since, PowerShell leaves an empty argument out and puts a
+    # double quote onto the command line as it is, where the program reads it as a quote.
+    if ((Get-Variable PSNativeCommandArgumentPassing -ValueOnly -ErrorAction Ignore) -in @($null, 'Legacy')) {
+        $words = @($words | ForEach-Object { if ($_ -eq '') { '""' } else { $_ -replace '(\\*)"', '$1$1\"' } })
+    }
     $out = @(& '@PROG@' __complete @words 2>$null)
-    if ($out.Count -eq 0) { return }
-    $directive = [int]($out[-1].TrimStart(':'))
-    if ($directive -band 1) { return }
-    foreach ($line in $out[0..($out.Count - 2)]) {
-        if ($line -like '_activeHelp_*') { continue }
-        $parts = $line -split "`t", 2
-        $value = $parts[0]
-        $description = if ($parts.Count -gt 1) { $parts[1] } else { $value }
-        if ($value -like "$wordToComplete*") {
-            [System.Management.Automation.CompletionResult]::new($value, $value, 'ParameterValue', $description)
-        }
+    if ($out.Count -eq 0 -or $out[-1] -notmatch '^:(\d+)$') { return }
+    if ([int]$Matches[1] -band 1) { return }
+    # The value of "--flag=value" is completed on its own.
+    $flag = if ($cur -match '^-[^=]*=') { $Matches[0] } else { '' }
+    foreach ($line in ($out | Select-Object -SkipLast 1)) {
+        if ($line.StartsWith('_activeHelp_')) { continue }
+        $value, $description = $line -split "`t", 2
+        $full = $flag + $value
+        if (-not $full.StartsWith($cur, [System.StringComparison]::OrdinalIgnoreCase)) { continue }
+        # Bare where PowerShell reads the word as it is, else in single quotes, inside which only a
+        # single quote (any of PowerShell's four) is special, written twice.
+        $text = if ($full -match '^[\w./\\:=+-]+$') { $full } else { "'" + ($full -replace "['\u2018\u2019\u201A\u201B]", '$0$0') + "'" }
+        $tip = if ($description) { $description } else { $text }
+        [System.Management.Automation.CompletionResult]::new($text, $text, 'ParameterValue', $tip)
     }
 }
-)";
+)ps";
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 // Shell completion from outside: the completion request's answers, and the scripts in real
-// shells on a terminal.
+// shells, on a terminal or through PowerShell's own completion call.
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +32,14 @@ class Complete : public testing::Test {
   void TearDown() override { platform.Stop(); }
 
   support::RunResult Run(std::vector<std::string> args) { return support::Vandrel::Against(platform, home).Run(std::move(args)); }
+
+  // A configuration named after each of `names` beside the active one, which has the platform's
+  // endpoint.
+  void WriteConfigsNamed(const std::vector<std::string>& names) {
+    nlohmann::json configs{{"default", {{"endpoint", platform.Address() + "/v1"}}}};
+    for (const std::string& name : names) configs[name] = nlohmann::json::object();
+    support::Vandrel(home).WriteConfig({{"active_config", "default"}, {"configs", configs}});
+  }
 
   support::FakePlatform platform;
   support::TempDir home;
@@ -120,13 +131,14 @@ TEST_F(Complete, BashScriptCompletesALine) {
 }
 
 // Names that the shell would read as something else: a blank, quotes, a variable, a command
-// separator, a backslash (in lower case, as configuration names are kept).
+// separator, a backslash, a backtick (in lower case, as configuration names are kept).
 struct AwkwardName {
   std::string typed, name;
 } const kAwkwardNames[] = {
     {"my", "my project"},   {"it", "it's"},           {"dq", "dq\"x"},          {"cost", "cost$home"},
     {"semi", "semi;colon"}, {"back", "back\\slash"},  {"'my p", "my project"},  {"\"my p", "my project"},
     {"'it", "it's"},        {"\"dq", "dq\"x"},        {"\"cost", "cost$home"},  {"\"back", "back\\slash"},
+    {"tick", "tick`x"},     {"\"tick", "tick`x"},
 };
 
 // An interactive shell as a user starts it, with the script loaded and "READY> " as its prompt.
@@ -166,9 +178,9 @@ TEST_P(ShellCompletion, InsertsEachNameAsOneWord) {
   InteractiveShell shell = ShellNamed(GetParam(), home);
   if (!std::filesystem::exists(shell.needs)) GTEST_SKIP() << shell.needs << " is not installed";
   for (const auto& [file, text] : shell.files) support::WriteText(home / file, text);
-  nlohmann::json configs{{"default", {{"endpoint", platform.Address() + "/v1"}}}};
-  for (const AwkwardName& c : kAwkwardNames) configs[c.name] = nlohmann::json::object();
-  support::Vandrel(home).WriteConfig({{"active_config", "default"}, {"configs", configs}});
+  std::vector<std::string> names;
+  for (const AwkwardName& c : kAwkwardNames) names.push_back(c.name);
+  WriteConfigsNamed(names);
 
   const std::string dir = std::filesystem::path(support::ProgramUnderTest()).parent_path().string();
   support::ChildProcess session = support::Vandrel(home)
@@ -195,6 +207,112 @@ TEST_P(ShellCompletion, InsertsEachNameAsOneWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, ShellCompletion, testing::Values("Bash", "BashWithBashCompletion", "Zsh", "Fish"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// pwsh on the path, or where "dotnet tool install --global" puts it; empty when neither has it.
+std::string PowerShellProgram() {
+  const char* path = std::getenv("PATH");
+  std::istringstream pathFolders(path != nullptr ? path : "");
+  std::vector<std::string> folders;
+  for (std::string folder; std::getline(pathFolders, folder, ':');) folders.push_back(folder);
+  if (const char* userHome = std::getenv("HOME"); userHome != nullptr) folders.push_back(std::string(userHome) + "/.dotnet/tools");
+  for (const std::string& folder : folders) {
+    const std::filesystem::path program = std::filesystem::path(folder) / "pwsh";
+    if (!folder.empty() && std::filesystem::exists(program)) return program.string();
+  }
+  return "";
+}
+
+// Loads the script as a user does, completes each line (the arguments after the first) as Tab
+// does with PowerShell's argument passing set to the first argument, and runs every completed
+// line with printf in front, under the argument passing that hands a program its words as they
+// are: one row per line, the line, "=>" and each completion's words.
+const char* const kPowerShellDriver = R"ps(
+Set-Location -LiteralPath (New-Item -ItemType Directory -Force -Path (Join-Path $HOME 'empty')).FullName
+vandrel completion powershell | Out-String | Invoke-Expression
+foreach ($line in $args[1..($args.Count - 1)]) {
+    $global:PSNativeCommandArgumentPassing = $args[0]
+    $r = TabExpansion2 -inputScript $line -cursorColumn $line.Length
+    $global:PSNativeCommandArgumentPassing = 'Standard'
+    $runs = foreach ($m in $r.CompletionMatches) {
+        $completed = $line.Remove($r.ReplacementIndex, $r.ReplacementLength).Insert($r.ReplacementIndex, $m.CompletionText)
+        ' ' + ((Invoke-Expression "/usr/bin/printf '<%s>' $completed") -join '')
+    }
+    "$line =>$(-join $runs)"
+}
+)ps";
+
+// PowerShell's argument passing: that of 7.3 and later, and the one of 5.1, which later versions
+// keep as "Legacy".
+class PowerShellCompletion : public Complete, public testing::WithParamInterface<std::string> {};
+
+TEST_P(PowerShellCompletion, CompletesEachWordAsOneArgument) {
+  const std::string pwsh = PowerShellProgram();
+  if (pwsh.empty()) GTEST_SKIP() << "pwsh is not installed (on the path or in ~/.dotnet/tools)";
+  std::vector<std::string> names{"bxy"};
+  for (const AwkwardName& c : kAwkwardNames) names.push_back(c.name);
+  names.push_back("b[x]y");
+  WriteConfigsNamed(names);
+  platform.Script("GET", "/v1/pipeline/projects",
+                  Answer::Json(200, R"([{"name":"zeta","repo_url":"r","status":"active"},{"name":"alpha","repo_url":"r","status":"active"}])"));
+  platform.Script("GET", "/v1/pipeline/projects/say%20%22hi%22/stages",
+                  Answer::Json(200, R"([{"name":"qa","type":"qa","status":"running"}])"));
+  support::WriteText(home / "complete.ps1", kPowerShellDriver);
+
+  // Each line, and the words of each completed line as a program gets them.
+  std::map<std::string, std::vector<std::string>> cases;
+  const std::string use = "vandrel use cli-config ";
+  for (const AwkwardName& c : kAwkwardNames) cases[use + c.typed] = {"<vandrel><use><cli-config><" + c.name + ">"};
+  // The prefix is no wildcard pattern.
+  cases[use + "b[x]"] = {"<vandrel><use><cli-config><b[x]y>"};
+  // An empty word reaches the program as one, which offers every subcommand and every project for it;
+  // a word before it reaches it with its quotes taken off.
+  cases["vandrel completion "] = {"<vandrel><completion><bash>", "<vandrel><completion><fish>",
+                                  "<vandrel><completion><powershell>", "<vandrel><completion><zsh>"};
+  cases["vandrel list stage -p "] = {"<vandrel><list><stage><-p><zeta>", "<vandrel><list><stage><-p><alpha>"};
+  cases["vandrel list component -p 'say \"hi\"' -s "] = {"<vandrel><list><component><-p><say \"hi\"><-s><qa>"};
+  // The value of a flag given with "=" is completed after it.
+  cases["vandrel info --output=j"] = {"<vandrel><info><--output=json>"};
+  // No candidate is no candidate, not the answer's last line.
+  cases["vandrel list component -p nowhere -s "] = {};
+
+  auto row = [](const std::string& line, const std::vector<std::string>& runs) {
+    std::string text = line + " =>";
+    for (const std::string& run : runs) text += " " + run;
+    return text;
+  };
+  const std::string dir = std::filesystem::path(support::ProgramUnderTest()).parent_path().string();
+  support::Vandrel shell = support::Vandrel(home)
+                               .Env("PATH", dir + ":/usr/bin:/bin")
+                               .Env("POWERSHELL_TELEMETRY_OPTOUT", "1")
+                               .Env("POWERSHELL_UPDATECHECK", "Off")
+                               .Timeout(120s);
+  // A lookup has half a second, which a program started on a loaded machine can miss: a line
+  // whose row is not the one expected gets up to two more tries.
+  std::vector<std::string> pending;
+  for (const auto& [line, runs] : cases) pending.push_back(line);
+  std::map<std::string, std::string> rows;
+  for (int attempt = 0; attempt < 3 && !pending.empty(); ++attempt) {
+    std::vector<std::string> args{"-NoProfile", "-NonInteractive", "-File", home / "complete.ps1", GetParam()};
+    args.insert(args.end(), pending.begin(), pending.end());
+    support::RunResult result = shell.RunOther(pwsh, args);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::vector<std::string> output;
+    for (std::size_t at = 0, end; (end = result.out.find('\n', at)) != std::string::npos; at = end + 1) {
+      output.push_back(result.out.substr(at, end - at));
+    }
+    ASSERT_EQ(output.size(), pending.size()) << result.out << result.err;
+    std::vector<std::string> again;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      rows[pending[i]] = output[i];
+      if (output[i] != row(pending[i], cases[pending[i]])) again.push_back(pending[i]);
+    }
+    pending = again;
+  }
+  for (const auto& [line, runs] : cases) EXPECT_EQ(rows[line], row(line, runs));
+}
+
+INSTANTIATE_TEST_SUITE_P(ArgumentPassing, PowerShellCompletion, testing::Values("Standard", "Legacy"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
