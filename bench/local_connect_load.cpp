@@ -13,28 +13,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "forwarder.hpp"
+#include "process_memory.hpp"
 #include "support/echo_server.hpp"
 #include "support/tcp_service.hpp"
 
 namespace {
-
-// The resident and peak resident memory of `pid`, in KiB.
-long StatusKiB(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  }
-  return 0;
-}
 
 std::string Pattern(size_t size, unsigned seed) {
   std::string text(size, '\0');
@@ -88,13 +77,13 @@ int main(int argc, char** argv) {
                                                       bench::Option(argc, argv, "--binary", VANDREL_BINARY));
   const unsigned short port = forwarder->Port();
   const pid_t pid = forwarder->Pid();
-  const long idleKiB = StatusKiB(pid, "VmRSS:");
+  const long idleKiB = bench::StatusKiB(pid, "VmRSS:");
 
   std::atomic<bool> sampling{true};
   std::atomic<long> sampledPeak{0};
   std::thread sampler([&] {
     while (sampling) {
-      sampledPeak = std::max(sampledPeak.load(), StatusKiB(pid, "VmRSS:"));
+      sampledPeak = std::max(sampledPeak.load(), bench::StatusKiB(pid, "VmRSS:"));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
@@ -115,7 +104,7 @@ int main(int argc, char** argv) {
   const bool afterwards = RoundTrip(port, Pattern(64 * 1024, 1000), 64 * 1024);
   sampling = false;
   sampler.join();
-  const long peakKiB = StatusKiB(pid, "VmHWM:");
+  const long peakKiB = bench::StatusKiB(pid, "VmHWM:");
   const bool alive = kill(pid, 0) == 0;
   forwarder.reset();
   platform.Stop();

@@ -1,6 +1,5 @@
 #include "commands/page_follow.hpp"
 
-
 #include "commands/list_view.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/response_outcome.hpp"
@@ -27,15 +26,21 @@ std::optional<vandrel::Timestamp> SinceValue(const std::string& since, const std
   return value;
 }
 
-void Anchor::See(const vandrel::Timestamp& time) {
-  if (time.IsZero()) return;
-  if (!held_ || EarlierThan(time_, time)) time_ = time;
-  held_ = true;
+bool Shown::Fresh(const vandrel::Timestamp& time, const std::string& content, const vandrel::Timestamp& floor) const {
+  if (EarlierThan(time, floor)) return false;
+  if (EarlierThan(time, newest_) || EarlierThan(newest_, time)) return true;
+  auto seen = atNewest_.find(content);
+  return seen == atNewest_.end() || seen->second == answer_;
 }
 
-vandrel::Timestamp Anchor::Next() const {
-  vandrel::Timestamp later = utils::AddNanoseconds(time_, 1'000'000);
-  return vandrel::Timestamp::FromUnix(later.UnixSeconds(), later.Nanos(), time_.OffsetSeconds());
+void Shown::Add(const vandrel::Timestamp& time, std::string content) {
+  if (time.IsZero()) return;
+  if (!held_ || EarlierThan(newest_, time)) {
+    newest_ = time;
+    atNewest_.clear();
+  }
+  held_ = true;
+  if (!EarlierThan(time, newest_)) atNewest_.emplace(std::move(content), answer_);
 }
 
 FollowRead ReadFollowAnswer(const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& err) {

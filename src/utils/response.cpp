@@ -25,6 +25,7 @@ vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const van
     message::Debug("Response body:", vandrel::MaskedBody(std::string(outcome.body)));
   }
   if (!outcome.note.empty()) message::Debug(outcome.note);
+  for (const std::string& leftOut : outcome.leftOut) message::Debug(leftOut);
   if (!outcome.messages.empty()) {
     for (const auto& entry : outcome.messages) PrintMessage(entry, errMsg.text);
     const vandrel::ApiResponseMessage& first = outcome.messages.front();

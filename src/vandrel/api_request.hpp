@@ -198,9 +198,9 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
   }
 
   // The body of a successful answer into `value`; a body that fails to decode fails the call, and
-  // `value` keeps what the decoding left in it.
+  // `value` keeps what the decoding left in it. What the decoding left out is noted on `answer`.
   template <class T>
-  Error ReadResult(const HttpResponse& answer, T& value) const {
+  Error ReadResult(HttpResponse& answer, T& value) const {
     if constexpr (std::is_same_v<T, std::optional<ApiResponse>>) {
       // The envelope only carries messages: a 2xx answer is the call's success whatever its body
       // holds, and a body that is not the envelope reads as none.
@@ -212,8 +212,10 @@ class ApiRequest : public Inputs<ApiRequest<Service, Spec, R, Inputs...>>... {
       // the services that make requests are its members. The body's spare capacity is the fast
       // reading's padding (see the transport's reserve).
       const std::string& body = answer.body;
+      TimesLeftOut leftOut;
       Error err = service_->client->decode(value, body, HeaderValue(answer.headers, "Content-Type"),
                                            body.capacity() - body.size());
+      answer.leftOut = leftOut.Take();
       return err ? UndecodedBodyError(answer, err) : Error();
     }
   }

@@ -297,8 +297,8 @@ Result<HttpResponse> CurlHttpClient::Do(const HttpRequest& request, const Contex
     if (Error e = Perform(*pool_, current, scoped, ex, location)) return fail(current.url, e);
     bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
     if (!redirect || location.empty()) {
-      return Result<HttpResponse>{HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)},
-                        Error()};
+      return Result<HttpResponse>{
+          HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current), {}}, Error()};
     }
     if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));
     HttpRequest next = current;

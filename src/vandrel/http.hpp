@@ -52,6 +52,8 @@ struct HttpResponse {
   Headers headers;
   std::string body;     // read whole; stays readable after the call
   HttpRequest request;  // the request this answers (the last one after redirects)
+  // What reading the body into its result left out, and why: one debug line each.
+  std::vector<std::string> leftOut;
 };
 
 class HttpClient {

@@ -123,6 +123,19 @@ Error DecodeNumber(const JsonNumber& number, float& out, const FieldPlace& where
   return Error();
 }
 
+namespace {
+thread_local TimesLeftOut* innermostLeftOut = nullptr;
+}  // namespace
+
+TimesLeftOut::TimesLeftOut() : outer_(innermostLeftOut) { innermostLeftOut = this; }
+TimesLeftOut::~TimesLeftOut() { innermostLeftOut = outer_; }
+
+void TimesLeftOut::Note(const FieldPlace& where, const Error& err) {
+  if (!innermostLeftOut) return;
+  innermostLeftOut->notes_.push_back("field " + std::string(where.record) + "." + std::string(where.key) +
+                                     " left out: " + err.Message());
+}
+
 Error DecodeTimestamp(std::string_view text, Timestamp& out) {
   Result<Timestamp> parsed = Timestamp::Parse(text);
   if (parsed.err) return parsed.err;

@@ -10,7 +10,9 @@
 //   2. each member, in document order, fills the field of the same key, or failing that of the
 //      same key ignoring ASCII letter case; null leaves a field absent (optional fields, lists,
 //      maps) or unchanged (required text, boolean, number, timestamp), while a record held whole
-//      and every record element of a list decode even null through the record's own rules;
+//      and every record element of a list decode even null through the record's own rules; an
+//      optional timestamp whose text does not read stays absent (TimesLeftOut), so that one odd
+//      time does not cost the whole answer;
 //   3. the members whose key is not a declared key, spelled exactly, become the extra keys.
 // FromJsonText reads fast and leaves to the document tree what the fast reading refuses.
 // Decoding works on a fresh value: on failure the target keeps its earlier content. A field met
@@ -20,6 +22,8 @@
 #include <array>
 #include <bitset>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "vandrel/json_fast.hpp"
 #include "vandrel/record.hpp"
@@ -106,6 +110,24 @@ Error Mismatch(JsonKind kind, const FieldPlace& where) {
 Error DecodeNumber(const JsonNumber& number, std::int32_t& out, const FieldPlace& where);
 Error DecodeNumber(const JsonNumber& number, float& out, const FieldPlace& where);
 Error DecodeTimestamp(std::string_view text, Timestamp& out);
+
+// Collects, while it lives, why the decodings on its thread left an optional timestamp out; the
+// innermost one in scope collects. Without one a time is left out all the same, unreported.
+class TimesLeftOut {
+ public:
+  TimesLeftOut();
+  ~TimesLeftOut();
+  TimesLeftOut(const TimesLeftOut&) = delete;
+  TimesLeftOut& operator=(const TimesLeftOut&) = delete;
+
+  // "field Build.build_ts left out: parsing time ..." for each, in the order met.
+  std::vector<std::string> Take() { return std::move(notes_); }
+  static void Note(const FieldPlace& where, const Error& err);
+
+ private:
+  std::vector<std::string> notes_;
+  TimesLeftOut* outer_;
+};
 
 // The scalar field types; null is handled by the caller.
 template <class Node, class T>
@@ -424,7 +446,16 @@ Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
       return Error();
     }
     typename T::value_type value{};
-    if (Error err = DecodeValue(node, value, where)) return err;
+    if (Error err = DecodeValue(node, value, where)) {
+      if constexpr (std::is_same_v<typename T::value_type, Timestamp>) {
+        if (kind == JsonKind::String) {
+          TimesLeftOut::Note(where, err);
+          out.reset();
+          return Error();
+        }
+      }
+      return err;
+    }
     out = std::move(value);
     return Error();
   } else {
@@ -502,6 +533,8 @@ std::optional<Error> FromJsonFast(std::string_view text, T& out, std::size_t spa
   Error err = DecodeDocument(document.Root(), out);
   if (!err && !FastReadKeptNumbers(text)) {
     // Read again where the numbers keep their text; should that fail, the fast reading stands.
+    // What it leaves out the fast reading has told already.
+    TimesLeftOut again;
     T exact{};
     if (!FromJsonTree(text, exact)) out = std::move(exact);
   }

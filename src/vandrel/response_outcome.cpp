@@ -30,6 +30,7 @@ ResponseOutcome ReadResponse(const std::optional<HttpResponse>& response, const 
     return outcome;
   }
   outcome.requestLine = RequestLine(*response);
+  outcome.leftOut = response->leftOut;
   // The transport reads the body whole: a body that could not be read arrives as a call error
   // without an answer.
   const std::string& body = response->body;

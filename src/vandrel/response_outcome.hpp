@@ -24,6 +24,7 @@ struct ResponseOutcome {
   std::optional<std::string> requestLine;
   std::string_view body;  // the answer's, so valid while the response it was read from lives
   std::string note;
+  std::vector<std::string> leftOut;  // the answer's: what reading it left out
 
   bool Failed() const { return !messages.empty() || failure; }
 };

@@ -54,13 +54,14 @@ Timestamp Timestamp::FromUnix(std::int64_t unix_seconds, std::int32_t nanos, std
 
 Result<Timestamp> Timestamp::Parse(std::string_view s) {
   constexpr std::size_t kDateTime = 19;  // "2006-01-02T15:04:05"
-  if (s.size() < kDateTime || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':') {
+  if (s.size() < kDateTime || s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' ||
+      s[16] != ':') {
     return {{}, ParseError(s, "not in the form YYYY-MM-DDTHH:MM:SS")};
   }
   int year = Digits(s, 0, 4), month = Digits(s, 5, 2), day = Digits(s, 8, 2);
   int hour = Digits(s, 11, 2), minute = Digits(s, 14, 2), second = Digits(s, 17, 2);
   if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59) {
+      second < 0 || second > 60) {
     return {{}, ParseError(s, "date or time out of range")};
   }
   using namespace std::chrono;
@@ -78,9 +79,14 @@ Result<Timestamp> Timestamp::Parse(std::string_view s) {
       scale /= 10;
     }
   }
+  // A leap second has no instant of its own here: it reads as the last instant of its minute.
+  if (second == 60) {
+    second = 59;
+    nanos = 999999999;
+  }
   std::string_view zone = s.substr(pos);
   std::int32_t offset = 0;
-  if (zone != "Z") {
+  if (zone != "Z" && zone != "z") {
     if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || zone[3] != ':') {
       return {{}, ParseError(s, "missing or malformed zone")};
     }

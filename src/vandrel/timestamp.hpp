@@ -18,7 +18,8 @@ class Timestamp {
   Timestamp() = default;
   // `unix_seconds` counts from 1970-01-01T00:00:00Z; `offset_seconds` is the offset it is shown in.
   static Timestamp FromUnix(std::int64_t unix_seconds, std::int32_t nanos = 0, std::int32_t offset_seconds = 0);
-  // Reads YYYY-MM-DDTHH:MM:SS[.fraction](Z|+hh:mm|-hh:mm); digits past the ninth are dropped.
+  // Reads YYYY-MM-DDTHH:MM:SS[.fraction](Z|+hh:mm|-hh:mm), "t" and "z" also in lower case;
+  // digits past the ninth are dropped, and a leap second (:60) is the last instant of its minute.
   static Result<Timestamp> Parse(std::string_view text);
 
   // RFC 3339 with the fraction's trailing zeros dropped and "Z" for a zero offset; fails for a

@@ -39,6 +39,21 @@ TEST(ListBuilds, Build) {
        "| ───────────────────────────────────────────────────────── |\n"
        "| caf\uFFFD  |        | Mon Jan 01 00:00:00 0001 (UTC) | running |\n"
        "└───────────────────────────────────────────────────────────┘\n"},
+      // Lower-case letters and a leap second are RFC 3339 too; a time that does not read is left
+      // out, and the list still prints.
+      {"unusual times",
+       {"list", "build", "-p", "p1"},
+       {{"/pipeline/projects/p1/builds",
+         Ok(R"([{"name":"b1","build_ts":"2025-01-01t12:00:00z","status":"running"},)"
+            R"({"name":"b2","build_ts":"2016-12-31T23:59:60Z","status":"running"},)"
+            R"({"name":"b3","build_ts":"yesterday","status":"running"}])")}},
+       "┌───────────────────────────────────────────────────────────┐\n"
+       "| build | commit | built at                       | status  |\n"
+       "| ───────────────────────────────────────────────────────── |\n"
+       "| b3    |        | Mon Jan 01 00:00:00 0001 (UTC) | running |\n"
+       "| b2    |        | Sat Dec 31 23:59:59 2016 (UTC) | running |\n"
+       "| b1    |        | Wed Jan 01 12:00:00 2025 (UTC) | running |\n"
+       "└───────────────────────────────────────────────────────────┘\n"},
       {"json of a byte that is not UTF-8",
        {"list", "build", "-p", "p1", "-o", "json"},
        {{"/pipeline/projects/p1/builds", Ok("[{\"name\":\"caf\xE9\"}]")}},

@@ -152,7 +152,7 @@ TEST_F(Logs, RestartsFromTheLastLineAfterTenThousand) {
   ASSERT_EQ(seen.size(), 101u);
   EXPECT_EQ(seen[99].Value("from"), "9900");
   EXPECT_EQ(seen[100].Value("from"), "0");
-  EXPECT_EQ(seen[100].Value("since"), "2024-05-01T10:00:00.124456789Z");
+  EXPECT_EQ(seen[100].Value("since"), "2024-05-01T10:00:00.123456789Z") << "again from the last line's time";
   EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 10000) << "and no warning";
 }
 
@@ -177,12 +177,12 @@ TEST_F(Logs, FollowsEveryTenthOfASecondWhileLinesComeAndEndsOnAnInterrupt) {
   ASSERT_GE(seen.size(), 6u);
   EXPECT_EQ(seen[1].Value("from"), "0") << "the operation's own default";
   EXPECT_EQ(seen[1].Value("size"), "100");
-  EXPECT_EQ(seen[1].Value("since"), "2024-05-01T10:00:00.124456789Z");
+  EXPECT_EQ(seen[1].Value("since"), "2024-05-01T10:00:00.123456789Z");
   EXPECT_GE(seen[1].at - seen[0].at, std::chrono::milliseconds(900));
   for (std::size_t i = 2; i < 6; ++i) {
     auto previous = vandrel::Timestamp::Parse(seen[i - 1].Value("since")).value;
-    // The line of the previous answer, one second after its since, plus a millisecond.
-    auto expected = vandrel::Timestamp::FromUnix(previous.UnixSeconds() + 1, previous.Nanos() + 1'000'000);
+    // The time of the previous answer's line, one second after its since.
+    auto expected = vandrel::Timestamp::FromUnix(previous.UnixSeconds() + 1, previous.Nanos());
     EXPECT_EQ(seen[i].Value("since"), expected.Format().value) << i;
     EXPECT_GE(seen[i].at - seen[i - 1].at, std::chrono::milliseconds(80)) << i;
     EXPECT_LT(seen[i].at - seen[i - 1].at, std::chrono::milliseconds(1500)) << i;

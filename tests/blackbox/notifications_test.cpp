@@ -115,8 +115,7 @@ TEST_F(Notifications, FollowsInArrivalOrderAnchoredOnTheNewest) {
   EXPECT_THAT(out, HasSubstr(" from now: late\n"));
   EXPECT_LT(out.find(": late\n"), out.find(": early\n")) << "lines, not raw output, in the order received";
   EXPECT_THAT(out, HasSubstr("\n  ERROR   aborted\n"));
-  EXPECT_EQ(Seen()[2].Value("since"), vandrel::Timestamp::FromUnix(late.UnixSeconds(), 1'000'000).Format().value)
-      << "the newest of the page, not the last";
+  EXPECT_EQ(Seen()[2].Value("since"), late.Format().value) << "the newest of the page, not the last";
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(PageFollow, RestartsFromTheNewestLineAfterTenThousand) {
   EXPECT_FALSE(Run(false));
   ASSERT_EQ(requests.size(), 101u);
   EXPECT_EQ(requests[99], (Request{"0001-01-01T00:00:00Z", 9900}));
-  EXPECT_EQ(requests[100], (Request{"2024-05-01T10:00:00.124456789Z", 0}));
+  EXPECT_EQ(requests[100], (Request{"2024-05-01T10:00:00.123456789Z", 0})) << "again from the newest time shown";
   EXPECT_EQ(printed.size(), 10001u);
   EXPECT_EQ(output.Out(), "") << "no warning once lines were found";
 }
@@ -142,13 +142,14 @@ TEST_F(PageFollow, RawPagesMoveNeitherTheAnchorNorTheCount) {
   EXPECT_EQ(Sleeps(), std::vector<std::chrono::nanoseconds>{1s});
 }
 
-TEST_F(PageFollow, FollowsAtItsPaceAndTheAnchorOnlyMovesForward) {
+TEST_F(PageFollow, FollowsAtItsPaceFromTheNewestTimeShown) {
   Answers({
       Page(1, {Entry("2024-05-01T10:00:00.123456789+02:00", "paged")}),
       Page(2, {Entry("2024-05-01T10:00:05Z", "new"), Entry("2024-05-01T10:00:03Z", "older")}),
       Page(0, {}),
-      // Neither an entry without a time nor an older one sends the anchor back.
-      Page(2, {Entry("", "no time"), Entry("2024-05-01T09:00:00Z", "old")}),
+      // Neither an entry without a time, nor an older one, nor one shown before is printed, and
+      // none of them sends the next request back into the history.
+      Page(3, {Entry("", "no time"), Entry("2024-05-01T09:00:00Z", "old"), Entry("2024-05-01T10:00:05Z", "new")}),
       {std::nullopt, std::nullopt, vandrel::NewError("connection refused")},
       Page(1, {Entry("2024-05-01T10:00:09Z", "back")}),
   });
@@ -156,23 +157,88 @@ TEST_F(PageFollow, FollowsAtItsPaceAndTheAnchorOnlyMovesForward) {
   EXPECT_EQ(err.Message(), "stopped");
   EXPECT_EQ(requests, (std::vector<Request>{
                           {"0001-01-01T00:00:00Z", 0},
-                          {"2024-05-01T10:00:00.124456789+02:00", std::nullopt},
-                          {"2024-05-01T10:00:05.001Z", std::nullopt},
-                          {"2024-05-01T10:00:05.002Z", std::nullopt},
-                          {"2024-05-01T10:00:05.003Z", std::nullopt},
-                          {"2024-05-01T10:00:05.004Z", std::nullopt},
-                          {"2024-05-01T10:00:09.001Z", std::nullopt},
+                          {"2024-05-01T10:00:00.123456789+02:00", std::nullopt},
+                          {"2024-05-01T10:00:05Z", std::nullopt},
+                          {"2024-05-01T10:00:05Z", std::nullopt},
+                          {"2024-05-01T10:00:05Z", std::nullopt},
+                          {"2024-05-01T10:00:05Z", std::nullopt},
+                          {"2024-05-01T10:00:09Z", std::nullopt},
                       }));
-  EXPECT_EQ(Sleeps(), (std::vector<std::chrono::nanoseconds>{1s, 100ms, 3s, 100ms, 3s, 100ms}));
-  EXPECT_EQ(printed, (std::vector<std::string>{"paged", "new", "older", "no time", "old", "back"}));
+  EXPECT_EQ(Sleeps(), (std::vector<std::chrono::nanoseconds>{1s, 100ms, 3s, 3s, 3s, 100ms}))
+      << "a poll that printed nothing new waits the idle pause";
+  EXPECT_EQ(printed, (std::vector<std::string>{"paged", "new", "older", "back"}));
   EXPECT_EQ(output.Out(), "") << "a lost platform is only logged";
+}
+
+std::vector<LogEntry> FollowLines(const std::string& time, const std::string& prefix, int first, int count) {
+  std::vector<LogEntry> lines;
+  for (int i = first; i < first + count; ++i) lines.push_back(Entry(time, prefix + std::to_string(i)));
+  return lines;
+}
+
+std::vector<std::string> FollowTexts(const std::string& prefix, int first, int count) {
+  std::vector<std::string> texts;
+  for (int i = first; i < first + count; ++i) texts.push_back(prefix + std::to_string(i));
+  return texts;
+}
+
+TEST_F(PageFollow, APollPagesOnAndPrintsNothingTwice) {
+  const std::string t1 = "2026-01-02T00:00:05.5Z", t2 = "2026-01-02T00:00:06Z";
+  std::vector<LogEntry> again = FollowLines(t1, "a", 100, 50);
+  again.push_back(Entry(t1, "b"));
+  Answers({
+      Page(0, {}),
+      // 150 lines of one time in one poll.
+      Page(150, FollowLines(t1, "a", 0, 100)),
+      Page(150, FollowLines(t1, "a", 100, 50)),
+      // Asked again from that time, the platform gives them all again and one more of that time.
+      Page(151, FollowLines(t1, "a", 0, 100)),
+      Page(151, again),
+      // A full page without a total beyond it, then the same page again.
+      Page(100, FollowLines(t2, "c", 0, 100)),
+      Page(100, FollowLines(t2, "c", 0, 100)),
+  });
+  EXPECT_EQ(Run(true, 4).Message(), "stopped");
+  EXPECT_EQ(requests, (std::vector<Request>{{"0001-01-01T00:00:00Z", 0},
+                                            {"2026-01-02T00:00:00Z", std::nullopt},
+                                            {"2026-01-02T00:00:00Z", 100},
+                                            {t1, std::nullopt},
+                                            {t1, 100},
+                                            {t1, std::nullopt},
+                                            {t1, 100},
+                                            {t2, std::nullopt}}));
+  std::vector<std::string> expected = FollowTexts("a", 0, 150);
+  expected.push_back("b");
+  for (const std::string& c : FollowTexts("c", 0, 100)) expected.push_back(c);
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(Sleeps(), (std::vector<std::chrono::nanoseconds>{1s, 100ms, 100ms, 100ms}));
+}
+
+TEST(Shown, RemembersTheEntriesOfTheNewestTimeAlone) {
+  const Timestamp t1 = At("2024-05-01T10:00:00Z"), t2 = At("2024-05-01T10:00:00.000000001Z");
+  commands::Shown shown(kNow);
+  shown.Answer();
+  for (const char* line : {"a", "b", "c"}) shown.Add(t1, line);
+  EXPECT_EQ(shown.Remembered(), 3u);
+  shown.Add(t2, "d");
+  shown.Add(t2, "e");
+  shown.Add(At("2024-05-01T09:00:00Z"), "older");
+  shown.Add({}, "no time");
+  EXPECT_EQ(shown.Remembered(), 2u);
+  EXPECT_EQ(shown.Newest(), t2);
+  EXPECT_TRUE(shown.Fresh(t2, "d", t1)) << "two equal lines of one answer are two lines";
+  shown.Answer();
+  EXPECT_FALSE(shown.Fresh(t2, "d", t2)) << "shown by an earlier answer";
+  EXPECT_TRUE(shown.Fresh(t2, "f", t2));
+  EXPECT_FALSE(shown.Fresh(t1, "x", t2)) << "older than the request's since";
+  EXPECT_TRUE(shown.Fresh(t1, "a", t1)) << "older than the newest time, not than the since";
 }
 
 TEST_F(PageFollow, WithoutLinesFollowingStartsAtTheStartTime) {
   EXPECT_EQ(Run(true, 2).Message(), "stopped");
   EXPECT_EQ(requests, (std::vector<Request>{{"0001-01-01T00:00:00Z", 0},
-                                            {"2026-01-02T00:00:00.001Z", std::nullopt},
-                                            {"2026-01-02T00:00:00.002Z", std::nullopt}}));
+                                            {"2026-01-02T00:00:00Z", std::nullopt},
+                                            {"2026-01-02T00:00:00Z", std::nullopt}}));
   EXPECT_EQ(Sleeps(), (std::vector<std::chrono::nanoseconds>{1s, 3s}));
   EXPECT_EQ(output.Out(), "") << "no warning while following";
 }

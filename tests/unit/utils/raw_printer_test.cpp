@@ -197,9 +197,9 @@ TEST(RawPrinterTest, ScalarsTimesAndBigIntegers) {
 }
 
 TEST(RawPrinterTest, HttpResponseOfACallWithoutRecord) {
-  vandrel::HttpResponse json{200, "200 OK", {{"Content-Type", "application/json"}}, R"({"id":"x"})", {}};
-  vandrel::HttpResponse text{202, "202 Accepted", {{"Content-Type", "text/plain"}}, "queued", {}};
-  vandrel::HttpResponse none{204, "204 No Content", {}, "", {}};
+  vandrel::HttpResponse json{200, "200 OK", {{"Content-Type", "application/json"}}, R"({"id":"x"})", {}, {}};
+  vandrel::HttpResponse text{202, "202 Accepted", {{"Content-Type", "text/plain"}}, "queued", {}, {}};
+  vandrel::HttpResponse none{204, "204 No Content", {}, "", {}, {}};
   EXPECT_EQ(Json(json), R"({"body":{"id":"x"},"status":"200 OK","status_code":200})"
                         "\n");
   EXPECT_EQ(Json(text), R"({"body":"queued","status":"202 Accepted","status_code":202})"

@@ -73,8 +73,8 @@ TEST(BackupLogNotificationRecords, Pages) {
                 "error: json: cannot unmarshal number 2147483648 into field LogResult.total of type int32"},
                {R"({"total":1.5})", "error: json: cannot unmarshal number 1.5 into field LogResult.total of type int32"},
                {R"({"entries":[{}],"logs":[null]})", R"({"entries":[{}],"logs":[{}]})"},
-               {R"({"entries":[{"timestamp":"soon"}]})",
-                "error: parsing time \"soon\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS"},
+               // An optional time that does not read is left out; the page stands.
+               {R"({"entries":[{"timestamp":"soon"}]})", R"({"entries":[{}]})"},
            });
 
   LogResult empty;

@@ -73,7 +73,7 @@ TEST(DeployedComponentRecords, DeployedComponentStatus) {
                // The long schedule form, with run times: a different record under the same key.
                {with(R"("instances":[],"scheduled":{"timezone":"UTC","suspended":true})"), Missing("config")},
                {with(R"("instances":[],"scheduled":{"config":"c","last-run":"2026-01-02"})"),
-                "error: parsing time \"2026-01-02\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS"},
+                R"({"instances":[],"name":"a","scheduled":{"config":"c"},"status":"s"})"},
                {with(R"("instances":[],"scheduled":{"config":"c","next-run":null,"suspended":null})"),
                 R"({"instances":[],"name":"a","scheduled":{"config":"c"},"status":"s"})"},
            });

@@ -149,6 +149,8 @@ TEST(RecordCodec, EveryFieldKind) {
                {with(R"("when":"2026-01-02T03:04:05.000000001+14:00")"),
                 out(R"("when":"2026-01-02T03:04:05.000000001+14:00")")},
                {with(R"("when":null)"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("when":"yesterday")"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
+               {with(R"("when":5)"), err("number", "when", "timestamp")},
                {with(R"("key":null)"), R"({"count":1,"owner":{"name":"n","uid":"u"}})"},
                {with(R"("key":{})"), "error: no value given for required property key"},
                {with(R"("keys":[null])"), "error: no value given for required property key"},
@@ -156,6 +158,21 @@ TEST(RecordCodec, EveryFieldKind) {
                {with(R"("users":{"a":1})"), err("number", "users", "string")},
                {with(R"("BUILD-FLAG":true)"), R"({"BUILD-FLAG":true,"build-flag":true,"count":1,"owner":{"name":"n","uid":"u"}})"},
            });
+}
+
+TEST(RecordCodec, AnOptionalTimeThatDoesNotReadIsLeftOutAndTold) {
+  TimesLeftOut leftOut;
+  List<Sample> samples;
+  Error err = FromJsonText(R"([{"count":1,"ratio":0.1,"owner":{"uid":"u","name":"n"},"when":"yesterday"},)"
+                           R"({"count":2,"owner":{"uid":"u","name":"n"},"when":"2016-12-31t23:59:60z"}])",
+                           samples);
+  ASSERT_FALSE(err) << err.Message();
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_FALSE(samples[0].HasWhen());
+  EXPECT_EQ(samples[1].GetWhen().Format().value, "2016-12-31T23:59:59.999999999Z");
+  EXPECT_EQ(leftOut.Take(), (std::vector<std::string>{"field Sample.when left out: parsing time \"yesterday\" as RFC "
+                                                      "3339: not in the form YYYY-MM-DDTHH:MM:SS"}))
+      << "told once, though the list is read twice";
 }
 
 TEST(RecordCodec, RecordWithoutRequiredFields) {

@@ -36,8 +36,7 @@ TEST(BuildRecords, DecodingTable) {
   RunTable(Reencode<Build>, {
                                 {R"({"status":"running"})", "error: no value given for required property name"},
                                 {R"({"name":null})", R"({"name":""})"},
-                                {R"({"name":"b","build_ts":"yesterday"})",
-                                 "error: parsing time \"yesterday\" as RFC 3339: not in the form YYYY-MM-DDTHH:MM:SS"},
+                                {R"({"name":"b","build_ts":"yesterday"})", R"({"name":"b"})"},
                             });
   RunTable(Reencode<GitCommitLog>, {
                                        {R"({"timestamp":"not-a-time"})", R"({"timestamp":"not-a-time"})"},
