@@ -1,13 +1,16 @@
-// Answers every request with one answer prepared before listening: N generated stages, the same
-// bytes each time, so that a benchmark beside curl measures the client and not the server.
+// Answers every request with one answer prepared before listening: N generated stages in a
+// shuffled order, the same bytes each time, so that a benchmark beside curl measures the client
+// and not the server, and a table's sort does its whole work.
 //   bench_answer_server N [filled]   (prints its address, then runs until interrupted; "filled"
 //                                     gives every stage a display name and an outpost address)
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "support/http_server.hpp"
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   nlohmann::json stages = support::GeneratedStages(std::atoi(argv[1]));
+  // A fixed seed: every run lists the same order.
+  std::mt19937 order(1);
+  std::shuffle(stages.begin(), stages.end(), order);
   if (filled) FillEveryField(stages);
   const support::Answer answer = support::Answer::Json(200, vandrel::WriteJson(stages).value);
 

@@ -15,6 +15,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -29,16 +32,32 @@
 
 namespace commands {
 
-// Sorts `list` by `less`, leaving a list that is already in order, as most answers are, as it is.
-template <class T, class Less>
-void SortUnlessInOrder(std::vector<T>& list, Less less) {
-  if (!std::is_sorted(list.begin(), list.end(), less)) std::sort(list.begin(), list.end(), less);
+// A sort key as it is kept while sorting: a reference to an item's text is viewed, not copied.
+template <class Got>
+using KeptKey = std::conditional_t<std::is_lvalue_reference_v<Got> && std::is_same_v<std::remove_cvref_t<Got>, std::string>,
+                                   std::string_view, std::remove_cvref_t<Got>>;
+
+// Sorts `list` by `less` of the items' keys, each taken once: a key may be a call through a
+// std::function, which costs more than the comparison. A list that is already in order, as most
+// answers are, stays as it is.
+template <class T, class Key, class Less>
+void SortByKeys(std::vector<T>& list, Key key, Less less) {
+  std::vector<std::pair<KeptKey<std::invoke_result_t<Key&, const T&>>, size_t>> keyed;
+  keyed.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) keyed.emplace_back(key(list[i]), i);
+  auto byKey = [&less](const auto& a, const auto& b) { return less(a.first, b.first); };
+  if (std::is_sorted(keyed.begin(), keyed.end(), byKey)) return;
+  std::sort(keyed.begin(), keyed.end(), byKey);
+  std::vector<T> sorted;
+  sorted.reserve(list.size());
+  for (const auto& entry : keyed) sorted.push_back(std::move(list[entry.second]));
+  list = std::move(sorted);
 }
 
 // Sorts in place by the key's bytes, ascending; equal keys in no particular order.
 template <class T, class Key>
 void SortByName(std::vector<T>& list, Key key) {
-  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return key(a) < key(b); });
+  SortByKeys(list, key, std::less<>());
 }
 
 // Earlier first, to the nanosecond; an absent time is the zero time, so it comes first.
@@ -47,7 +66,7 @@ bool EarlierThan(const vandrel::Timestamp& a, const vandrel::Timestamp& b);
 // Sorts in place by a time, oldest first; `key` gives the time (the zero time when absent).
 template <class T, class Key>
 void SortByTime(std::vector<T>& list, Key key) {
-  SortUnlessInOrder(list, [&key](const T& a, const T& b) { return EarlierThan(key(a), key(b)); });
+  SortByKeys(list, key, EarlierThan);
 }
 
 // A row's cells: texts, each with the colours of its parts (never colour codes in the text).

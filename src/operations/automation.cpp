@@ -12,7 +12,7 @@ using Rules = vandrel::List<vandrel::ContinuousDeliveryConfiguration>;
 
 Result<ResponseStatus> RemoveAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectWebhooksBuildDelete(ctx, o.Project),
-              "failed to remove auto-build");
+              {"failed to remove auto-build", "the auto-build may have been removed"});
 }
 Result<Rules> ListAutoReleases(const Ctx& ctx, const Client& client, AutoReleaseListOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryGet(ctx, o.Project, o.Stage),

@@ -6,8 +6,9 @@
 namespace operations {
 
 vandrel::Error CheckResponse(const std::optional<vandrel::HttpResponse>& answer, const vandrel::Error& callError,
-                             const vandrel::FailureText& context) {
+                             const vandrel::FailureText& failure) {
   if (!callError && (!answer || answer->statusCode < 400)) return vandrel::Error();
+  const vandrel::FailureText context = failure.For(answer);
   if (std::string messages = extractMessages(answer); !messages.empty()) {
     return vandrel::Wrap(context.text + ": " + messages, callError);
   }

@@ -17,7 +17,7 @@ Result<vandrel::Project> GetProject(const Ctx& ctx, const Client& client, GetPro
   return Call(client.PipelineAPI.PipelineProjectsProjectGet(ctx, o.Project), "failed to get project");
 }
 Result<vandrel::Project> DeleteProject(const Ctx& ctx, const Client& client, GetProjectOptions o) {
-  return Call(client.PipelineAPI.PipelineProjectsProjectDelete(ctx, o.Project), "failed to delete project");
+  return Call(client.PipelineAPI.PipelineProjectsProjectDelete(ctx, o.Project), {"failed to delete project", "the project may have been deleted"});
 }
 Result<vandrel::List<vandrel::ProjectMember>> ListProjectMembers(const Ctx& ctx, const Client& client,
                                                                  GetProjectOptions o) {
@@ -25,7 +25,7 @@ Result<vandrel::List<vandrel::ProjectMember>> ListProjectMembers(const Ctx& ctx,
 }
 Result<ResponseStatus> RemoveProjectMember(const Ctx& ctx, const Client& client, ProjectMemberOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectMembersUserDelete(ctx, o.Project, o.User),
-              "failed to remove project member");
+              {"failed to remove project member", "the member may have been removed"});
 }
 Result<vandrel::ProjectSshKeyResponse> CreateProjectSshKey(const Ctx& ctx, const Client& client, ProjectKeyOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectKeysSshPost(ctx, o.Project),

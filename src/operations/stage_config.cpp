@@ -15,7 +15,7 @@ Result<vandrel::List<vandrel::StageConfiguration>> ListConfigs(const Ctx& ctx, c
 }
 Result<vandrel::ApiResponse> DeleteConfig(const Ctx& ctx, const Client& client, ConfigOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageConfigsConfigDelete(ctx, o.Project, o.Stage, o.Config),
-              "failed to delete config");
+              {"failed to delete config", "the config may have been deleted"});
 }
 Result<vandrel::List<vandrel::WorkloadIdentityConfiguration>> ListConfigIdentities(const Ctx& ctx, const Client& client,
                                                                                   ConfigOptions o) {

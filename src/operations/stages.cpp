@@ -15,7 +15,7 @@ Result<vandrel::Stage> GetStage(const Ctx& ctx, const Client& client, GetStageOp
 }
 Result<vandrel::Stage> DeleteStage(const Ctx& ctx, const Client& client, GetStageOptions o) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStageDelete(ctx, o.Project, o.Stage),
-              "failed to delete stage");
+              {"failed to delete stage", "the stage may have been deleted"});
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "stream/exec_session.hpp"
 
+#include <atomic>
 #include <initializer_list>
 #include <thread>
 
@@ -20,9 +21,10 @@ struct Shared {
   std::shared_ptr<ws::SafeConn> conn;
   LastError lastErr;
   std::shared_ptr<StopSignal> stop = std::make_shared<StopSignal>();
+  std::atomic<bool> closeUnanswered{false};
 };
 
-void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds closeDelay) {
+void Input(std::shared_ptr<Shared> shared, int fd, ExecTiming timing) {
   char buffer[4096];
   buffer[0] = kStdin;
   for (;;) {
@@ -35,9 +37,13 @@ void Input(std::shared_ptr<Shared> shared, int fd, std::chrono::milliseconds clo
       break;
     }
   }
-  if (shared->stop->Sleep(closeDelay)) {
-    vandrel::BestEffort(shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));  // the close frame
-  }
+  if (!shared->stop->Sleep(timing.closeDelay)) return;
+  vandrel::BestEffort(shared->conn->Write(ws::CloseMessage, ws::FormatCloseMessage(1001, "eof")));  // the close frame
+  // Nothing typed can end a session whose console is raw, and a platform or proxy that keeps
+  // still after the close would hold it for ever: the reading task wakes to a dropped connection.
+  if (!shared->stop->Sleep(timing.closeAnswer)) return;
+  shared->closeUnanswered = true;
+  shared->conn->Conn->CloseNetwork();
 }
 
 void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chrono::milliseconds period,
@@ -103,7 +109,7 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecO
   // Every task is stopped and joined before the session ends: none is left blocked on standard
   // input or sending on a connection that is gone. Once one cannot start, no later one is tried.
   vandrel::Result<std::thread> input =
-      start([shared, fd = options.inFd, delay = timing.closeDelay] { Input(shared, fd, delay); });
+      start([shared, fd = options.inFd, timing] { Input(shared, fd, timing); });
   vandrel::Result<std::thread> resize;
   if (!input.err && options.consoleSize) {
     resize = start([shared, readSize = options.consoleSize, period = timing.sizePoll, debug = options.debug] {
@@ -116,6 +122,10 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecO
   if (!notStarted) Read(*shared, options.outFd, options.errFd);
   vandrel::Error result =
       notStarted ? vandrel::WrapPrefix("Failed to execute command", notStarted) : shared->lastErr.Get();
+  if (shared->closeUnanswered) {
+    result = vandrel::NewError("the platform did not close the session within " +
+                               std::to_string(timing.closeAnswer.count()) + " s");
+  }
   shared->stop->Stop();
   for (std::thread* task : {&input.value, &resize.value, &keepalive.value}) {
     if (task->joinable()) task->join();

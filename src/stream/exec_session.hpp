@@ -19,6 +19,8 @@ struct ExecTiming {
   std::chrono::milliseconds keepalive{10000};
   std::chrono::milliseconds closeDelay{3000};  // from the end of input to the close message
   std::chrono::milliseconds sizePoll{250};
+  // From the close message to the platform's answer; past it the connection is dropped.
+  std::chrono::seconds closeAnswer{10};
 };
 
 // Reads the console's size into `json`, the text the platform reads; a failure ends the session.
@@ -39,7 +41,9 @@ struct ExecOptions {
 // Starts the input, reading, size (console only) and keepalive tasks and waits for the reading
 // task; returns the session's last error at that moment, once every other task has been stopped
 // and joined (the input task wakes from its wait on standard input). A task that cannot start
-// ends the session before anything is read, with "Failed to execute command: <why>".
+// ends the session before anything is read, with "Failed to execute command: <why>". A platform
+// that leaves the close message unanswered for closeAnswer ends it with "the platform did not
+// close the session within <closeAnswer> s", the connection dropped.
 vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecOptions& options = {});
 
 }  // namespace stream

@@ -40,7 +40,7 @@ vandrel::Error ReportResponse(const vandrel::ResponseOutcome& outcome, const van
 
 vandrel::Error PrintResponse(const std::optional<vandrel::HttpResponse>& response, const vandrel::Error& reqErr,
                              const vandrel::FailureText& errMsg) {
-  return ReportResponse(vandrel::ReadResponse(response, reqErr), errMsg);
+  return ReportResponse(vandrel::ReadResponse(response, reqErr), errMsg.For(response));
 }
 
 void PrintResponseDebug(const vandrel::HttpResponse& response) { message::Debug(vandrel::RequestLine(response)); }

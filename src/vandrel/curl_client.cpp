@@ -42,6 +42,7 @@ struct Exchange {
   curl_off_t sent = 0;
   bool stalled = false;
   bool tooLarge = false;
+  int attempts = 0;  // curl's: more than one when it sent the request again
 };
 
 size_t OnBody(char* data, size_t size, size_t n, void* user) {
@@ -94,7 +95,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) 
 // The connection is up, new or kept: from here the exchange must keep moving. Until then only the
 // connect limit counts.
 int OnConnected(void* user, char*, char*, int, int) {
-  static_cast<Exchange*>(user)->watch.Start(std::chrono::steady_clock::now());
+  auto* ex = static_cast<Exchange*>(user);
+  ++ex->attempts;
+  ex->watch.Start(std::chrono::steady_clock::now());
   return CURL_PREREQFUNC_OK;
 }
 
@@ -104,6 +107,9 @@ bool IsIdempotent(const std::string& method) {
   static constexpr std::array<std::string_view, 5> kIdempotent = {"GET", "HEAD", "PUT", "DELETE", "OPTIONS"};
   return std::find(kIdempotent.begin(), kIdempotent.end(), method) != kIdempotent.end();
 }
+
+// Methods that change something on the platform.
+bool IsWrite(const std::string& method) { return method != "GET" && method != "HEAD" && method != "OPTIONS"; }
 
 // Whether the connection closed with the request out and nothing of the answer in.
 bool ClosedBeforeAnswer(CURLcode rc, CURL* h, const Exchange& ex) {
@@ -255,7 +261,7 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
     if (Error e = ctx.Err()) return e;
     if (ex.stalled) return NewError("the platform sent less than 1 KiB in " + Seconds(version::StallLimit()));
     if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 64 MiB");
-    if (!idempotent && ClosedBeforeAnswer(rc, h, ex)) return MakeError<UnansweredError>();
+    if (IsWrite(req.method) && ClosedBeforeAnswer(rc, h, ex)) return MakeError<UnansweredError>();
     if (rc == CURLE_OPERATION_TIMEDOUT) {
       // curl counts whole milliseconds and may give up just before the deadline's instant; any
       // other time limit of curl's is the connection's.
@@ -297,8 +303,14 @@ Result<HttpResponse> CurlHttpClient::Do(const HttpRequest& request, const Contex
     if (Error e = Perform(*pool_, current, scoped, ex, location)) return fail(current.url, e);
     bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
     if (!redirect || location.empty()) {
+<<<<<<< HEAD
       return Result<HttpResponse>{
           HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current), {}}, Error()};
+=======
+      HttpResponse answer{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)};
+      answer.sentAgain = ex.attempts > 1 && IsWrite(answer.request.method);
+      return Result<HttpResponse>{std::move(answer), Error()};
+>>>>>>> w53-exec-close
     }
     if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));
     HttpRequest next = current;

@@ -4,12 +4,24 @@
 
 namespace vandrel {
 
-Error FailureText::Wrap(const Error& cause) const {
-  const auto* unanswered = cause.As<UnansweredError>();
-  if (!unanswered) return WrapPrefix(text, cause);
-  std::string line = text + ": " + unanswered->Message();
+namespace {
+
+std::string LostAnswer(const std::string& text, const std::string& unsettled) {
+  std::string line = text + ": " + UnansweredError().Message();
   if (!unsettled.empty()) line += "; " + unsettled;
-  return vandrel::Wrap(std::move(line), cause);
+  return line;
+}
+
+}  // namespace
+
+Error FailureText::Wrap(const Error& cause) const {
+  if (!cause.As<UnansweredError>()) return WrapPrefix(text, cause);
+  return vandrel::Wrap(LostAnswer(text, unsettled), cause);
+}
+
+FailureText FailureText::For(const std::optional<HttpResponse>& answer) const {
+  if (!answer || !answer->sentAgain) return *this;
+  return {LostAnswer(text, unsettled) + "; sent again", unsettled};
 }
 
 }  // namespace vandrel

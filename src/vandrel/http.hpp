@@ -54,6 +54,9 @@ struct HttpResponse {
   HttpRequest request;  // the request this answers (the last one after redirects)
   // What reading the body into its result left out, and why: one debug line each.
   std::vector<std::string> leftOut;
+  // A write that the transport sent again on a new connection, the kept one having closed before
+  // any answer: the platform may have carried out the first, and this answers the second.
+  bool sentAgain = false;
 };
 
 class HttpClient {
@@ -67,9 +70,10 @@ class HttpClient {
 // would let outside input add lines to the request.
 Error ValidateHeaders(const Headers& headers);
 
-// The transport's failure when the connection closed after a request that it never sends twice
-// (any method but GET, HEAD, PUT, DELETE and OPTIONS) had gone out, and before any of the answer
-// came: the platform may have carried the request out. Its text is "the connection closed before
+// The transport's failure when the connection closed after a write (any method but GET, HEAD and
+// OPTIONS) had gone out, and before any of the answer came: the platform may have carried the
+// request out. PUT and DELETE are sent once more when the connection was a kept one; this is
+// their failure only when that one goes unanswered too. Its text is "the connection closed before
 // an answer"; a caller's FailureText says what may have happened.
 class UnansweredError : public ErrorValue {
  public:

@@ -217,6 +217,16 @@ TEST_F(LocalConnect, RefusedUpgradeClosesThatConnectionAndTheNextOneWorks) {
   EXPECT_TRUE(SeesEnd(refused));
   close(refused);
   EchoesThrough(port, "second");
+  child.Signal(SIGINT);
+  child.Wait();
+  // The user sees why that client was closed, once, with the cause.
+  int clientPort = 0;
+  ASSERT_TRUE(RE2::PartialMatch(child.Out(), R"(New connection from client: (\d+) )", &clientPort)) << child.Out();
+  const std::string line = "ERROR   Failed to open the stream for client " + std::to_string(clientPort) + ": ";
+  const std::string out = child.Out();
+  ASSERT_THAT(out, HasSubstr(line));
+  EXPECT_THAT(out.substr(out.find(line) + line.size()), HasSubstr("404"));
+  EXPECT_EQ(out.find("Failed to open the stream"), out.rfind("Failed to open the stream"));
 }
 
 TEST_F(LocalConnect, BadPortsAndTakenListenersEndWithOne) {

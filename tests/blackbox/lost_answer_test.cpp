@@ -1,6 +1,7 @@
-// A platform that carries out a request and loses the connection before its answer: a write
-// reaches it once, never sent again, and the failure says what may have happened; a read goes once
-// more on a new connection and succeeds. Each command's first request rides the connection that
+// A platform that carries out a request and loses the connection before its answer: a POST or
+// PATCH reaches it once, never sent again, and the failure says what may have happened, as does
+// the failure of a PUT or DELETE sent again; a read goes once more on a new connection and
+// succeeds. Each command's first request rides the connection that
 // the second would find kept.
 
 #include <string>
@@ -35,14 +36,23 @@ class LostAnswer : public testing::Test {
   support::AnswerLosingServer server;
 };
 
-TEST_F(LostAnswer, AWriteReachesThePlatformOnceAndTheFailureSaysWhatMayHaveHappened) {
+// A POST or PATCH goes once; a PUT or DELETE goes once more on a new connection, and the platform
+// that carried out the first may refuse the second: that refusal is no news on its own.
+TEST_F(LostAnswer, AWriteWhoseAnswerIsLostSaysWhatMayHaveHappened) {
   server.Script("GET", kShop + "/builds/b1", 200, R"({"name":"b1","status":"succeeded"})");
   server.Script("GET", kShop + "/stages/dev/configs/c1/data", 200, R"([{"key":"k1"}])");
+  server.Script("GET", kShop + "/members", 200, R"([{"user":"u1","roles":["member"]}])");
+  server.Script("GET", "/v1/users/u1", 200, R"({"uid":"u1","name":"Una","email":"u1@example.com"})");
+  server.Script("GET", kShop, 200, R"({"name":"shop","repo_url":"r","status":"active"})");
+  server.Script("GET", kShop + "/stages/dev", 200, R"({"name":"dev","type":"dev","status":"running"})");
+  server.Script("PUT", kShop + "/stages/dev", 409,
+                R"({"messages":[{"type":"error","message":"conflict: already exists"}]})");
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string write;
     std::string line;
+    int sent = 1;
   } cases[] = {
       {"push release (POST)",
        {"push", "release", "-p", "shop", "-s", "dev", "-b", "b1", "--when-ready"},
@@ -56,13 +66,25 @@ TEST_F(LostAnswer, AWriteReachesThePlatformOnceAndTheFailureSaysWhatMayHaveHappe
        {"remove", "config-data", "c1", "-p", "shop", "-s", "dev", "--key", "k1"},
        "PATCH " + kShop + "/stages/dev/configs/c1/data",
        "Failed to remove config-data: the connection closed before an answer; the config-data may have been removed"},
+      {"remove member (DELETE)",
+       {"remove", "member", "u1", "-p", "shop"},
+       "DELETE " + kShop + "/members/u1",
+       "Failed to remove member: the connection closed before an answer; the member may have been removed; sent "
+       "again: 404 Scripted",
+       2},
+      {"update stage (PUT)",
+       {"update", "stage", "dev", "-p", "shop", "--display-name", "Dev"},
+       "PUT " + kShop + "/stages/dev",
+       "Failed to update stage: the connection closed before an answer; the stage may have been updated; sent again: "
+       "conflict: already exists",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto result = Run(c.args);
     EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
     EXPECT_THAT(result.out, testing::EndsWith("  ERROR   " + c.line + "\n"));
-    EXPECT_EQ(server.Received(c.write), 1);
+    EXPECT_EQ(server.Received(c.write), c.sent);
   }
 }
 

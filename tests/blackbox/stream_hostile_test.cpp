@@ -31,6 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using support::Answer;
+using support::WsLog;
 using support::WsSession;
 using testing::HasSubstr;
 
@@ -161,6 +162,49 @@ TEST_F(HostilePeer, UnansweredHandshakeEndsExecAndRestoresTheTerminal) {
   EXPECT_THAT(child.Out(), HasSubstr("ERROR   websocket handshake: no answer within " +
                                      std::to_string(version::StreamHandshakeLimit().count()) + "s"));
   // Back in line mode: the terminal echoes and waits for whole lines again.
+  EXPECT_TRUE(child.TerminalMode().c_lflag & ICANON);
+  EXPECT_TRUE(child.TerminalMode().c_lflag & ECHO);
+}
+
+// A platform (or a proxy) that takes the close message in and keeps still: the session ends on
+// its own, the connection dropped.
+TEST_F(HostilePeer, UnansweredCloseEndsExecAfterTenSeconds) {
+  platform.Script("POST", kExecPath, Answer::Json(200, R"({"ws_uri":"/ws/exec/still"})"));
+  platform.Streams().Stream("/v1/ws/exec/still", [](WsSession& s) { s.Ignore(); });
+  support::ChildProcess child =
+      Program().Start({"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--", "cat"});
+  child.Write("hi\n");
+  child.CloseInput();
+  const auto ended = std::chrono::steady_clock::now();
+  EXPECT_EQ(child.Wait(30s), 1) << child.Out();
+  // Three seconds to the close message, ten for its answer.
+  const auto took = std::chrono::steady_clock::now() - ended;
+  EXPECT_GE(took, 12s);
+  EXPECT_LT(took, 15s);
+  EXPECT_THAT(child.Out(), HasSubstr("ERROR   the platform did not close the session within 10 s\n"));
+  EXPECT_TRUE(platform.Streams().WaitFor(0, [](const WsLog& log) { return log.ended; }, 5s));
+}
+
+// Raw mode waits for the stream, so that Ctrl-C still ends a handshake that never comes.
+TEST_F(HostilePeer, CtrlCEndsExecWhileItsStreamConnects) {
+  platform.Script("POST", kExecPath, Answer::Json(200, R"({"ws_uri":"/ws/exec/silent"})"));
+  platform.Streams().Silent("/v1/ws/exec/silent");
+  support::ChildProcess child =
+      Program().StartOnTerminal({"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--", "bash"});
+  auto handshaking = [&] {
+    for (const support::RecordedRequest& r : platform.Requests()) {
+      if (r.path == "/v1/ws/exec/silent") return true;
+    }
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!handshaking() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(handshaking()) << child.Out();
+  const auto typed = std::chrono::steady_clock::now();
+  child.Write("\x03");
+  child.Wait(5s);
+  EXPECT_FALSE(child.TimedOut());
+  EXPECT_LT(std::chrono::steady_clock::now() - typed, 1s);
   EXPECT_TRUE(child.TerminalMode().c_lflag & ICANON);
   EXPECT_TRUE(child.TerminalMode().c_lflag & ECHO);
 }

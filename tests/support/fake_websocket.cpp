@@ -200,6 +200,12 @@ void WsSession::Abort() {
   impl_.socket.shutdown(tcp::socket::shutdown_both, ec);
 }
 
+void WsSession::Ignore() {
+  char buffer[4096];
+  boost::system::error_code ec;
+  while (!ec) impl_.socket.read_some(boost::asio::buffer(buffer), ec);
+}
+
 const RecordedRequest& WsSession::Handshake() const { return impl_.handshake; }
 
 }  // namespace support

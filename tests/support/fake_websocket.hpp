@@ -98,6 +98,9 @@ class WsSession {
   bool SendRaw(const std::string& bytes);
   // Ends the TCP connection without a close message.
   void Abort();
+  // Takes in whatever the client sends, its close message too, and answers nothing, until the
+  // client ends the connection.
+  void Ignore();
   const RecordedRequest& Handshake() const;
 
  private:

@@ -34,7 +34,7 @@ vandrel::Error runDeleteStage(Env& env, const StageOptions& options) {
   });
   const std::optional<vandrel::Stage>& stage = result.value;
   return ReportChange(env,
-                      {"Failed to delete stage", "Stage '" + options.stage + "' in project '" + options.project + "' " +
+                      {{"Failed to delete stage", "the stage may have been deleted"}, "Stage '" + options.stage + "' in project '" + options.project + "' " +
                                                      Archived(env, stage ? stage->GetDeletionDueOk() : std::nullopt)},
                       result);
 }

@@ -53,7 +53,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
           return Change::Nothing(WarnAndFail("User '" + user.GetName() + "' is not a member of the project '" +
                                              options.project + "'"));
         }
-        return Change::Write({"Failed to remove member", removed});
+        return Change::Write({{"Failed to remove member", "the member may have been removed"}, removed});
       },
       [&](Members&&) {
         return env.session.WithClient([&](vandrel::APIClient& client) {

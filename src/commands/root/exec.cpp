@@ -32,8 +32,8 @@ stream::DebugLog streamDebug() {
   return [](const std::string& line) { message::Debug(line); };
 }
 
-// Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for its length
-// when standard input is a console and is put back on every way out.
+// Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for the session's
+// length when standard input is a console and is put back on every way out.
 vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri) {
   vandrel::Result<ws::URL> url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
   if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
@@ -41,13 +41,15 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   utils::IgnoreBrokenPipes();
   tty::TerminalState state;
   const bool isTerminal = tty::IsTerminal(state.StdInFd);
-  if (isTerminal) {
-    if (vandrel::Error err = tty::EnableRawMode(state)) return err;
-  }
+  // Raw only once the stream is open: until then Ctrl-C is the user's way to give up a
+  // connection that does not come.
   ws::RoundTripResult dialed = ws::RoundTrip(url.value);
-  if (dialed.err) {
-    vandrel::BestEffort(tty::RestoreInputMode(state));  // the dial error is the one to report
-    return dialed.err;
+  if (dialed.err) return dialed.err;
+  if (isTerminal) {
+    if (vandrel::Error err = tty::EnableRawMode(state)) {
+      dialed.close();
+      return err;
+    }
   }
   stream::ExecOptions session;
   session.inFd = state.StdInFd;

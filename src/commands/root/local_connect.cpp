@@ -152,6 +152,8 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   // Shared with the connections' tasks as well, which run out of threads where the loop runs out
   // of descriptors.
   auto shortage = std::make_shared<FailureRun>();
+  // Streams that cannot open fail alike for every client, as long as their cause lasts.
+  auto unopened = std::make_shared<FailureRun>();
   for (;;) {
     stream::AcceptResult accepted = stream::Accept(listener, spare);
     if (vandrel::Error failed = failure->Get()) return failed;
@@ -182,16 +184,27 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
     message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
     ++*settingUp;
     vandrel::Result<std::thread> connection = stream::StartTask(
-        [env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp, shortage]() mutable {
+        [env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp, shortage,
+         unopened]() mutable {
           bool counted = true;
           auto setUp = [&] {
             if (counted) --*settingUp;
             counted = false;
           };
-          auto tooFewTasks = [&](const vandrel::Error& err) {
-            shortage->Failed(err, tooFewResources(clientPort));
+          ConnectionReports reports{
+              .relaying =
+                  [&] {
+                    unopened->Over();
+                    setUp();
+                  },
+              .streamFailed =
+                  [&](const vandrel::Error& err) {
+                    unopened->Failed(err, "Failed to open the stream for client " + std::to_string(clientPort) +
+                                              ": " + err.Message());
+                  },
+              .tooFewTasks = [&](const vandrel::Error& err) { shortage->Failed(err, tooFewResources(clientPort)); },
           };
-          if (vandrel::Error err = handleClients(env, conn, clientPort, target, setUp, tooFewTasks)) failure->Set(err);
+          if (vandrel::Error err = handleClients(env, conn, clientPort, target, reports)) failure->Set(err);
           setUp();
         });
     if (connection.err) {
@@ -226,8 +239,7 @@ PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, 
 }
 
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target, const std::function<void()>& relaying,
-                             const std::function<void(const vandrel::Error&)>& tooFewTasks) {
+                             const ForwardTarget& target, const ConnectionReports& reports) {
   PortForwardResult forwarded = portForwardAuthWrapper(env, target, 1);
   // A session that cannot be renewed, or that is refused again once renewed, ends the command;
   // any other failure ends this connection only, beside the others and the listener.
@@ -254,15 +266,15 @@ vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, 
   }
   ws::RoundTripResult dialed = ws::RoundTrip(url.value);
   if (dialed.err) {
-    message::Debug(dialed.err.Message());
+    reports.streamFailed(dialed.err);
     conn->Close();
     return {};
   }
-  relaying();
+  reports.relaying();
   stream::RelayOptions relay;
   if (message::DebugEnabled()) relay.debug = [](const std::string& line) { message::Debug(line); };
   if (vandrel::Error notStarted = stream::Relay(dialed.conn, dialed.close, conn, clientPort, target.component, relay)) {
-    tooFewTasks(notStarted);
+    reports.tooFewTasks(notStarted);
   }
   return {};
 }

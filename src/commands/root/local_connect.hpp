@@ -51,13 +51,22 @@ struct ForwardTarget {
 // the session, which every connection's request waits for.
 PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries);
 
+// What a connection tells the command about itself beside its end.
+struct ConnectionReports {
+  // Called once its stream is open.
+  std::function<void()> relaying;
+  // Its stream could not be opened (a dial, a proxy or a certificate failure): the cause.
+  std::function<void(const vandrel::Error&)> streamFailed;
+  // Its stream is open, but the relay's tasks could not all start.
+  std::function<void(const vandrel::Error&)> tooFewTasks;
+};
+
 // Serves one accepted connection from the client port `clientPort`: the request, the stream and
-// the relay; the connection is closed on every way out, and `relaying` is called once its stream
-// is open. Only a failure that must end the command (a session that cannot be renewed, or that is
-// refused once renewed) is returned; any other is reported here and ends this connection alone,
-// except a relay whose tasks could not all start, which goes to `tooFewTasks`.
+// the relay; the connection is closed on every way out. Only a failure that must end the command
+// (a session that cannot be renewed, or that is refused once renewed) is returned; a stream that
+// cannot be opened and a relay that cannot start go to `reports`, and any other failure is
+// reported here; each ends this connection alone.
 vandrel::Error handleClients(Env& env, std::shared_ptr<stream::LocalConn> conn, int clientPort,
-                             const ForwardTarget& target, const std::function<void()>& relaying,
-                             const std::function<void(const vandrel::Error&)>& tooFewTasks);
+                             const ForwardTarget& target, const ConnectionReports& reports);
 
 }  // namespace commands::root

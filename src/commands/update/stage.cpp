@@ -52,7 +52,7 @@ vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
   body.SetDisplayName(options.displayName != kKeepDisplayName ? options.displayName
                       : current                               ? current->GetDisplayName()
                                                               : "");
-  return ReportChange(env, {"Failed to update stage", "Stage '" + options.stage + "' has been updated"},
+  return ReportChange(env, {{"Failed to update stage", "the stage may have been updated"}, "Stage '" + options.stage + "' has been updated"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI
                             .PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "commands/list_view.hpp"
 
 namespace {
@@ -10,6 +15,22 @@ TEST(ListSort, NamesByBytes) {
   std::vector<std::string> names{"b", "B", "a", "A", "_", "ä"};
   commands::SortByName(names, [](const std::string& s) -> const std::string& { return s; });
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "_", "a", "b", "ä"}));
+}
+
+// A key may be a call through a std::function: it is taken once per item, not per comparison.
+TEST(ListSort, TakesEachKeyOnce) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) names.push_back("stage-" + std::to_string((i * 7919) % 1000 + 1000));
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  int calls = 0;
+  const std::function<const std::string&(const std::string&)> key = [&calls](const std::string& s) -> const std::string& {
+    ++calls;
+    return s;
+  };
+  commands::SortByName(names, key);
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(calls, 1000);
 }
 
 TEST(ListSort, TimesOldestFirstAbsentAsZero) {

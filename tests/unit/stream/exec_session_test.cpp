@@ -141,6 +141,29 @@ TEST_F(ExecSession, PlatformFramesEndTheSession) {
   }
 }
 
+// The platform takes the close message in and never answers: the session gives up its wait after
+// closeAnswer; one that answers ends the session in order.
+TEST_F(ExecSession, CloseLeftUnansweredEndsTheSessionAfterItsWait) {
+  platform_.Streams().Stream("/still", [](WsSession& s) { s.Ignore(); });
+  platform_.Streams().Stream("/answers", [](WsSession& s) {
+    while (s.Read()) {
+    }
+  });
+  stream::ExecTiming timing = Fast();
+  timing.closeAnswer = 1s;
+  Pipes still;
+  still.in.CloseWrite();
+  const auto start = support::Clock::now();
+  vandrel::Error err = Run("/still", still, timing);
+  EXPECT_EQ(err.Message(), "the platform did not close the session within 1 s");
+  EXPECT_GE(support::Clock::now() - start, 1400ms);
+  EXPECT_TRUE(platform_.Streams().WaitFor(0, [](const support::WsLog& log) { return log.ended; }, 5s));
+
+  Pipes answers;
+  answers.in.CloseWrite();
+  EXPECT_TRUE(ws::IsNormalEnd(Run("/answers", answers, timing)));
+}
+
 // The platform ends the session while standard input is still open: the input task has stopped
 // by the time the session returns, so it takes nothing that is typed later.
 TEST_F(ExecSession, EndsWithNoTaskLeftOnStandardInput) {
