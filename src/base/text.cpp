@@ -20,4 +20,15 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
+std::string Echoed(std::string_view text) {
+  std::size_t at = 0;
+  for (std::size_t characters = 0; at < text.size(); ++characters) {
+    if (characters == kEchoLimit) return std::string(text.substr(0, at)) + "\u2026";
+    // Continuation bytes (10xxxxxx) belong to the character before them.
+    do ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  }
+  return std::string(text);
+}
+
 }  // namespace vandrel

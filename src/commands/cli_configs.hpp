@@ -23,6 +23,10 @@ vandrel::Result<std::string> NormalizeCliConfigName(std::string_view given, std:
 // The named configurations ("configs"), every layer applied.
 nlohmann::json CliConfigs(const utils::ConfigStore& store);
 
+// The text of `field` of one named configuration as a lookup of the key reads it (a number as its
+// digits); "" when a hand-edited entry is no object or lacks the field.
+std::string CliConfigField(const nlohmann::json& entry, std::string_view field);
+
 // The name of the active configuration, in lower case.
 std::string ActiveCliConfig(const utils::ConfigStore& store);
 

@@ -6,6 +6,7 @@
 #include "middleware/home_folder.hpp"
 #include "middleware/private_folder.hpp"
 #include "utils/settings/config_file.hpp"
+#include "vandrel/json_reader.hpp"
 
 namespace middleware {
 
@@ -84,9 +85,15 @@ vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& h
 
 vandrel::Error UnreadableConfigFile(const utils::ConfigStore& store) {
   vandrel::Error failure = store.LoadFailure();
-  const auto* system = failure.As<utils::SystemFailure>();
-  if (!system) return {};
-  return vandrel::Wrap("Cannot read config file " + store.Path() + ": " + system->Cause(), failure);
+  std::string cause;
+  if (const auto* system = failure.As<utils::SystemFailure>()) {
+    cause = system->Cause();
+  } else if (const auto* text = failure.As<vandrel::JsonTextError>()) {
+    cause = text->Message();
+  } else {
+    return {};
+  }
+  return vandrel::Wrap("Cannot read config file " + store.Path() + ": " + cause, failure);
 }
 
 vandrel::Error initConfiguration(const utils::DebugLog& debug, utils::ConfigStore& store) {

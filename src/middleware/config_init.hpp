@@ -32,9 +32,10 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
 vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& home, const utils::DebugLog& debug);
 
 // "Cannot read config file <path>: <cause>" when the file that `store` loaded is there but the
-// system would not let it be read (its permissions, a folder in its place); no error otherwise. A
-// file that was read but does not parse is left to the commands, which go on without its values and
-// refuse to write over it.
+// system would not let it be read (its permissions, a folder in its place), and "... <cause> at
+// line L, column C" when it does not parse or gives one key twice in an object; no error
+// otherwise. Going on without such a file's values would send requests to no endpoint, log in
+// anew and then fail to save, so every command that reads the configuration stops on it.
 vandrel::Error UnreadableConfigFile(const utils::ConfigStore& store);
 
 // The start-up step: `openConfiguration` below the home folder found from the store's environment.

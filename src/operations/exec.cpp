@@ -15,6 +15,9 @@ VANDREL_RECORD_CODEC(ExecSessionResult)
 
 namespace {
 
+constexpr const char* kExecEndpointFailure = "failed to create exec endpoint";
+constexpr const char* kPortForwardFailure = "failed to create port-forward endpoint";
+
 Result<vandrel::ExecResponse> createExecResponse(const Ctx& ctx, const Client& client, const ExecEndpointOptions& o) {
   if (o.Command.empty()) return {std::nullopt, vandrel::NewError("command is required")};
   vandrel::ExecRequest request;
@@ -24,10 +27,12 @@ Result<vandrel::ExecResponse> createExecResponse(const Ctx& ctx, const Client& c
                                 .PipelineProjectsProjectStagesStageComponentsComponentExecPost(ctx, o.Project, o.Stage,
                                                                                                o.Component)
                                 .ExecRequest(std::move(request)),
-                            "failed to create exec endpoint");
+                            kExecEndpointFailure);
   if (err) return {std::nullopt, err};
   // Without a ws_uri the address would name the API's own root.
-  if (!answer) return {std::nullopt, vandrel::NewError("failed to create exec endpoint: the answer held no ws_uri")};
+  if (!answer) {
+    return {std::nullopt, vandrel::NewError(std::string(kExecEndpointFailure) + ": the answer held no ws_uri")};
+  }
   return {std::move(answer), vandrel::Error()};
 }
 
@@ -62,7 +67,7 @@ Result<ExecStream> openExec(const Ctx& ctx, const Client& client, const ExecEndp
   auto [answer, err] = createExecResponse(ctx, client, o);
   if (err) return {std::nullopt, err};
   auto [address, addressErr] = websocketEndpoint(o.APIEndpoint, answer->GetWsUri());
-  if (addressErr) return {std::nullopt, addressErr};
+  if (addressErr) return {std::nullopt, vandrel::WrapPrefix(kExecEndpointFailure, addressErr)};
   return {ExecStream{std::move(*answer), std::move(*address)}, vandrel::Error()};
 }
 
@@ -81,7 +86,9 @@ Result<ExecEndpoint> CreateExecEndpoint(const Ctx& ctx, const Client& client, Ex
 Result<ExecSessionResult> ExecSession(const Ctx& ctx, const Client& client, ExecEndpointOptions o) {
   auto [stream, err] = openExec(ctx, client, o);
   if (err) return {std::nullopt, err};
-  return collectExecOutput(ctx, stream->address);
+  Result<ExecSessionResult> collected = collectExecOutput(ctx, stream->address);
+  if (collected.err) collected.err = vandrel::WrapPrefix("failed to run exec session", collected.err);
+  return collected;
 }
 
 Result<PortForwardEndpoint> CreatePortForwardEndpoint(const Ctx& ctx, const Client& client,
@@ -92,13 +99,13 @@ Result<PortForwardEndpoint> CreatePortForwardEndpoint(const Ctx& ctx, const Clie
                                 .PipelineProjectsProjectStagesStageComponentsComponentPortForwardPost(
                                     ctx, o.Project, o.Stage, o.Component)
                                 .PortForwardRequest(std::move(request)),
-                            "failed to create port-forward endpoint");
+                            kPortForwardFailure);
   if (err) return {std::nullopt, err};
   if (!answer) {
-    return {std::nullopt, vandrel::NewError("failed to create port-forward endpoint: the answer held no ws_uri")};
+    return {std::nullopt, vandrel::NewError(std::string(kPortForwardFailure) + ": the answer held no ws_uri")};
   }
   auto [address, addressErr] = websocketEndpoint(o.APIEndpoint, answer->GetWsUri());
-  if (addressErr) return {std::nullopt, addressErr};
+  if (addressErr) return {std::nullopt, vandrel::WrapPrefix(kPortForwardFailure, addressErr)};
   PortForwardEndpoint endpoint;
   endpoint.SetEndpoint(std::move(*address));
   endpoint.SetWsURI(answer->GetWsUri());

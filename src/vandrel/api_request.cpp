@@ -6,6 +6,7 @@
 #include "vandrel/client.hpp"
 #include "vandrel/parameters.hpp"
 #include "vandrel/path_escape.hpp"
+#include "vandrel/patterns.hpp"
 #include "vandrel/utf8.hpp"
 
 namespace vandrel {
@@ -34,11 +35,16 @@ Result<std::string> FillPath(std::string path, std::string_view method, std::spa
 std::vector<std::string> Texts(std::span<const std::string_view> list) { return {list.begin(), list.end()}; }
 
 // An answer from status 300 on is an error whose model is the envelope the body holds, unless the
-// operation keeps its error body undecoded.
+// operation keeps its error body undecoded. A body that is not JSON is no envelope of the
+// platform's but the page of something in between (a proxy asking for its password, a gateway
+// whose platform is down), and its status line is what tells the user what happened.
 Error ErrorOfAnswer(const APIClient& client, const OperationSpec& spec, const HttpResponse& response) {
-  if (!spec.decodesErrorBody) return MakeError<GenericOpenAPIError>(response.body, response.status);
+  const std::string contentType = HeaderValue(response.headers, "Content-Type");
+  if (!spec.decodesErrorBody || (!response.body.empty() && !NamesJson(contentType))) {
+    return MakeError<GenericOpenAPIError>(response.body, formatErrorMessage(response.status, std::any()));
+  }
   ApiResponse envelope;
-  Error err = client.decode(envelope, response.body, HeaderValue(response.headers, "Content-Type"));
+  Error err = client.decode(envelope, response.body, contentType);
   if (err) return MakeError<GenericOpenAPIError>(response.body, err.Message());
   std::string message = formatErrorMessage(response.status, envelope);
   return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope)));

@@ -259,7 +259,10 @@ Error Perform(ConnectionPool& pool, const HttpRequest& req, const Context& ctx, 
   CURLcode rc = PerformCancellable(h, lane->Multi(), ctx);
   if (rc != CURLE_OK) {
     if (Error e = ctx.Err()) return e;
-    if (ex.stalled) return NewError("the platform sent less than 1 KiB in " + Seconds(version::StallLimit()));
+    if (ex.stalled) {
+      const char* sender = ProxyNamedFor(req.url) ? "the platform or proxy" : "the platform";
+      return NewError(std::string(sender) + " sent less than 1 KiB in " + Seconds(version::StallLimit()));
+    }
     if (ex.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) return NewError("the answer is larger than 64 MiB");
     if (IsWrite(req.method) && ClosedBeforeAnswer(rc, h, ex)) return MakeError<UnansweredError>();
     if (rc == CURLE_OPERATION_TIMEDOUT) {

@@ -7,11 +7,18 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 #include "base/error.hpp"
 
 namespace vandrel {
 
 void ApplyConnectionRules(CURL* handle);
+
+// Whether the environment names a proxy that curl takes for `url` (the variables above, in curl's
+// order; no_proxy as "*", a host name or a domain that ends it), so that a failure can say that the
+// proxy, too, may be what failed.
+bool ProxyNamedFor(const std::string& url);
 
 // curl's failure as an error: the text curl wrote into its error buffer `message` (or the code's
 // own text), with the credentials of any address in it masked: curl quotes a proxy address that

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "base/text.hpp"
 #include "vandrel/mask.hpp"
 
 namespace vandrel {
@@ -122,7 +123,7 @@ Error WrapTransportError(const std::string& method, const std::string& url, cons
   for (size_t i = 1; i < operation.size(); ++i) {
     operation[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(operation[i])));
   }
-  return Wrap(operation + " \"" + url + "\": " + cause.Message(), cause);
+  return Wrap(operation + " \"" + Echoed(url) + "\": " + cause.Message(), cause);
 }
 
 std::string DumpRequest(const HttpRequest& request) {

@@ -1,11 +1,16 @@
 #include "vandrel/json_reader.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "base/text.hpp"
 #include "vandrel/json_writer.hpp"
 
 namespace vandrel {
@@ -56,13 +61,66 @@ NumberStandIns StandInsFor(std::string_view text) {
   return out;
 }
 
+// The characters of a text as the parser takes them, one at a time, each step noting how far it
+// has read. When a key or the start of a container comes, the parser has read exactly up to the
+// end of the token that made it (the key's closing quote, the bracket), so the builder knows where
+// that token lies.
+class TrackedChars {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackedChars(const char* at, const char** read) : at_(at), read_(read) {}
+  reference operator*() const { return *at_; }
+  TrackedChars& operator++() {
+    *read_ = ++at_;
+    return *this;
+  }
+  TrackedChars operator++(int) {
+    TrackedChars before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackedChars& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_;
+  const char** read_;
+};
+
+// What the builder keeps for a reading that refuses repeated keys and names where it stopped.
+struct Tracking {
+  explicit Tracking(const char* text) : begin(text), read(text) {}
+
+  const char* begin;
+  const char* read;                                   // past the last character the parser took
+  std::vector<std::unordered_set<std::string>> keys;  // of each open container, innermost last
+  std::size_t stop = 0;                               // the byte the reading stopped at
+};
+
+// The start of the text whose closing quote is at `close`: the quote before it that no backslash
+// escapes.
+std::size_t OpeningQuote(std::string_view text, std::size_t close) {
+  for (std::size_t at = close; at-- > 0;) {
+    if (text[at] != '"') continue;
+    std::size_t backslashes = 0;
+    while (backslashes < at && text[at - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return at;
+  }
+  return 0;
+}
+
 // Builds a JsonDocument from the parser's events without recursion.
 class DocumentBuilder {
  public:
   using Json = JsonDocument;
 
-  DocumentBuilder(Json& root, NumberReading numbers, const std::vector<std::string>* standIns = nullptr)
-      : root_(root), asWritten_(numbers == NumberReading::AsWritten), standIns_(standIns) {}
+  DocumentBuilder(Json& root, NumberReading numbers, const std::vector<std::string>* standIns = nullptr,
+                  Tracking* tracking = nullptr)
+      : root_(root), asWritten_(numbers == NumberReading::AsWritten), standIns_(standIns), tracking_(tracking) {}
 
   bool null() { return Add(nullptr); }
   bool boolean(bool value) { return Add(value); }
@@ -85,23 +143,45 @@ class DocumentBuilder {
   bool binary(Json::binary_t& value) { return Add(Json(std::move(value))); }
   bool start_object(std::size_t) { return Open(Json::object()); }
   bool key(Json::string_t& key) {
+    if (tracking_ && !tracking_->keys.back().insert(key).second) {
+      error_ = "duplicate key " +
+               Echoed(nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+      const std::size_t close = static_cast<std::size_t>(tracking_->read - tracking_->begin) - 1;
+      tracking_->stop = OpeningQuote(std::string_view(tracking_->begin, close + 1), close);
+      return false;
+    }
     key_ = std::move(key);
     return true;
   }
   bool end_object() { return Close(); }
   bool start_array(std::size_t) { return Open(Json::array()); }
   bool end_array() { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const Json::exception& ex) {
+  bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) {
     overflowed_ = ex.id == 406;  // a number beyond a double's range
     error_ = ex.what();
     // Drop the library's "[json.exception.parse_error.101] " tag.
     if (auto pos = error_.find("] "); error_.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
       error_.erase(0, pos + 2);
     }
+    // `position` counts the character the parser stopped at.
+    if (tracking_) tracking_->stop = position > 0 ? position - 1 : 0;
     return false;
   }
 
   const std::string& error() const { return error_; }
+  // The error without the place the library names and without the token it last read, which may
+  // be a piece of a secret.
+  std::string cause() const {
+    std::string out = error_;
+    if (out.rfind("parse error", 0) == 0) {
+      if (auto colon = out.find(": "); colon != std::string::npos) out.erase(0, colon + 2);
+    }
+    if (auto read = out.find("; last read: '"); read != std::string::npos) {
+      auto expected = out.rfind("'; expected ");
+      out.erase(read, expected != std::string::npos && expected > read ? expected + 1 - read : std::string::npos);
+    }
+    return out;
+  }
   bool overflowed() const { return overflowed_; }
 
  private:
@@ -128,19 +208,23 @@ class DocumentBuilder {
   bool Open(Json container) {
     if (stack_.size() >= kMaxJsonDepth) {
       error_ = "exceeded max depth";
+      if (tracking_) tracking_->stop = static_cast<std::size_t>(tracking_->read - tracking_->begin) - 1;
       return false;
     }
     stack_.push_back(Place(std::move(container)));
+    if (tracking_) tracking_->keys.emplace_back();
     return true;
   }
   bool Close() {
     stack_.pop_back();
+    if (tracking_) tracking_->keys.pop_back();
     return true;
   }
 
   Json& root_;
   const bool asWritten_;
   const std::vector<std::string>* standIns_;
+  Tracking* tracking_;
   std::size_t next_ = 0;
   std::vector<Json*> stack_;
   std::string key_;
@@ -232,6 +316,33 @@ Result<nlohmann::json> ParseJson(std::string_view text) {
   Result<JsonDocument> parsed = ParseJsonDocument(text);
   if (parsed.err) return {nlohmann::json(), parsed.err};
   return {ToJsonValue(parsed.value), Error()};
+}
+
+JsonTextError::JsonTextError(std::string cause, std::string_view text, std::size_t offset)
+    : cause_(std::move(cause)) {
+  offset = std::min(offset, text.size());
+  const std::string_view before = text.substr(0, offset);
+  const std::size_t lineStart = before.rfind('\n');
+  line_ = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  column_ = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+}
+
+std::string JsonTextError::Message() const {
+  return cause_ + " at line " + std::to_string(line_) + ", column " + std::to_string(column_);
+}
+
+Result<nlohmann::json> ParseUniqueJson(std::string_view text) {
+  // The replacement is as long as what it replaces, so places in it are places in `text`.
+  const std::optional<std::string> replaced = ReplaceLoneSurrogates(text);
+  const std::string_view read = replaced ? std::string_view(*replaced) : text;
+  JsonDocument document;
+  Tracking tracking(read.data());
+  DocumentBuilder builder(document, NumberReading::Plain, nullptr, &tracking);
+  const char* end = read.data() + read.size();
+  if (JsonDocument::sax_parse(TrackedChars(read.data(), &tracking.read), TrackedChars(end, &tracking.read), &builder)) {
+    return {ToJsonValue(document), Error()};
+  }
+  return {nlohmann::json(), MakeError<JsonTextError>(builder.cause(), read, tracking.stop)};
 }
 
 nlohmann::json ToJsonValue(const JsonDocument& document) { return Convert<nlohmann::json>(document); }

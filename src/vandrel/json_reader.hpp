@@ -41,6 +41,26 @@ Result<JsonDocument> ParseJsonDocument(std::string_view text, NumberReading numb
 // The same as a plain value: of two equal keys the later wins.
 Result<nlohmann::json> ParseJson(std::string_view text);
 
+// Why a text is not what its reader takes, and where: the byte at `offset` of `text`, named by
+// line and column counted from 1 (the column in bytes). The message is "<cause> at line L,
+// column C".
+class JsonTextError : public ErrorValue {
+ public:
+  JsonTextError(std::string cause, std::string_view text, std::size_t offset);
+  std::string Message() const override;
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string cause_;
+  std::size_t line_;
+  std::size_t column_;
+};
+
+// For text a person edits: as ParseJson, but an object that holds one key twice fails too
+// ("duplicate key ..."), since one of the two would be lost unseen, and every failure is a
+// JsonTextError. The cause never quotes the text, which may hold a secret.
+Result<nlohmann::json> ParseUniqueJson(std::string_view text);
+
 // Copies a value between the two forms; of two equal keys the later wins.
 nlohmann::json ToJsonValue(const JsonDocument& document);
 JsonDocument ToJsonDocument(const nlohmann::json& value);

@@ -224,12 +224,101 @@ TEST_F(CliConfig, FailedWriteEndsWithStatusOneAndKeepsTheFile) {
   }
 }
 
-TEST_F(CliConfig, BrokenFileIsNeverReplaced) {
-  support::WriteText(program.ConfigPath(), "{\"configs\": ");
-  auto result = Run({"set", "cli-config", "--config", "prod", "--endpoint", "https://x/v1"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_THAT(result.out, HasSubstr("Could not write config file: refusing to overwrite"));
-  EXPECT_EQ(program.ConfigText(), "{\"configs\": ");
+// A file that does not parse, or that gives a key twice, stops every command that reads the
+// configuration before it asks the platform anything or logs in, and stays as it is; going on
+// without its values would point the user at the endpoint or the login, and the next save would
+// lose what the file holds.
+TEST(BrokenConfigFile, StopsEveryCommandBeforeAnyRequest) {
+  support::FakePlatform platform;
+  platform.Start();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string cause;
+  } cases[] = {
+      {"a trailing comma", "{\n  \"active_config\": \"default\",\n}\n",
+       "syntax error while parsing object key - unexpected '}'; expected string literal at line 3, column 1"},
+      {"a comment", "{\n  // mine\n  \"active_config\": \"default\"\n}\n",
+       "syntax error while parsing object key - invalid literal; expected string literal at line 2, column 3"},
+      {"two configs objects",
+       "{\n  \"configs\": {\"a\": {\"endpoint\": \"https://a/v1\"}},\n  \"configs\": {\"b\": {}}\n}\n",
+       "duplicate key \"configs\" at line 3, column 3"},
+      {"a token cut off", "{\"token\": {\"access_token\": \"secret-part",
+       "syntax error while parsing value - invalid string: missing closing quote at line 1, column 40"},
+      {"nested past the reader's bound", "{\"a\":" + std::string(1000, '[') + std::string(1000, ']') + "}",
+       "exceeded max depth at line 1, column 1005"},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", "cli-config"},
+      {"list", "stage", "-p", "p1"},
+      {"login"},
+      {"set", "cli-config", "--config", "prod", "--endpoint", "https://x/v1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir home;
+    support::Vandrel program = support::Vandrel::Against(platform, home);
+    support::WriteText(program.ConfigPath(), c.text);
+    for (const auto& args : commands) {
+      auto result = program.Run(args, "");
+      EXPECT_EQ(result.exitCode, 1) << args[1];
+      EXPECT_EQ(result.out, "  ERROR   Cannot read config file " + support::ProgramPath(program.ConfigPath()) + ": " +
+                                c.cause + "\n")
+          << args[1];
+      EXPECT_THAT(result.out + result.err, Not(HasSubstr("secret-part")));
+      EXPECT_EQ(program.ConfigText(), c.text) << args[1];
+    }
+    auto version = program.Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_THAT(version.out, HasSubstr("Vandrel CLI"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"help"}, {"completion", "bash"}}) {
+      auto result = program.Run(args);
+      EXPECT_EQ(result.exitCode, 0) << args[0];
+      EXPECT_THAT(result.out, Not(HasSubstr("Cannot read config file"))) << args[0];
+    }
+  }
+  EXPECT_TRUE(platform.Requests().empty());
+  platform.Stop();
+}
+
+// Values a person wrote by hand into the file: a number where a text belongs is that number
+// wherever it is used, and a huge one is cut short in the error line that echoes it.
+TEST(HandEditedConfigValues, ReadAsTheCommandsUseThem) {
+  support::FakePlatform platform;
+  platform.Start();
+  support::TempDir home;
+  support::Vandrel program = support::Vandrel::Against(platform, home);
+  struct Case {
+    const char* name;
+    json project;
+    std::string listed;  // the default-project cell of `list cli-config`
+    std::string stages;  // what `list stage` says: the path it asked, or a beginning of its error line
+  } cases[] = {
+      {"a number", 123, "| 123 ", "/v1/pipeline/projects/123/stages"},
+      {"a text of 1 MB", std::string(1 << 20, 'x'), "| xxxx", "  ERROR   Failed to get stages: Get \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.WriteConfig(
+        json{{"active_config", "default"}, {"configs", {{"default", {{"default_project", c.project}}}}}});
+    auto listed = program.Run({"list", "cli-config"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.out;
+    EXPECT_THAT(listed.out, HasSubstr(c.listed));
+    EXPECT_THAT(listed.out, Not(HasSubstr("| - ")));
+
+    platform.Reset();
+    auto stages = program.Run({"list", "stage", "--access-key", "k:s"});
+    if (c.stages.front() == '/') {
+      ASSERT_FALSE(platform.Requests().empty()) << stages.out;
+      EXPECT_EQ(platform.Requests().back().path, c.stages);
+    } else {
+      EXPECT_EQ(stages.exitCode, 1);
+      EXPECT_THAT(stages.out, testing::StartsWith(c.stages));
+      EXPECT_THAT(stages.out, HasSubstr("xxx\u2026\": "));
+      EXPECT_LT(stages.out.size(), 600u) << stages.out.substr(0, 600);
+    }
+  }
+  platform.Stop();
 }
 
 }  // namespace

@@ -66,10 +66,10 @@ TEST_F(Hostile, ADeeplyNestedConfigurationFileIsLeftAloneAndNothingCrashes) {
          {std::vector<std::string>{"--version"}, {"--help"}, {"list", "cli-config"},
           {"set", "cli-config", "--config", "x", "--endpoint", "https://e/v1"}}) {
       auto result = program.Timeout(std::chrono::seconds(60)).Run(args);
-      bool writes = args[0] == "set";
-      EXPECT_EQ(result.exitCode, writes ? 1 : 0) << args[0] << result.out << result.err;
-      if (writes) {
-        EXPECT_THAT(result.out, HasSubstr("refusing to overwrite the unreadable configuration file"));
+      bool reads = args[0] == "list" || args[0] == "set";
+      EXPECT_EQ(result.exitCode, reads ? 1 : 0) << args[0] << result.out << result.err;
+      if (reads) {
+        EXPECT_THAT(result.out, HasSubstr("Cannot read config file "));
       }
       EXPECT_EQ(program.ConfigText(), c.text) << args[0];
     }
@@ -83,6 +83,7 @@ TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
     HostileServer::Mode mode;
     std::string scheme;
     std::string error;
+    bool proxy = false;  // the server is the proxy that http_proxy names, the platform behind it
   } cases[] = {
       {"no answer at all", HostileServer::Mode::Silent, "http", stalled},
       {"a head and then nothing", HostileServer::Mode::HeadThenSilent, "http", stalled},
@@ -90,14 +91,17 @@ TEST_F(Hostile, AStalledOrTricklingServerEndsTheExchangeAtTheLimit) {
       {"a body of 10 MB one byte a second", HostileServer::Mode::DrippedBody, "http", stalled},
       {"a TLS handshake never answered", HostileServer::Mode::Silent, "https",
        "no connection within " + Seconds(version::ConnectLimit())},
+      {"a proxy that never answers", HostileServer::Mode::Silent, "http",
+       "the platform or proxy sent less than 1 KiB in " + Seconds(version::StallLimit()), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostileServer server(c.mode);
     // The limit and a little: a peer that keeps sending, however slowly, cannot hold a run longer.
     auto program = support::Vandrel(home)
-                       .Endpoint(server.Address(c.scheme) + "/v1")
+                       .Endpoint(c.proxy ? "http://127.0.0.1:9/v1" : server.Address(c.scheme) + "/v1")
                        .Timeout(version::StallLimit() + std::chrono::seconds(10));
+    if (c.proxy) program.Env("http_proxy", server.Address(c.scheme));
     auto listed = program.Run({"--access-key", "k:s", "list", "stage", "-p", "p"});
     EXPECT_EQ(listed.exitCode, 1) << listed.out << listed.err;
     EXPECT_THAT(listed.out, HasSubstr("Failed to get stages"));

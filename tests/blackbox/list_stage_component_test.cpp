@@ -197,7 +197,7 @@ TEST_F(ListCommands, FailedStageCalls) {
       {"ok message ends the run too", Answer::Json(200, R"({"messages":[{"type":"ok","message":"done"}]})"),
        " SUCCESS  done\n"},
       {"html gateway page", Answer{502, {{"Content-Type", "text/html"}}, "<html>bad gateway</html>", {}, ""},
-       "  ERROR   Failed to get stages: undefined response type\n"},
+       "  ERROR   Failed to get stages: 502 Bad Gateway\n"},
       {"empty error body", Answer{500, {}, "", {}, ""}, "  ERROR   Failed to get stages: 500 Internal Server Error\n"},
   };
   for (const Case& c : cases) {

@@ -194,13 +194,7 @@ TEST_F(Login, ASessionThatCannotBeSavedIsAnErrorAndTheFileStaysAsItWas) {
     std::function<bool()> make;  // false: this system cannot, and the rest is skipped
     std::string cause;
   } cases[] = {
-      {"a file nested past the parser's bound",
-       [&] {
-         support::WriteText(program.ConfigPath(), "{\"a\":" + std::string(1000, '[') + std::string(1000, ']') + "}");
-         return true;
-       },
-       "refusing to overwrite the unreadable configuration file: parse " + support::ProgramPath(program.ConfigPath())},
-      // Last, since a system that cannot make it read-only skips the rest.
+      // A system that cannot make the folder read-only skips it.
       {"a folder that cannot be written",
        [&] {
          WriteConfig({{"author", "me"}});

@@ -14,9 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "re2/re2.h"
 #include "support/connect_proxy.hpp"
 #include "support/echo_server.hpp"
+#include "support/listening_port.hpp"
 #include "support/port_forward_stream.hpp"
 #include "support/tcp_service.hpp"
 #include "support/vandrel_runner.hpp"
@@ -116,11 +116,8 @@ TEST_F(OneProxyRule, SessionRequestAndItsStreamGoTheSameWay) {
     proxyB.Reset();
     support::ChildProcess forward =
         program.Start({"local-connect", "db", "0:8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"});
-    ASSERT_TRUE(forward.WaitForOutput(" are forwarded to ", 10s)) << forward.Out();
-    int listening = 0;
-    ASSERT_TRUE(RE2::PartialMatch(forward.Out(), R"(Connections to 127\.0\.0\.1:(\d+) )", &listening)) << forward.Out();
-    const int fd = support::ConnectLoopback(static_cast<unsigned short>(listening));
-    ASSERT_GE(fd, 0);
+    const int fd = support::ConnectToListeningPort(forward);
+    ASSERT_GE(fd, 0) << forward.Out();
     EXPECT_TRUE(support::SendAll(fd, "ping", 4));
     EXPECT_EQ(support::ReadBytes(fd, 4), "ping") << forward.Out();
     close(fd);

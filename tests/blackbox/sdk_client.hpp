@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,9 +19,11 @@
 
 namespace blackbox {
 
+// `env`: more for the server's environment (a proxy), which a run does not inherit.
 inline support::RunResult RunSdkClient(const std::string& script, const std::string& endpoint,
                                        std::vector<std::string> scriptArgs = {},
-                                       std::chrono::milliseconds timeout = std::chrono::seconds(90)) {
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(90),
+                                       const std::map<std::string, std::string>& env = {}) {
   using namespace std::chrono_literals;
   EXPECT_TRUE(std::filesystem::exists(MCP_CLIENT_DIR "/node_modules/@modelcontextprotocol/sdk"))
       << "the SDK is not installed: run scripts/setup (npm ci in tests/mcp-client)";
@@ -31,6 +34,7 @@ inline support::RunResult RunSdkClient(const std::string& script, const std::str
                  {"VANDREL_ACCESS_KEY", "k:s"},
                  {"CONFIGS.DEFAULT.ENDPOINT", endpoint},
                  {"MCP_TEST_ENDPOINT", endpoint}};
+  options.env.insert(env.begin(), env.end());
   options.timeout = timeout;
   support::RunResult run = support::RunProcess("/usr/bin/env", options);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

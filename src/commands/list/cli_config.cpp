@@ -30,13 +30,6 @@ cli::Command cliConfigCmd{{
     .run = Handle(cliConfigOptions, runListCliConfig),
 }};
 
-// A hand-edited entry may be no object or lack a field: its cells are then empty.
-std::string text(const json& entry, const char* field) {
-  if (!entry.is_object()) return "";
-  auto it = entry.find(field);
-  return it != entry.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 }  // namespace
 
 vandrel::Error runListCliConfig(Env& env, const CliConfigOptions&) {
@@ -47,8 +40,8 @@ vandrel::Error runListCliConfig(Env& env, const CliConfigOptions&) {
   const std::string active = ActiveCliConfig(env.store);
   std::vector<std::vector<message::Cell>> rows;
   for (const auto& [name, entry] : configs.items()) {
-    std::string project = text(entry, utils::keys::kDefaultProject);
-    rows.push_back({name == active ? Green("* " + name) : name, text(entry, utils::keys::kEndpoint),
+    std::string project = CliConfigField(entry, utils::keys::kDefaultProject);
+    rows.push_back({name == active ? Green("* " + name) : name, CliConfigField(entry, utils::keys::kEndpoint),
                     project.empty() ? Gray("-") : project});
   }
   // By the name cell as shown, in byte order: the active row's "* " sorts before names that begin

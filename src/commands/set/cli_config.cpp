@@ -35,11 +35,6 @@ cli::Command cliConfigCmd{{
     .run = Handle(cliConfigOptions, runSetCliConfig, {}, readGivenDefaultProject),
 }};
 
-std::string text(const json& object, const char* field) {
-  auto it = object.find(field);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
 vandrel::Error createConfig(Env& env, const CliConfigOptions& options, const json& configs, const std::string& name) {
   std::string endpoint = options.endpoint;
   const std::string activeName = ActiveCliConfig(env.store);
@@ -48,7 +43,7 @@ vandrel::Error createConfig(Env& env, const CliConfigOptions& options, const jso
     // Nothing is active yet, so the first configuration becomes the active one.
     env.store.Set(keys::kActiveConfig, name);
   } else if (endpoint.empty()) {
-    endpoint = text(current, keys::kEndpoint);
+    endpoint = CliConfigField(current, keys::kEndpoint);
     if (!endpoint.empty()) message::Warning("API endpoint cannot be empty, keeping the existing one:", endpoint);
   }
   json created = {{keys::kEndpoint, endpoint}};

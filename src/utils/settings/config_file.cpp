@@ -47,18 +47,18 @@ ConfigFileRead ReadConfigFile(const std::string& path) {
   if ((result.err = ReadRegularFile(path, std::numeric_limits<std::size_t>::max(), text))) return result;
 
   // The bounded reader: a hostile file nested without end is refused in time linear in its size,
-  // where the walks over the values would exhaust the stack.
-  vandrel::Result<nlohmann::json> parsed = vandrel::ParseJson(text);
+  // where the walks over the values would exhaust the stack. A key given twice is refused, since
+  // the next save would keep only one of the two.
+  vandrel::Result<nlohmann::json> parsed = vandrel::ParseUniqueJson(text);
+  if (!parsed.err && !parsed.value.is_object()) {
+    parsed.err = vandrel::MakeError<vandrel::JsonTextError>("the content is not a JSON object", text,
+                                                            text.find_first_not_of(" \t\r\n"));
+  }
   if (parsed.err) {
     result.err = vandrel::WrapPrefix("parse " + path, parsed.err);
     return result;
   }
   result.values = std::move(parsed.value);
-  if (!result.values.is_object()) {
-    result.err = vandrel::NewError("parse " + path + ": the content is not a JSON object");
-    result.values = nlohmann::json::object();
-    return result;
-  }
   result.state = ConfigFileState::Loaded;
   return result;
 }

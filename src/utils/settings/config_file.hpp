@@ -16,7 +16,8 @@ namespace utils {
 enum class ConfigFileState {
   Loaded,      // read and parsed as one JSON object
   Missing,     // nothing at the path
-  Unreadable,  // something is there but could not be read or is not a JSON object
+  Unreadable,  // something is there but could not be read, does not parse (a key given twice in
+               // one object included) or is not a JSON object
 };
 
 struct ConfigFileRead {

@@ -128,7 +128,14 @@ json canonical(const json& value) {
   return out;
 }
 
-std::string text(const json& value) {
+// The file's text: keys in ascending order, indented by two, one line break at the end.
+std::string serialized(const json& content) {
+  return content.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace
+
+std::string SettingText(const json& value) {
   switch (value.type()) {
     case json::value_t::string:
       return value.get<std::string>();
@@ -144,13 +151,6 @@ std::string text(const json& value) {
       return "";
   }
 }
-
-// The file's text: keys in ascending order, indented by two, one line break at the end.
-std::string serialized(const json& content) {
-  return content.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-}  // namespace
 
 std::string ConfigLockPath(const std::string& configPath) { return configPath + ".lock"; }
 
@@ -209,7 +209,7 @@ FileLockResult ConfigStore::LockFile() const { return utils::LockFile(ConfigLock
 std::string ConfigStore::FileString(const std::string& key) const {
   std::lock_guard lock(mu_);
   const json* found = navigate(file_, split(vandrel::Lower(key)));
-  return found ? text(*found) : "";
+  return found ? SettingText(*found) : "";
 }
 
 vandrel::Error ConfigStore::WriteFileValues(const FileLock& held, const std::map<std::string, std::string>& values) {
@@ -275,7 +275,7 @@ std::optional<json> ConfigStore::storedOver(const json& value, const std::string
 std::string ConfigStore::GetString(const std::string& key) const {
   std::lock_guard lock(mu_);
   auto value = lookup(vandrel::Lower(key));
-  return value ? text(*value) : "";
+  return value ? SettingText(*value) : "";
 }
 
 json ConfigStore::GetMap(const std::string& key) const {

@@ -39,6 +39,10 @@ using DebugLog = std::function<void(const std::string& line)>;
 // The environment of this process.
 EnvLookup ProcessEnvironment();
 
+// A value as a lookup gives it as text: numbers and booleans as their text, "" for anything but a
+// plain value.
+std::string SettingText(const nlohmann::json& value);
+
 // "<configuration file>.lock", beside the file.
 std::string ConfigLockPath(const std::string& configPath);
 

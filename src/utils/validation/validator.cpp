@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/session.hpp"
+#include "base/text.hpp"
 #include "utils/check.hpp"
 #include "utils/response.hpp"
 #include "vandrel/response_outcome.hpp"
@@ -93,10 +94,10 @@ vandrel::Error Validator::checkProject() const {
   vandrel::Context ctx;
   if (!archived_) {
     return lookupFailure(logged(pipeline().PipelineProjectsProjectGet(ctx, project_).Execute()),
-                         "Failed to get project", "Project '" + project_ + "' does not exist");
+                         "Failed to get project", "Project '" + vandrel::Echoed(project_) + "' does not exist");
   }
   auto listed = logged(pipeline().PipelineProjectsGet(ctx).Archived(true).Execute());
-  std::string missing = "Project '" + project_ + "' is not archived or does not exist";
+  std::string missing = "Project '" + vandrel::Echoed(project_) + "' is not archived or does not exist";
   if (vandrel::Error err = lookupFailure(listed, "Failed to get archived projects", missing)) return err;
   if (!lists(listed.value, project_)) return fail(missing);
   return {};
@@ -104,17 +105,20 @@ vandrel::Error Validator::checkProject() const {
 
 vandrel::Error Validator::checkBuild() const {
   return lookupFailure(logged(pipeline().PipelineProjectsProjectBuildsBuildGet(vandrel::Context(), project_, build_).Execute()),
-                       "Failed to get build", "Build '" + build_ + " (" + project_ + ")' does not exist");
+                       "Failed to get build",
+                       "Build '" + vandrel::Echoed(build_) + " (" + vandrel::Echoed(project_) + ")' does not exist");
 }
 
 vandrel::Error Validator::checkStage() const {
   vandrel::Context ctx;
   if (!archived_) {
     return lookupFailure(logged(pipeline().PipelineProjectsProjectStagesStageGet(ctx, project_, stage_).Execute()),
-                         "Failed to get stage", "Stage '" + stage_ + "' in project '" + project_ + "' does not exist");
+                         "Failed to get stage",
+                         "Stage '" + vandrel::Echoed(stage_) + "' in project '" + vandrel::Echoed(project_) +
+                             "' does not exist");
   }
   auto listed = logged(pipeline().PipelineProjectsProjectStagesGet(ctx, project_).Archived(true).Execute());
-  std::string missing = "Stage '" + stage_ + "' is not archived or does not exist";
+  std::string missing = "Stage '" + vandrel::Echoed(stage_) + "' is not archived or does not exist";
   if (vandrel::Error err = lookupFailure(listed, "Failed to get archived stages", missing)) return err;
   if (!lists(listed.value, stage_)) return fail(missing);
   return {};
@@ -123,7 +127,8 @@ vandrel::Error Validator::checkStage() const {
 vandrel::Error Validator::checkConfig() const {
   auto listed =
       logged(pipeline().PipelineProjectsProjectStagesStageConfigsGet(vandrel::Context(), project_, stage_).Execute());
-  std::string missing = "Config '" + config_ + " (" + project_ + "/" + stage_ + ")' does not exist";
+  std::string missing = "Config '" + vandrel::Echoed(config_) + " (" + vandrel::Echoed(project_) + "/" +
+                        vandrel::Echoed(stage_) + ")' does not exist";
   if (vandrel::Error err = lookupFailure(listed, "Failed to get configs", missing)) return err;
   if (!lists(listed.value, config_)) return fail(missing);
   return {};
@@ -132,7 +137,8 @@ vandrel::Error Validator::checkConfig() const {
 vandrel::Error Validator::checkComponent() const {
   auto listed =
       logged(pipeline().PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), project_, stage_).Execute());
-  std::string missing = "Component '" + component_ + " (" + project_ + "/" + stage_ + ")' does not exist";
+  std::string missing = "Component '" + vandrel::Echoed(component_) + " (" + vandrel::Echoed(project_) + "/" +
+                        vandrel::Echoed(stage_) + ")' does not exist";
   if (vandrel::Error err = lookupFailure(listed, "Failed to get components", missing)) return err;
   if (!lists(listed.value, component_)) return fail(missing);
   return {};

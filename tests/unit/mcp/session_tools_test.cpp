@@ -54,9 +54,9 @@ TEST_F(SessionToolsTest, ExecSessionReturnsTheStreamsOutput) {
        },
        json::parse(R"({"result":{"stdout":"so far","stderr":"","error":"boom"}})"), ""},
       {"a text frame", [](WsSession& s) { s.Send(1, "x"); s.Read(); }, nullptr,
-       "received unexpected websocket message type 1"},
+       "failed to run exec session: received unexpected websocket message type 1"},
       {"an unknown channel", [](WsSession& s) { s.Send(2, "\x04z"); s.Read(); }, nullptr,
-       "received unknown exec stream type 4"},
+       "failed to run exec session: received unknown exec stream type 4"},
   };
   std::size_t session = 0;
   for (const Case& c : cases) {

@@ -63,7 +63,7 @@ TEST(OpenConfiguration, ALinkToAFileNotMadeYetIsCreatedThrough) {
   EXPECT_NE(ReadText(home / "dotfiles/vandrel.json").find("\"me\""), std::string::npos);
 }
 
-TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndNothingElse) {
+TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndWhereTheTextFails) {
   struct Case {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -73,7 +73,12 @@ TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndNothingElse) {
        "Is a directory"},
       {"a link to itself", [](const std::string& path) { std::filesystem::create_symlink("config.json", path); },
        "Too many levels of symbolic links"},
-      {"a file that does not parse", [](const std::string& path) { WriteText(path, "{not json"); }, ""},
+      {"a file that does not parse", [](const std::string& path) { WriteText(path, "{not json"); },
+       "syntax error while parsing object key - invalid literal; expected string literal at line 1, column 3"},
+      {"a key twice", [](const std::string& path) { WriteText(path, "{\"a\": {\"b\": 1,\n \"b\": 2}}"); },
+       "duplicate key \"b\" at line 2, column 2"},
+      {"no object", [](const std::string& path) { WriteText(path, "\n  []"); },
+       "the content is not a JSON object at line 2, column 3"},
       {"a file that parses", [](const std::string& path) { WriteText(path, "{}"); }, ""},
       {"no file", [](const std::string&) {}, ""},
   };

@@ -64,9 +64,10 @@ TEST_F(Exec, CreateEndpointsSendTheirRequestsAndConnectToNothing) {
 
   // The address is formed after the request: an unusable endpoint fails once the platform made it.
   mark = Mark();
-  EXPECT_EQ(Of(CreateExecEndpoint(ctx, *client, {"p", "s", "c", {"sh"}, false, ""})).error, "api endpoint is required");
+  EXPECT_EQ(Of(CreateExecEndpoint(ctx, *client, {"p", "s", "c", {"sh"}, false, ""})).error,
+            "failed to create exec endpoint: api endpoint is required");
   EXPECT_EQ(Of(ExecSession(ctx, *client, {"p", "s", "c", {"sh"}, false, "ftp://h"})).error,
-            R"(unsupported endpoint scheme "ftp")");
+            R"(failed to create exec endpoint: unsupported endpoint scheme "ftp")");
   EXPECT_EQ(SentFrom(mark).size(), 2u);
 
   mark = Mark();
@@ -122,11 +123,11 @@ TEST_F(Exec, FramesThatEndTheSession) {
       {"close 1001", [](WsSession& s) { s.Close(1001, ""); }, R"({"stderr":"","stdout":""})", ""},
       {"end of the connection", [](WsSession& s) { s.Send(2, "\x02x"); s.Abort(); }, R"({"stderr":"x","stdout":""})", ""},
       {"text message", [](WsSession& s) { s.Send(1, "x"); s.Read(); }, "",
-       "received unexpected websocket message type 1"},
+       "failed to run exec session: received unexpected websocket message type 1"},
       {"unknown channel", [](WsSession& s) { s.Send(2, std::string("\x04" "z")); s.Read(); }, "",
-       "received unknown exec stream type 4"},
+       "failed to run exec session: received unknown exec stream type 4"},
       {"close 1011", [](WsSession& s) { s.Send(2, "\x01x"); s.Close(1011, "oops"); }, "",
-       "websocket closed with code 1011: oops"},
+       "failed to run exec session: websocket closed with code 1011: oops"},
   };
   int session = 0;
   for (const Case& c : cases) {
@@ -238,7 +239,8 @@ TEST_F(Exec, ReadFailuresFromTheSession) {
        "read failed: bad"},
       {"not base64", [](WsSession& s) { s.Send(2, "\x01QQ=*"); s.Close(1000, ""); },
        "failed to decode base64 from component: illegal base64 data at input byte 3"},
-      {"a stream failure as it is", [](WsSession& s) { s.Close(1011, ""); }, "websocket closed with code 1011"},
+      {"a stream failure under the session's context", [](WsSession& s) { s.Close(1011, ""); },
+       "failed to run exec session: websocket closed with code 1011"},
   };
   for (const Case& c : cases) {
     ServeScripted(c.script);

@@ -574,10 +574,10 @@ TEST_F(Catalogue, MemberRemovalAndBodilessPostsUnderDefaultHeaders) {
   EXPECT_EQ(resp->body, "no such member");
   EXPECT_THAT(fake.Last().HeaderValues("Accept"), testing::ElementsAre("application/json"));
 
-  // Any other operation reads the same answer through the envelope's decoder.
+  // Any other operation reads the same answer as a page that is not the platform's.
   fake.Script("DELETE", "/v1/pipeline/projects/p/keys/pat", text);
   auto [patResp, patErr] = pipe().PipelineProjectsProjectKeysPatDelete(ctx, "p").Execute();
-  EXPECT_EQ(patErr.Message(), "undefined response type");
+  EXPECT_EQ(patErr.Message(), "404 Not Found");
 
   fake.Script("DELETE", member, Answer{204, {}, "", {}, ""});
   auto [removed, noErr] = pipe().PipelineProjectsProjectMembersUserDelete(ctx, "p", "u").Execute();

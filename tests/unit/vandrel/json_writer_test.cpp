@@ -98,6 +98,38 @@ TEST(JsonReader, RefusesBadDocuments) {
   EXPECT_EQ(vandrel::WriteJson(parsed.value).value, deep);
 }
 
+// A text a person edits: what would be lost unseen (a key given twice, in any object, however it
+// is escaped) is refused with the others, each failure naming where it lies and never what was
+// read there.
+TEST(JsonReader, UniqueReadingRefusesRepeatedKeysAndSaysWhere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: read
+  } cases[] = {
+      {"equal keys in other objects", R"({"a":{"k":1},"b":{"k":2},"c":[{"k":1},{"k":2}]})", ""},
+      {"a key twice", "{\"a\": 1,\n  \"b\": 2,\n  \"a\": 3}", "duplicate key \"a\" at line 3, column 3"},
+      {"deep inside a list", R"([{"x":[{"k":1,"k":2}]}])", "duplicate key \"k\" at line 1, column 15"},
+      {"the same key escaped", R"({"a":1,"\u0061":2})", "duplicate key \"a\" at line 1, column 8"},
+      {"a quote inside the key", R"({"q\"":1,"q\"":2})", "duplicate key \"q\\\"\" at line 1, column 10"},
+      {"a trailing comma", "{\"a\":1,\n}",
+       "syntax error while parsing object key - unexpected '}'; expected string literal at line 2, column 1"},
+      {"an unterminated text", "{\"t\":\"secret",
+       "syntax error while parsing value - invalid string: missing closing quote at line 1, column 13"},
+      {"nothing", "",
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal at line 1, "
+       "column 1"},
+      {"past the depth bound", "{\"a\":" + std::string(1000, '['), "exceeded max depth at line 1, column 1005"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vandrel::Result<nlohmann::json> parsed = vandrel::ParseUniqueJson(c.text);
+    EXPECT_EQ(parsed.err.Message(), c.error);
+    if (c.error.empty()) EXPECT_EQ(parsed.value, nlohmann::json::parse(c.text));
+    else EXPECT_NE(parsed.err.As<vandrel::JsonTextError>(), nullptr);
+  }
+}
+
 TEST(JsonWriter, KeepsTheOrderOfAnOrderedValueWithTheSameEscapes) {
   nlohmann::ordered_json value = {{"z", 1}, {"a", {{"y", "<&>"}, {"b", nullptr}}}};
   vandrel::Result<std::string> out = vandrel::WriteJson(value);

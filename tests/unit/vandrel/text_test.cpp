@@ -23,4 +23,16 @@ TEST(Text, LowerIsAscii) {
   EXPECT_EQ(vandrel::Lower("\xC3\x84@[`{Z"), "\xC3\x84@[`{z");
 }
 
+// A value up to the limit comes back whole; a longer one is cut after 200 characters, a UTF-8
+// sequence counting as one and never split.
+TEST(Text, EchoedCutsAfterTwoHundredCharacters) {
+  const std::string exact(200, 'x');
+  EXPECT_EQ(vandrel::Echoed(exact), exact);
+  EXPECT_EQ(vandrel::Echoed(std::string(1 << 20, 'x')), exact + "\u2026");
+  std::string umlauts;
+  for (int i = 0; i < 201; ++i) umlauts += "\xC3\xA4";
+  EXPECT_EQ(vandrel::Echoed(umlauts), umlauts.substr(0, 400) + "\u2026");
+  EXPECT_EQ(vandrel::Echoed(""), "");
+}
+
 }  // namespace
