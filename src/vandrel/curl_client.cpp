@@ -306,14 +306,9 @@ Result<HttpResponse> CurlHttpClient::Do(const HttpRequest& request, const Contex
     if (Error e = Perform(*pool_, current, scoped, ex, location)) return fail(current.url, e);
     bool redirect = ex.code == 301 || ex.code == 302 || ex.code == 303 || ex.code == 307 || ex.code == 308;
     if (!redirect || location.empty()) {
-<<<<<<< HEAD
-      return Result<HttpResponse>{
-          HttpResponse{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current), {}}, Error()};
-=======
-      HttpResponse answer{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current)};
+      HttpResponse answer{ex.code, ex.status, std::move(ex.headers), ex.body.Take(), std::move(current), {}, false};
       answer.sentAgain = ex.attempts > 1 && IsWrite(answer.request.method);
       return Result<HttpResponse>{std::move(answer), Error()};
->>>>>>> w53-exec-close
     }
     if (redirects + 1 > kMaxRedirects) return fail(location, NewError("stopped after 10 redirects"));
     HttpRequest next = current;
