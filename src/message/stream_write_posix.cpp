@@ -23,4 +23,9 @@ int WriteStream(std::FILE* file, std::string_view bytes) {
   return failure;
 }
 
+// A terminal here takes the bytes as they come and holds an unfinished character itself.
+bool WritesThroughConsole(std::FILE*) { return false; }
+
+int EndWrites(std::FILE*) { return 0; }
+
 }  // namespace message

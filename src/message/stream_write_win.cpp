@@ -57,4 +57,16 @@ int WriteStream(std::FILE* file, std::string_view bytes) {
   return failure;
 }
 
+// The writers are made once at the start (tty::PrepareConsole) and stay.
+bool WritesThroughConsole(std::FILE* file) { return tty::ConsoleWriterOf(_fileno(file)) != nullptr; }
+
+int EndWrites(std::FILE* file) {
+  tty::ConsoleWriter* console = tty::ConsoleWriterOf(_fileno(file));
+  if (console == nullptr) return 0;
+  _lock_file(file);
+  const int failure = console->End() ? 0 : ErrnoOfWriteFailure(GetLastError());
+  _unlock_file(file);
+  return failure;
+}
+
 }  // namespace message

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "base/descriptor_io.hpp"
 #include "stream/tasks.hpp"
@@ -66,7 +68,20 @@ void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chron
   } while (shared->stop->Sleep(period));
 }
 
-void Read(Shared& shared, int outFd, int errFd) {
+// Where one of the remote side's output channels goes.
+struct Output {
+  int fd;
+  OutputWriter* writer;
+  const char* what;
+
+  vandrel::Error Write(std::string_view bytes) const {
+    return writer != nullptr ? Named(writer->Write(bytes)) : vandrel::WriteAll(fd, bytes, what);
+  }
+  vandrel::Error End() const { return writer != nullptr ? Named(writer->End()) : vandrel::Error(); }
+  vandrel::Error Named(vandrel::Error err) const { return err ? vandrel::WrapPrefix(what, std::move(err)) : err; }
+};
+
+void Read(Shared& shared, const Output& out, const Output& errOut) {
   ws::ReadResult read;
   for (;;) {
     shared.conn->Conn->ReadMessage(read);
@@ -84,9 +99,9 @@ void Read(Shared& shared, int outFd, int errFd) {
     const size_t size = read.data.size() - 1;
     vandrel::Error err;
     if (channel == kStdout) {
-      err = vandrel::WriteAll(outFd, std::string_view(payload, size), "cannot write to standard output");
+      err = out.Write(std::string_view(payload, size));
     } else if (channel == kStderr) {
-      err = vandrel::WriteAll(errFd, std::string_view(payload, size), "cannot write to standard error");
+      err = errOut.Write(std::string_view(payload, size));
     } else if (channel == kServerError) {
       err = vandrel::NewError("Error from server: " + std::string(payload, size));
     } else {
@@ -119,7 +134,14 @@ vandrel::Error wsCallback(const std::shared_ptr<ws::SafeConn>& conn, const ExecO
   vandrel::Result<std::thread> keepalive;
   if (!input.err && !resize.err) keepalive = StartKeepalive(conn, shared->stop, timing.keepalive, start);
   vandrel::Error notStarted = input.err ? input.err : resize.err ? resize.err : keepalive.err;
-  if (!notStarted) Read(*shared, options.outFd, options.errFd);
+  if (!notStarted) {
+    const Output out{options.outFd, options.out, "cannot write to standard output"};
+    const Output err{options.errFd, options.err, "cannot write to standard error"};
+    Read(*shared, out, err);
+    for (const Output* output : {&out, &err}) {
+      if (vandrel::Error failed = output->End()) shared->lastErr.Set(failed);
+    }
+  }
   vandrel::Error result =
       notStarted ? vandrel::WrapPrefix("Failed to execute command", notStarted) : shared->lastErr.Get();
   if (shared->closeUnanswered) {

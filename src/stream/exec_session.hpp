@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "stream/tasks.hpp"
 #include "base/error.hpp"
@@ -26,6 +27,18 @@ struct ExecTiming {
 // Reads the console's size into `json`, the text the platform reads; a failure ends the session.
 using ReadConsoleSize = std::function<vandrel::Error(std::string& json)>;
 
+// A local stream that the remote side's bytes reach through a writer of the program's own rather
+// than on its descriptor as they came: a Windows console, whose writer speaks UTF-16 to it,
+// translates escape sequences where it cannot read them and holds a character split between two
+// messages until it is whole. Failures carry the system's reason alone.
+class OutputWriter {
+ public:
+  virtual ~OutputWriter() = default;
+  virtual vandrel::Error Write(std::string_view bytes) = 0;
+  // Once, at the session's end: what the writer still holds back goes out.
+  virtual vandrel::Error End() = 0;
+};
+
 // Where the session's input comes from and its output goes, besides the timing.
 struct ExecOptions {
   int inFd = STDIN_FILENO;
@@ -36,6 +49,9 @@ struct ExecOptions {
   ReadConsoleSize consoleSize;
   DebugLog debug;
   TaskStarter start = StartTask;  // a test's own refuses a start
+  // Where set, channel 1 or 2 goes through it instead of to outFd or errFd.
+  OutputWriter* out = nullptr;
+  OutputWriter* err = nullptr;
 };
 
 // Starts the input, reading, size (console only) and keepalive tasks and waits for the reading

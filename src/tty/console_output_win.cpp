@@ -187,6 +187,11 @@ bool ConsoleWriter::Write(std::string_view bytes) {
   return Flush(false);
 }
 
+bool ConsoleWriter::End() {
+  state_ = State::Text;
+  return Flush(true);
+}
+
 bool ConsoleWriter::Flush(bool whole) {
   const std::size_t keep = whole ? 0 : IncompleteTail(text_);
   if (text_.size() == keep) return true;

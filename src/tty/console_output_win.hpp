@@ -39,6 +39,11 @@ class ConsoleWriter {
   // False when the screen refused a call.
   bool Write(std::string_view bytes);
 
+  // The end of bytes from a source of their own (the remote side of exec): the first bytes of a
+  // character they left unfinished show as a replacement character, and a sequence they began is
+  // dropped, so that the next write is read afresh. False as Write.
+  bool End();
+
  private:
   enum class State { Text, Escape, EscapeIntermediate, Sequence, String, StringEscape };
 

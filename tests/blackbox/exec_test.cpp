@@ -143,6 +143,15 @@ TEST_F(Exec, PlatformFramesEndTheSession) {
          s.Close(1000, "");
        },
        0, "hi", "er"},
+      {"characters split between messages, the last never finished",
+       [](WsSession& s) {
+         s.Send(2, "\x01" "caf\xc3");
+         s.Send(2, "\x01\xa9 \xe2\x82");
+         s.Send(2, "\x02\xc3");
+         s.Send(2, "\x02\xbc\x1b[31");
+         s.Close(1000, "");
+       },
+       0, "caf\xc3\xa9 \xe2\x82", "\xc3\xbc\x1b[31"},
       {"close 1001", [](WsSession& s) { s.Close(1001, ""); }, 0, "", ""},
       {"end without close", [](WsSession& s) { s.Abort(); }, 0, "", ""},
       {"text message", [](WsSession& s) { s.Send(1, "hello"); }, 1,
@@ -275,6 +284,24 @@ TEST_F(Exec, TerminalSessionSendsSizesAndRawInputAndRestoresTheMode) {
   }
   EXPECT_EQ(typed, "a\x03");
   EXPECT_EQ(On(kExecPath).at(0).body, "{\"command\":[\"bash\"],\"tty\":true}\n");
+}
+
+// Each message is written as it comes: a character split between two must still show whole, on
+// standard output and on standard error. What the console draws is checked for the characters
+// alone, since Wine's console draws with cursor codes of its own.
+TEST_F(Exec, ACharacterSplitBetweenMessagesShowsWholeOnATerminal) {
+  Serve([](WsSession& s) {
+    s.Send(2, "\x01" "caf\xc3");
+    s.Send(2, "\x01\xa9!\n");
+    s.Send(2, "\x02\xc3");
+    s.Send(2, "\x02\xbc" "ber\n");
+    s.Close(1000, "");
+  });
+  support::ChildProcess child = Program().StartOnTerminal(Args({"bash"}));
+  EXPECT_EQ(child.Wait(), 0) << child.Out();
+  EXPECT_THAT(child.Out(), HasSubstr("\xc3\xa9"));
+  EXPECT_THAT(child.Out(), HasSubstr("\xc3\xbc"));
+  EXPECT_THAT(child.Out(), Not(HasSubstr("\xef\xbf\xbd")));
 }
 
 TEST_F(Exec, InterruptOnATerminalRestoresTheModeAndEndsWithZero) {

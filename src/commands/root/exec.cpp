@@ -1,9 +1,14 @@
 #include "commands/root/exec.hpp"
 
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/target.hpp"
 #include "message/printers.hpp"
+#include "message/stream_write.hpp"
 #include "middleware/chain.hpp"
 #include "stream/address.hpp"
 #include "stream/exec_session.hpp"
@@ -32,6 +37,23 @@ stream::DebugLog streamDebug() {
   return [](const std::string& line) { message::Debug(line); };
 }
 
+// A standard stream that the program writes through its console writer: the remote side's bytes
+// take the same way as the program's own.
+class ConsoleOutput final : public stream::OutputWriter {
+ public:
+  explicit ConsoleOutput(std::FILE* file) : file_(file) {}
+
+  vandrel::Error Write(std::string_view bytes) override { return Failure(message::WriteStream(file_, bytes)); }
+  vandrel::Error End() override { return Failure(message::EndWrites(file_)); }
+
+ private:
+  static vandrel::Error Failure(int errnum) {
+    return errnum == 0 ? vandrel::Error() : vandrel::NewError(std::error_code(errnum, std::generic_category()).message());
+  }
+
+  std::FILE* file_;
+};
+
 // Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for the session's
 // length when standard input is a console and is put back on every way out.
 vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri) {
@@ -55,6 +77,10 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
   session.inFd = state.StdInFd;
   if (isTerminal) session.consoleSize = tty::SizeReader(state);
   session.debug = streamDebug();
+  ConsoleOutput consoleOut(stdout);
+  ConsoleOutput consoleErr(stderr);
+  if (message::WritesThroughConsole(stdout)) session.out = &consoleOut;
+  if (message::WritesThroughConsole(stderr)) session.err = &consoleErr;
   vandrel::Error result = stream::wsCallback(dialed.conn, session);
   dialed.close();
   vandrel::BestEffort(tty::RestoreInputMode(state));  // the session's result is the one to report

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "stream/address.hpp"
 #include "support/fake_platform.hpp"
@@ -27,12 +30,14 @@ class ExecSession : public ::testing::Test {
 
   // The session on pipes, with `console` as its console's size when set.
   vandrel::Error Run(const std::string& path, Pipes& pipes, stream::ExecTiming timing = Fast(),
-                     stream::ReadConsoleSize console = {}, stream::TaskStarter start = stream::StartTask) {
+                     stream::ReadConsoleSize console = {}, stream::TaskStarter start = stream::StartTask,
+                     stream::OutputWriter* outWriter = nullptr, stream::OutputWriter* errWriter = nullptr) {
     ws::RoundTripResult dialed = ws::RoundTrip(ws::ParseURL("ws://127.0.0.1:" + std::to_string(platform_.Port()) + path).value);
     EXPECT_FALSE(dialed.err) << dialed.err.Message();
     if (dialed.err) return dialed.err;
     vandrel::Error err = stream::wsCallback(dialed.conn, {pipes.in.ReadEnd(), pipes.out.WriteEnd(), pipes.err.WriteEnd(),
-                                                          timing, std::move(console), {}, std::move(start)});
+                                                          timing, std::move(console), {}, std::move(start), outWriter,
+                                                          errWriter});
     dialed.close();
     return err;
   }
@@ -162,6 +167,83 @@ TEST_F(ExecSession, CloseLeftUnansweredEndsTheSessionAfterItsWait) {
   Pipes answers;
   answers.in.CloseWrite();
   EXPECT_TRUE(ws::IsNormalEnd(Run("/answers", answers, timing)));
+}
+
+// Stands in for the program's console writer: keeps each write, and the end as "end".
+class RecordingOutput final : public stream::OutputWriter {
+ public:
+  explicit RecordingOutput(const char* refused = "") : refused_(refused) {}
+
+  vandrel::Error Write(std::string_view bytes) override { return Record(std::string(bytes)); }
+  vandrel::Error End() override { return Record("end"); }
+
+  std::vector<std::string> calls;
+
+ private:
+  vandrel::Error Record(std::string call) {
+    const bool refuse = call == refused_;
+    calls.push_back(std::move(call));
+    return refuse ? vandrel::NewError("Broken pipe") : vandrel::Error();
+  }
+
+  std::string refused_;
+};
+
+// Each message's bytes go to the writer as they came, the halves of a split character among
+// them, and the writer hears of the end once, whichever way the session ends; the descriptors get
+// nothing.
+TEST_F(ExecSession, OutputWritersTakeEachMessageAndTheEnd) {
+  platform_.Streams().Stream("/written", [](WsSession& s) {
+    s.Send(2, "\x01" "caf\xc3");
+    s.Send(2, "\x01\xa9!");
+    s.Send(2, "\x02" "e");
+    s.Close(1000, "");
+  });
+  platform_.Streams().Stream("/failed", [](WsSession& s) {
+    s.Send(2, "\x01" "a");
+    s.Send(2, "\x03" "boom");
+    s.Read();
+  });
+  Pipes pipes;
+  RecordingOutput out, err;
+  EXPECT_TRUE(ws::IsNormalEnd(Run("/written", pipes, Fast(), {}, stream::StartTask, &out, &err)));
+  EXPECT_EQ(out.calls, (std::vector<std::string>{"caf\xc3", "\xa9!", "end"}));
+  EXPECT_EQ(err.calls, (std::vector<std::string>{"e", "end"}));
+  EXPECT_EQ(pipes.out.Drain(), "");
+  EXPECT_EQ(pipes.err.Drain(), "");
+
+  Pipes failedPipes;
+  RecordingOutput failedOut;
+  EXPECT_EQ(Run("/failed", failedPipes, Fast(), {}, stream::StartTask, &failedOut).Message(), "Error from server: boom");
+  EXPECT_EQ(failedOut.calls, (std::vector<std::string>{"a", "end"}));
+  EXPECT_EQ(failedPipes.err.Drain(), "");
+}
+
+// A writer's failure is the session's, named after the stream, as a descriptor's is.
+TEST_F(ExecSession, AFailedOutputWriterEndsTheSession) {
+  struct Case {
+    const char* refused;
+    std::string error;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      {"first", "cannot write to standard output: Broken pipe", {"first", "end"}},
+      {"end", "cannot write to standard output: Broken pipe", {"first", "second", "end"}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.refused);
+    const std::string path = "/refusing" + std::to_string(i);
+    platform_.Streams().Stream(path, [](WsSession& s) {
+      s.Send(2, "\x01" "first");
+      s.Send(2, "\x01" "second");
+      s.Close(1000, "");
+    });
+    Pipes pipes;
+    RecordingOutput out(c.refused);
+    EXPECT_EQ(Run(path, pipes, Fast(), {}, stream::StartTask, &out).Message(), c.error);
+    EXPECT_EQ(out.calls, c.calls);
+  }
 }
 
 // The platform ends the session while standard input is still open: the input task has stopped

@@ -132,6 +132,28 @@ TEST(ConsoleWriterTest, ACharacterOrSequenceSplitBetweenWritesWaitsForItsRest) {
   EXPECT_EQ(Translated({"\x1b[31mr\xc3", "\xa9"}, false), (Calls{"text \x1b[31mr", "text é"}));
 }
 
+// The remote side of exec is such a source: what it leaves unfinished must neither wait for bytes
+// that never come nor take the program's next line into a sequence.
+TEST(ConsoleWriterTest, TheEndOfASourceWritesWhatItLeftUnfinished) {
+  for (const bool translate : {true, false}) {
+    SCOPED_TRACE(translate);
+    RecordingScreen screen;
+    tty::ConsoleWriter writer(screen, translate, kGreyOnBlack);
+    EXPECT_TRUE(writer.Write("caf\xc3"));
+    EXPECT_TRUE(writer.Write("\xa9"));
+    EXPECT_TRUE(writer.End());
+    EXPECT_TRUE(writer.Write("\xc3"));
+    EXPECT_TRUE(writer.End());
+    EXPECT_EQ(screen.calls, (Calls{"text caf", "text é", "text \xef\xbf\xbd"}));
+  }
+  RecordingScreen screen;
+  tty::ConsoleWriter writer(screen, true, kGreyOnBlack);
+  EXPECT_TRUE(writer.Write("\x1b[3"));
+  EXPECT_TRUE(writer.End());
+  EXPECT_TRUE(writer.Write("1 line"));
+  EXPECT_EQ(screen.calls, (Calls{"text 1 line"}));
+}
+
 TEST(ConsoleWriterTest, InvalidBytesShowAsReplacementCharacters) {
   EXPECT_EQ(Translated({"a\xff" "b"}), (Calls{"text a\xef\xbf\xbd" "b"}));
   // A character cut short by an escape sequence is not held back.
