@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/wide_text.hpp"
+#include "base/path_text.hpp"
 
 namespace vandrel {
 
@@ -81,7 +81,7 @@ HANDLE CreatePrivateFile(const std::string& prefix, DWORD access, DWORD share, s
   std::mt19937 random(seed());
   for (int tries = 1;; ++tries) {
     const std::string name = prefix + randomSuffix(random);
-    HANDLE handle = CreateFileW(WideFromUtf8(name).c_str(), access, share, owner.Attributes(), CREATE_NEW,
+    HANDLE handle = CreateFileW(PathFromUtf8(name).c_str(), access, share, owner.Attributes(), CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       path = name;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_text.hpp"
 #include "middleware/home_folder.hpp"
 #include "middleware/private_folder.hpp"
 #include "utils/settings/config_file.hpp"
@@ -19,30 +20,26 @@ vandrel::Error setupError(const std::string& context, vandrel::Error cause) {
 // Creates `folder` (owner only: it holds the tokens) and any missing parent.
 vandrel::Error createFolder(const std::string& folder) {
   std::error_code ec;
-  std::filesystem::path path(folder);
+  const std::filesystem::path path = vandrel::PathFromUtf8(folder);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   return MakePrivateFolder(folder);
 }
 
 }  // namespace
 
-std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) {
-  std::string home = env ? env("HOME") : "";
-  if (!home.empty()) return {home, {}};
-  return SystemHomeDir(env);
-}
-
 std::string migrateConfiguration(const std::string& folder, const utils::DebugLog& debug) {
   // Joined with the system's own separator, as the paths in its messages are.
-  const std::filesystem::path at(folder);
-  const std::string file = (at / "config.json").string();
-  const std::string older = (at / "config-new.json").string();
+  const std::filesystem::path at = vandrel::PathFromUtf8(folder);
+  const std::filesystem::path filePath = at / "config.json";
+  const std::filesystem::path olderPath = at / "config-new.json";
+  const std::string file = vandrel::Utf8FromPath(filePath);
+  const std::string older = vandrel::Utf8FromPath(olderPath);
   std::error_code olderError;
-  const auto olderTime = std::filesystem::last_write_time(older, olderError);
+  const auto olderTime = std::filesystem::last_write_time(olderPath, olderError);
   if (olderError) return file;
 
   std::error_code fileError;
-  const auto fileTime = std::filesystem::last_write_time(file, fileError);
+  const auto fileTime = std::filesystem::last_write_time(filePath, fileError);
   const bool migrate = fileError ? fileError == std::errc::no_such_file_or_directory : fileTime < olderTime;
   // A "config.json" whose time cannot be read is kept: replacing it could lose newer settings.
   if (!migrate) {
@@ -65,7 +62,7 @@ std::string migrateConfiguration(const std::string& folder, const utils::DebugLo
 }
 
 vandrel::Error openConfiguration(utils::ConfigStore& store, const std::string& home, const utils::DebugLog& debug) {
-  const std::string folder = (std::filesystem::path(home) / ".vandrel").string();
+  const std::string folder = vandrel::Utf8FromPath(vandrel::PathFromUtf8(home) / ".vandrel");
   const std::string file = migrateConfiguration(folder, debug);
   auto loaded = store.Load(file);
   if (loaded.state == utils::ConfigFileState::Unreadable) {

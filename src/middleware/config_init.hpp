@@ -3,7 +3,6 @@
 // create an empty file when there is none, and load it into the store.
 
 #include <string>
-#include <utility>
 
 #include "utils/check.hpp"
 #include "utils/settings/config_store.hpp"
@@ -18,9 +17,6 @@ class ConfigSetupError : public utils::FatalError {
  public:
   using FatalError::FatalError;
 };
-
-// $HOME when it is set, else the home folder the system names (SystemHomeDir).
-std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env);
 
 // Moves "config-new.json" of the older layout onto "config.json" in `folder` when that is missing
 // or older, and returns the path of the file to use for the run.

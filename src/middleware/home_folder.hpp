@@ -1,6 +1,9 @@
 #pragma once
-// Where the system keeps the user's home folder, for a run without HOME: the user database on
-// POSIX systems (home_folder_posix.cpp), USERPROFILE on Windows (home_folder_win.cpp).
+// The user's home folder, below which the configuration lives. Each system has its own rule, which
+// the user's other programs there follow too: HOME, else the user database, on POSIX systems
+// (home_folder_posix.cpp); USERPROFILE, else the profile folder of the process's user, on Windows
+// (home_folder_win.cpp), where HOME is a Unix shell's (Git Bash, MSYS2) and not read, so that every
+// shell finds the same configuration.
 
 #include <string>
 #include <utility>
@@ -10,7 +13,7 @@
 
 namespace middleware {
 
-// The home folder the system names for the user, or the error that it names none.
-std::pair<std::string, vandrel::Error> SystemHomeDir(const utils::EnvLookup& env);
+// The home folder, or the error that the system names none.
+std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env);
 
 }  // namespace middleware

@@ -5,7 +5,8 @@
 
 namespace middleware {
 
-std::pair<std::string, vandrel::Error> SystemHomeDir(const utils::EnvLookup&) {
+std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) {
+  if (std::string home = env ? env("HOME") : ""; !home.empty()) return {home, {}};
   if (const struct passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir) {
     return {entry->pw_dir, {}};
   }

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
-#include "base/wide_text.hpp"
 #include "middleware/home_folder.hpp"
 
 namespace middleware {
@@ -30,12 +30,12 @@ std::pair<std::string, vandrel::Error> ProfileOfProcessUser() {
     return {"", vandrel::SystemError("USERPROFILE is not set and the system names no profile folder")};
   }
   folder.resize(folder.find(L'\0'));
-  return {vandrel::Utf8FromWide(folder), {}};
+  return {vandrel::Utf8FromPath(folder), {}};
 }
 
 }  // namespace
 
-std::pair<std::string, vandrel::Error> SystemHomeDir(const utils::EnvLookup& env) {
+std::pair<std::string, vandrel::Error> UserHomeDir(const utils::EnvLookup& env) {
   std::string profile = env ? env("USERPROFILE") : "";
   if (!profile.empty()) return {profile, {}};
   return ProfileOfProcessUser();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_text.hpp"
 #include "middleware/private_folder.hpp"
 #include "utils/settings/config_file.hpp"
 
@@ -17,7 +18,7 @@ vandrel::Error MakePrivateFolder(const std::string& folder) {
   }
   int err = errno;
   std::error_code ec;
-  if (err == EEXIST && std::filesystem::is_directory(folder, ec)) return {};
+  if (err == EEXIST && std::filesystem::is_directory(vandrel::PathFromUtf8(folder), ec)) return {};
   return utils::SystemError("mkdir", folder, err);
 }
 

@@ -1,7 +1,6 @@
 #include "utils/config_data.hpp"
 
-#include <filesystem>
-
+#include "base/path_text.hpp"
 #include "utils/formats/base64.hpp"
 #include "utils/settings/config_file.hpp"
 
@@ -18,7 +17,7 @@ vandrel::Error GetConfigDataFromEnv(const std::string& text, vandrel::Configurat
 vandrel::Error GetConfigDataFromFile(const std::string& path, vandrel::ConfigurationData& entry) {
   std::string bytes;
   if (vandrel::Error err = ReadRegularFile(path, kMaxConfigDataFile, bytes)) return err;
-  entry.SetKey(std::filesystem::path(path).filename().string());
+  entry.SetKey(vandrel::Utf8FromPath(vandrel::PathFromUtf8(path).filename()));
   entry.SetValue(utils::Base64Encode(bytes));
   return {};
 }

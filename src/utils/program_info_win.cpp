@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "base/wide_text.hpp"
+#include "base/path_text.hpp"
 #include "utils/program_info.hpp"
 
 namespace utils {
@@ -11,7 +11,7 @@ std::string ExecutablePath() {
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
-    if (length < path.size()) return vandrel::Utf8FromWide(std::wstring_view(path.data(), length));
+    if (length < path.size()) return vandrel::Utf8FromPath(std::wstring_view(path.data(), length));
     path.resize(path.size() * 2);
   }
 }

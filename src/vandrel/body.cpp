@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "vandrel/patterns.hpp"
 
 namespace vandrel {
@@ -89,7 +90,7 @@ std::string CleanPath(const std::string& path) {
 
 Error addFile(MultipartWriter& writer, const std::string& fieldName, const std::string& path) {
   std::string cleaned = CleanPath(path);
-  std::ifstream file(cleaned, std::ios::binary);
+  std::ifstream file(PathFromUtf8(cleaned), std::ios::binary);
   if (!file) return NewError("open " + path + ": " + std::strerror(errno));
   std::ostringstream content;
   content << file.rdbuf();

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/path_text.hpp"
 #include "base/private_file.hpp"
 #include "base/system_error.hpp"
-#include "base/wide_text.hpp"
 #include "vandrel/temp_file.hpp"
 
 namespace vandrel {
@@ -19,7 +19,7 @@ Result<TempFile> CreateTempFile(const std::string& prefix) {
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH) return {{}, SystemError("cannot find the folder for temporary files")};
   // The folder's path ends in its separator.
-  const std::string pattern = Utf8FromWide(folder) + prefix;
+  const std::string pattern = Utf8FromPath(folder) + prefix;
   std::string path;
   // Shared as files are on POSIX systems: whoever is given the name may read, replace or remove it.
   HANDLE handle = CreatePrivateFile(pattern, GENERIC_READ | GENERIC_WRITE,

@@ -49,6 +49,19 @@ TEST_F(ConfigData, AddSendsEntriesInOrderAndFallsBackToPutOn404) {
   }
 }
 
+// A file's name is its key as the user's system spells it, the same bytes from every system.
+TEST_F(ConfigData, AddKeysAFileNamedBeyondAsciiByItsName) {
+  std::vector<std::string> args{"add", "config-data", "cfg", "-p", "p1", "-s", "dev"};
+  for (const std::string name : {"clé.txt", "日本.txt"}) {
+    std::ofstream(home / name, std::ios::binary) << name;
+    args.insert(args.end(), {"--file", support::ProgramPath(home / name)});
+  }
+  platform.Script("PATCH", kCfg + "/data", Answer{204, {}, "", {}, ""});
+  auto result = Run(args);
+  EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_EQ(WrittenBody(), R"([{"key":"clé.txt","value":"Y2zDqS50eHQ="},{"key":"日本.txt","value":"5pel5pysLnR4dA=="}])");
+}
+
 TEST_F(ConfigData, AddRefusesBadInputBeforeAnyRequest) {
   struct Case {
     std::vector<std::string> flags;

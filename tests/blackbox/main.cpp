@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
   if (const std::string& exe = support::WindowsProgram(); !exe.empty()) {
     // The launcher, which the tests start as the program, finds the Windows build here.
     setenv("WINE_LAUNCHER_EXE", exe.c_str(), 1);
+    // Wine reads the arguments and the environment it is given in the locale's encoding, and the
+    // tests' names are UTF-8.
+    setenv("LC_ALL", "C.UTF-8", 1);
     testing::UnitTest::GetInstance()->listeners().Append(new SkipMarked);
   }
   return RUN_ALL_TESTS();

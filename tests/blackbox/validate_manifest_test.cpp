@@ -57,6 +57,7 @@ TEST_F(ValidateManifest, SendsEachFormatAsItsPathSays) {
       {"d/vandrel.json", "{ \"b\": [1, 2.5e3],\n \"a\": \"<x>\" }", R"({"a":"\u003cx\u003e","b":[1,2500]})", ""},
       {"d/manifest.txt", "raw: [bytes\n", "raw: [bytes\n", kNameWarning},
       {"d.yaml.d/Vandrel.YAML", "a: 1\n", R"({"a":1})", kNameWarning},
+      {"dé/manifest-ü.yaml", "a: 1\n", R"({"a":1})", kNameWarning},
   };
   Verdict(R"({"messages":[{"type":"ok","message":"fine"}]})");
   for (const Case& c : cases) {

@@ -90,6 +90,7 @@ class Vandrel {
   // A fresh temporary home on each run.
   Vandrel() = default;
   explicit Vandrel(const TempDir& home) : home_(home.Path()) {}
+  explicit Vandrel(std::string home) : home_(std::move(home)) {}
   // With the platform's "/v1" as the active endpoint, given through the environment.
   static Vandrel Against(const FakePlatform& platform, const TempDir& home) {
     return Vandrel(home).Endpoint(platform.Address() + "/v1");
@@ -118,6 +119,23 @@ class Vandrel {
 
   RunResult Run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) const {
     return RunOther(ProgramUnderTest(), std::move(args), std::move(input));
+  }
+  // With `variables` set as a user sets them in the system's own shell before the program: HOME
+  // on the way from Linux reaches no Windows program (Wine keeps it as WINEHOMEDIR), so the
+  // Windows build is started by Wine's cmd, which sets them. Neither the values nor the arguments
+  // may hold blanks or cmd's special characters.
+  RunResult RunWithShellVariables(const std::map<std::string, std::string>& variables,
+                                  std::vector<std::string> args) const {
+    if (WindowsProgram().empty()) {
+      Vandrel program = *this;
+      for (const auto& [name, value] : variables) program.Env(name, value);
+      return program.Run(std::move(args));
+    }
+    std::vector<std::string> line{"/c"};
+    for (const auto& [name, value] : variables) line.insert(line.end(), {"set", name + "=" + value + "&&"});
+    line.push_back(WinePath(WindowsProgram()));
+    line.insert(line.end(), args.begin(), args.end());
+    return Vandrel(*this).Env("WINE_LAUNCHER_EXE", "cmd").Run(std::move(line));
   }
   // Another program (a shell that calls this one) with the same home and environment.
   RunResult RunOther(const std::string& program, std::vector<std::string> args,

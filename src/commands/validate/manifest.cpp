@@ -1,9 +1,9 @@
 #include "base/result.hpp"
 #include "commands/validate/manifest.hpp"
 
-#include <filesystem>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/validate/manifest_file.hpp"
@@ -74,7 +74,7 @@ void printFindings(const vandrel::ApiResponse& answer, const std::string& name) 
 }  // namespace
 
 vandrel::Error runValidateManifest(Env& env, const ManifestOptions& options) {
-  const std::string name = std::filesystem::path(options.path).filename().string();
+  const std::string name = vandrel::Utf8FromPath(vandrel::PathFromUtf8(options.path).filename());
   if (name != "vandrel.yaml" && name != "vandrel.yml" && name != "vandrel.json") {
     message::Warning("Only these file names are supported by Vandrel: vandrel.yaml, vandrel.yml, vandrel.json");
   }

@@ -1,13 +1,13 @@
 #include <windows.h>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
-#include "base/wide_text.hpp"
 #include "commands/validate/manifest_file.hpp"
 
 namespace commands::validate {
 
 vandrel::Result<std::string> ReadManifestFile(const std::string& path, std::size_t limit) {
-  HANDLE file = CreateFileW(vandrel::WideFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE file = CreateFileW(vandrel::PathFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {"", vandrel::SystemError("open " + path)};
   vandrel::Result<std::string> read;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 #include "utils/settings/config_file_system.hpp"
 #include "vandrel/json_reader.hpp"
@@ -67,10 +68,10 @@ vandrel::Error WriteFileAtomic(const std::string& path, const std::string& conte
   auto [target, resolveErr] = SaveTarget(path);
   if (resolveErr) return resolveErr;
 
-  std::filesystem::path targetPath(target);
-  std::string folder = targetPath.parent_path().string();
+  const std::filesystem::path targetPath = vandrel::PathFromUtf8(target);
+  std::string folder = vandrel::Utf8FromPath(targetPath.parent_path());
   if (folder.empty()) folder = ".";
-  const std::string prefix = "." + targetPath.filename().string() + ".tmp-";
+  const std::string prefix = "." + vandrel::Utf8FromPath(targetPath.filename()) + ".tmp-";
   RemoveStaleTemporaries(folder, prefix);
 
   std::string temp;

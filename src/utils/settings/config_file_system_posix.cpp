@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_text.hpp"
 #include "utils/settings/config_file.hpp"
 #include "utils/settings/config_file_system.hpp"
 
@@ -95,9 +96,10 @@ std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
     if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {current, {}};
     if (hops == kMaxLinkHops) return {path, SystemError("resolve", path, ELOOP)};
     std::error_code ec;
-    std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    const std::filesystem::path at = vandrel::PathFromUtf8(current);
+    const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
     if (ec) return {path, SystemError("resolve", path, ec.value())};
-    current = next.is_absolute() ? next.string() : (std::filesystem::path(current).parent_path() / next).string();
+    current = vandrel::Utf8FromPath(next.is_absolute() ? next : at.parent_path() / next);
   }
 }
 
@@ -142,7 +144,7 @@ vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, boo
     if (::link(from.c_str(), to.c_str()) != 0) return SystemError("create", to, errno);
     ::unlink(from.c_str());
   }
-  std::string folder = std::filesystem::path(to).parent_path().string();
+  const std::string folder = vandrel::Utf8FromPath(vandrel::PathFromUtf8(to).parent_path());
   syncFolder(folder.empty() ? "." : folder);
   return {};
 }

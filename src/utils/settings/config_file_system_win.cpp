@@ -6,8 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "base/path_text.hpp"
 #include "base/private_file.hpp"
-#include "base/wide_text.hpp"
 #include "utils/settings/config_file.hpp"
 #include "utils/settings/config_file_system.hpp"
 
@@ -16,8 +16,8 @@ namespace utils {
 namespace {
 
 using vandrel::CreatePrivateFile;
-using vandrel::Utf8FromWide;
-using vandrel::WideFromUtf8;
+using vandrel::PathFromUtf8;
+using vandrel::Utf8FromPath;
 
 // ERROR_DIRECTORY_NOT_SUPPORTED, "An operation is not supported on a directory.", which MinGW-w64's
 // headers lack.
@@ -43,7 +43,7 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 // Opens `path` for `access`, a folder as well as a file (FILE_FLAG_BACKUP_SEMANTICS), following a
 // link at `path`; a null handle when that fails, with the reason in GetLastError.
 Handle openFollowed(const std::string& path, DWORD access) {
-  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE handle = CreateFileW(PathFromUtf8(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
@@ -74,9 +74,9 @@ vandrel::Error writeAll(HANDLE file, const std::string& path, const std::string&
 // The path that GetFinalPathNameByHandleW gives, without its "\\?\" prefix, so that names can be
 // joined to it as to any other.
 std::string withoutLocalPrefix(std::wstring path) {
-  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return Utf8FromWide(L"\\\\" + path.substr(8));
-  if (path.rfind(L"\\\\?\\", 0) == 0) return Utf8FromWide(path.substr(4));
-  return Utf8FromWide(path);
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return Utf8FromPath(L"\\\\" + path.substr(8));
+  if (path.rfind(L"\\\\?\\", 0) == 0) return Utf8FromPath(path.substr(4));
+  return Utf8FromPath(path);
 }
 
 std::chrono::system_clock::time_point timeOf(const FILETIME& time) {
@@ -107,7 +107,7 @@ vandrel::Error ReadRegularFile(const std::string& path, std::size_t limit, std::
 }
 
 vandrel::Result<bool> AnythingAt(const std::string& path) {
-  if (GetFileAttributesW(WideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {true, {}};
+  if (GetFileAttributesW(PathFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return {true, {}};
   const DWORD err = GetLastError();
   if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return {false, {}};
   return {false, SystemError("stat", path, static_cast<int>(err))};
@@ -117,7 +117,7 @@ vandrel::Result<bool> AnythingAt(const std::string& path) {
 // target is not there cannot be followed without reading the reparse data itself; it is an error
 // rather than a file written in place of the link.
 std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(PathFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return {path, {}};
   Handle file = openFollowed(path, 0);
   if (!file) return {path, SystemError("resolve", path, lastError())};
@@ -136,11 +136,11 @@ std::pair<std::string, vandrel::Error> SaveTarget(const std::string& path) {
 
 void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
   WIN32_FIND_DATAW entry{};
-  HANDLE search = FindFirstFileExW(WideFromUtf8(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &entry,
+  HANDLE search = FindFirstFileExW(PathFromUtf8(folder + "\\" + prefix + "*").c_str(), FindExInfoBasic, &entry,
                                    FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = Utf8FromWide(entry.cFileName);
+    const std::string name = Utf8FromPath(entry.cFileName);
     if (!IsTemporaryOf(name, prefix)) continue;
     if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
     if (IsStaleTemporary(timeOf(entry.ftLastWriteTime))) RemoveFile(folder + "\\" + name);
@@ -169,8 +169,8 @@ vandrel::Error WritePrivateTemporary(const std::string& folder, const std::strin
 vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, bool replace) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is already.
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-  const std::wstring source = WideFromUtf8(from);
-  const std::wstring target = WideFromUtf8(to);
+  const std::filesystem::path source = PathFromUtf8(from);
+  const std::filesystem::path target = PathFromUtf8(to);
   const auto deadline = std::chrono::steady_clock::now() + kReplaceWait;
   for (;;) {
     if (MoveFileExW(source.c_str(), target.c_str(), flags) != 0) return {};
@@ -185,6 +185,6 @@ vandrel::Error MoveIntoPlace(const std::string& from, const std::string& to, boo
   }
 }
 
-void RemoveFile(const std::string& path) { DeleteFileW(WideFromUtf8(path).c_str()); }
+void RemoveFile(const std::string& path) { DeleteFileW(PathFromUtf8(path).c_str()); }
 
 }  // namespace utils

@@ -4,8 +4,8 @@
 
 #include <thread>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
-#include "base/wide_text.hpp"
 #include "utils/settings/file_lock.hpp"
 
 namespace utils {
@@ -16,7 +16,7 @@ constexpr std::chrono::milliseconds kRetry{20};
 
 // The file itself, never the target of a link at `path`; others may open it meanwhile, which
 // the lock keeps out of the locked range only.
-HANDLE OpenLockFile(const std::wstring& path, DWORD access, DWORD disposition) {
+HANDLE OpenLockFile(const std::filesystem::path& path, DWORD access, DWORD disposition) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                      disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
@@ -36,13 +36,13 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 }
 
 FileLockResult LockFile(const std::string& path, std::chrono::milliseconds wait) {
-  const std::wstring wide = vandrel::WideFromUtf8(path);
-  HANDLE file = OpenLockFile(wide, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  const std::filesystem::path lockPath = vandrel::PathFromUtf8(path);
+  HANDLE file = OpenLockFile(lockPath, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
   if (file == INVALID_HANDLE_VALUE) {
     // A lock file this user may only read still locks. When that fails too, why the file could
     // not be made or written says more than that it is not there to be read.
     const DWORD err = GetLastError();
-    file = OpenLockFile(wide, GENERIC_READ, OPEN_EXISTING);
+    file = OpenLockFile(lockPath, GENERIC_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
       SetLastError(err);
       return {{}, vandrel::SystemError("open " + path)};

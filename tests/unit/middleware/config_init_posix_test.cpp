@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "middleware/home_folder.hpp"
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -93,6 +94,15 @@ TEST(UnreadableConfigFile, NamesWhatTheSystemRefusesAndWhereTheTextFails) {
     vandrel::Error err = middleware::UnreadableConfigFile(store);
     EXPECT_EQ(err.Message(), c.cause.empty() ? "" : "Cannot read config file " + path + ": " + c.cause);
   }
+}
+
+TEST(InitConfiguration, UsesHomeFromTheEnvironment) {
+  support::TempDir home;
+  support::TempDir profile;
+  utils::ConfigStore store(support::FakeEnv({{"HOME", home.Path()}, {"USERPROFILE", profile.Path()}}));
+  ASSERT_FALSE(middleware::initConfiguration({}, store));
+  EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
+  EXPECT_FALSE(std::filesystem::exists(profile / ".vandrel"));
 }
 
 TEST(UserHomeDir, FallsBackToTheUserDatabase) {

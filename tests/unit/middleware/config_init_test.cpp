@@ -167,23 +167,16 @@ TEST(OpenConfiguration, UnreadableFileIsLeftAlone) {
   EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{not json");
 }
 
-TEST(InitConfiguration, FatalFailuresCarryTheirContext) {
+TEST(OpenConfiguration, FatalFailuresCarryTheirContext) {
   support::TempDir dir;
   WriteText(dir / "file", "x");
-  utils::ConfigStore store(support::FakeEnv({{"HOME", dir / "file"}}));
-  vandrel::Error err = middleware::initConfiguration({}, store);
+  utils::ConfigStore store(support::FakeEnv({}));
+  vandrel::Error err = middleware::openConfiguration(store, dir / "file", {});
   ASSERT_TRUE(err);
   auto* setup = err.As<middleware::ConfigSetupError>();
   ASSERT_NE(setup, nullptr);
   EXPECT_EQ(setup->Context(), "Failed to create config folder");
   EXPECT_EQ(err.Message(), "Failed to create config folder: " + setup->Cause().Message());
-}
-
-TEST(InitConfiguration, UsesHomeFromTheEnvironment) {
-  support::TempDir home;
-  utils::ConfigStore store(support::FakeEnv({{"HOME", home.Path()}}));
-  ASSERT_FALSE(middleware::initConfiguration({}, store));
-  EXPECT_EQ(ReadText(home / ".vandrel/config.json"), "{}");
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
-#include "base/wide_text.hpp"
 #include "middleware/config_init.hpp"
+#include "middleware/home_folder.hpp"
 #include "support/fake_env.hpp"
 #include "support/temp_dir.hpp"
 
@@ -26,13 +27,25 @@ TEST(UnreadableConfigFileWin, NamesAFolderInPlaceOfTheFile) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
+// HOME is a Unix shell's (Git Bash, MSYS2): read, it would give that shell another configuration
+// than cmd's, and its "/c/Users/a" a folder on the current drive.
+TEST(InitConfigurationWin, UsesTheProfileFolderWhateverHomeSays) {
+  support::TempDir profile;
+  support::TempDir home;
+  utils::ConfigStore store(support::FakeEnv({{"HOME", home.Path()}, {"USERPROFILE", profile.Path()}}));
+  ASSERT_FALSE(middleware::initConfiguration({}, store));
+  EXPECT_EQ(support::ReadText(profile / ".vandrel/config.json"), "{}");
+  EXPECT_FALSE(std::filesystem::exists(home / ".vandrel"));
+}
+
 // Windows starts every session with USERPROFILE; a process started without it, as from a
 // service or a bare environment, still finds the user's profile folder.
 TEST(UserHomeDirWin, FallsBackToTheProfileFolderOfTheProcessUser) {
   EXPECT_EQ(middleware::UserHomeDir(support::FakeEnv({{"USERPROFILE", "C:\\p"}})).first, "C:\\p");
-  auto [home, err] = middleware::UserHomeDir(support::FakeEnv({{"HOME", ""}, {"USERPROFILE", ""}}));
+  auto [home, err] = middleware::UserHomeDir(support::FakeEnv({{"HOME", "/c/Users/a"}, {"USERPROFILE", ""}}));
   ASSERT_FALSE(err) << err.Message();
-  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(vandrel::WideFromUtf8(home)))) << home;
+  EXPECT_NE(home, "/c/Users/a");
+  EXPECT_TRUE(std::filesystem::is_directory(vandrel::PathFromUtf8(home))) << home;
 }
 
 }  // namespace
