@@ -173,12 +173,14 @@ int Finish(const vandrel::Error& err) {
 }
 
 vandrel::Error Execute(cli::Command& root, const cli::Args& words) {
-  if (tty::StartedFromDesktop()) {
+  const bool protocol = keepsStdoutForProtocol(*root.Find(words).first);
+  // A protocol's user is a program, which starts it on a console of its own as the desktop does.
+  if (!protocol && tty::StartedFromDesktop()) {
     std::cerr << "This is a command line tool.\n\nYou need to open a console and run it from there.\n";
     ::sleep(5);
     return vandrel::MakeError<utils::Reported>(vandrel::NewError("started from the desktop"));
   }
-  if (keepsStdoutForProtocol(*root.Find(words).first)) message::SetMessagesToStderr(true);
+  if (protocol) message::SetMessagesToStderr(true);
   return root.Execute(words, cli::Io{std::cout, std::cerr});
 }
 

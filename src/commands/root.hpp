@@ -26,7 +26,8 @@ extern std::string Shell;    // the shell probe's answer
 extern bool IsAutoComplete;  // the command is the shell's completion request
 
 // A command with this annotation (any value) keeps standard output for its protocol: every
-// message line of the run goes to standard error, decided before anything is printed.
+// message line of the run goes to standard error, decided before anything is printed, and no
+// start of it is taken for one from the desktop.
 inline constexpr const char* kProtocolOnStdout = "protocol-on-stdout";
 
 // Start-up runs before --debug is read: its debug lines are held here and printed by the pre-run

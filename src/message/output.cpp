@@ -72,7 +72,10 @@ void Write(Stream stream, std::string_view bytes) {
   int failure = WriteFd(stream == Stream::Out ? stdout : stderr, bytes);
   // The command's output goes nowhere from here on: it ends at once, with the lock held so that
   // nothing more is written.
-  if (stream == Stream::Out && ReportFailedOutput(failure)) std::_Exit(1);
+  if (stream == Stream::Out && ReportFailedOutput(failure)) {
+    tty::RestoreConsole();
+    std::_Exit(1);
+  }
 }
 
 int FlushAndHold(int status) {

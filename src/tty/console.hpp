@@ -22,6 +22,13 @@ using SavedMode = std::shared_ptr<const InputMode>;
 // too old). Nothing to do elsewhere.
 void PrepareConsole();
 
+// Puts back what the program changed of the console, as it found it: PrepareConsole's code pages
+// and output modes, MakeRaw's input mode. They are the whole console's, and the shell and the
+// programs after this one would go on with them: every way out of the process calls it
+// (utils::Exit and the ends that bypass it). Safe from any thread, and more than once. Nothing to
+// do elsewhere.
+void RestoreConsole();
+
 // Whether `fd` is a console.
 bool IsTerminal(int fd);
 

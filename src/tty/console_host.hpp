@@ -12,7 +12,8 @@ namespace tty {
 std::string DetermineShell();
 
 // Whether the program was started from the desktop's file manager rather than from a console,
-// where a console program's output would vanish with its window. Never the case off Windows.
+// where a console program's output would vanish with its window: its parent is explorer.exe and
+// its console was made for it. Never the case off Windows.
 bool StartedFromDesktop();
 
 }  // namespace tty

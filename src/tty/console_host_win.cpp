@@ -1,5 +1,7 @@
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <cwchar>
 #include <string>
 
 #include "tty/console_host.hpp"
@@ -34,9 +36,30 @@ std::wstring SystemCmd() {
   return std::wstring(folder, length) + L"\\cmd.exe";
 }
 
-// The probe's standard output; false when cmd cannot be run or fails.
-bool RunShellProbe(std::string& output) {
-  const std::wstring cmd = SystemCmd();
+// The process entry of `id` in `snapshot`; false when it is not there.
+bool FindProcess(HANDLE snapshot, DWORD id, PROCESSENTRY32W& entry) {
+  entry = PROCESSENTRY32W{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot, &entry); more != 0; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == id) return true;
+  }
+  return false;
+}
+
+// The image file name of the process that started this one; empty when it cannot be told (it
+// has ended, say).
+std::wstring ParentImage() {
+  OwnedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot.Valid()) return {};
+  PROCESSENTRY32W entry;
+  if (!FindProcess(snapshot.handle, GetCurrentProcessId(), entry)) return {};
+  if (!FindProcess(snapshot.handle, entry.th32ParentProcessID, entry)) return {};
+  return entry.szExeFile;
+}
+
+}  // namespace
+
+bool RunShellProbe(const std::wstring& cmd, std::string& output) {
   if (cmd.empty()) return false;
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -57,7 +80,10 @@ bool RunShellProbe(std::string& output) {
   startup.hStdError = null.handle;
   std::wstring line = L"cmd /C " + std::wstring(kShellProbe);
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) == 0) {
+  // A program without a console (started by a host that detached it) would otherwise give cmd a
+  // console window of its own, shown on every run.
+  if (CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                     &process) == 0) {
     return false;
   }
   OwnedHandle child(process.hProcess);
@@ -76,8 +102,6 @@ bool RunShellProbe(std::string& output) {
   return status == 0;
 }
 
-}  // namespace
-
 std::string ShellOfProbe(bool succeeded, std::string_view output) {
   if (!succeeded) return "unknown";
   return output.find("CMD") != std::string_view::npos ? "cmd" : "powershell";
@@ -85,17 +109,23 @@ std::string ShellOfProbe(bool succeeded, std::string_view output) {
 
 bool AloneOnConsole(DWORD attachedProcesses) { return attachedProcesses == 1; }
 
+bool IsFileManager(std::wstring_view parentImage) {
+  const std::size_t slash = parentImage.find_last_of(L"\\/");
+  const std::wstring name(slash == std::wstring_view::npos ? parentImage : parentImage.substr(slash + 1));
+  return _wcsicmp(name.c_str(), L"explorer.exe") == 0;
+}
+
 std::string DetermineShell() {
   std::string output;
-  const bool succeeded = RunShellProbe(output);
+  const bool succeeded = RunShellProbe(SystemCmd(), output);
   return ShellOfProbe(succeeded, output);
 }
 
 // One entry is enough to learn the count: the call gives the number of processes even when the
-// list does not fit.
+// list does not fit. The list of every process is taken only for a program alone on its console.
 bool StartedFromDesktop() {
   DWORD processes[1];
-  return AloneOnConsole(GetConsoleProcessList(processes, 1));
+  return AloneOnConsole(GetConsoleProcessList(processes, 1)) && IsFileManager(ParentImage());
 }
 
 }  // namespace tty

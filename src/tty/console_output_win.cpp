@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/wide_text.hpp"
+#include "tty/console_found_win.hpp"
 
 namespace tty {
 
@@ -361,7 +362,7 @@ void PrepareConsoleOutput() {
     DWORD mode = 0;
     if (GetConsoleMode(console, &mode) == 0) continue;
     const bool understands = (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-                             SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+                             ChangeConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     const WORD defaults = GetConsoleScreenBufferInfo(console, &info) != 0 ? static_cast<WORD>(info.wAttributes & 0xFF)
                                                                            : FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;

@@ -13,6 +13,8 @@ struct InputMode {
 
 void PrepareConsole() {}
 
+void RestoreConsole() {}
+
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 bool UnderstandsColorCodes() { return true; }

@@ -7,6 +7,7 @@
 
 #include "base/system_error.hpp"
 #include "tty/console.hpp"
+#include "tty/console_found_win.hpp"
 #include "tty/console_output_win.hpp"
 #include "tty/console_win.hpp"
 
@@ -35,8 +36,8 @@ TerminalSize SizeOfWindow(const SMALL_RECT& window) {
 }
 
 void PrepareConsole() {
-  SetConsoleCP(CP_UTF8);
-  SetConsoleOutputCP(CP_UTF8);
+  RestoreOnUnhandledConsoleEvents();
+  ChangeCodePages(CP_UTF8);
   // The C library's text mode would end some lines in "\r\n" and others, written past it, in
   // "\n": a script or a file gets the same bytes on every system.
   _setmode(_fileno(stdout), _O_BINARY);
@@ -63,7 +64,7 @@ vandrel::Result<SavedMode> MakeRaw(int fd) {
   auto saved = std::make_shared<InputMode>(InputMode{mode});
   // Consoles before virtual-terminal input refuse the flag: raw input still works there, with
   // the special keys as key events the remote side does not see.
-  if (SetConsoleMode(console, RawInputMode(mode, true)) == 0 && SetConsoleMode(console, RawInputMode(mode, false)) == 0) {
+  if (!ChangeConsoleMode(console, RawInputMode(mode, true)) && !ChangeConsoleMode(console, RawInputMode(mode, false))) {
     return {nullptr, vandrel::SystemError("cannot switch the console to raw mode")};
   }
   return {saved, {}};

@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "tty/console.hpp"
 #include "utils/signals.hpp"
 
 namespace utils {
@@ -55,9 +56,11 @@ void StartSignalSource() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 void IgnoreBrokenPipes() {}
 
 // Called from a listener, which holds the event lock already; without a listener it ends the
-// process as the system's handler does.
+// process as the system's handler does, with the console put back first.
 void RaiseSignal(int sig) {
-  if (!HandToListener(sig)) ExitProcess(STATUS_CONTROL_C_EXIT);
+  if (HandToListener(sig)) return;
+  tty::RestoreConsole();
+  ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace utils

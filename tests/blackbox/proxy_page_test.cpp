@@ -74,7 +74,7 @@ TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
     EXPECT_THAT(forward.Out(), Not(HasSubstr("undefined response type")));
 
     blackbox::RunSdkClient("proxy_page_test.mjs", platform.Address() + "/v1", {page.statusLine}, 90s,
-                           {{"http_proxy", proxy.Address()}});
+                           {blackbox::McpServe().argv, {{"http_proxy", proxy.Address()}}});
   }
   EXPECT_TRUE(platform.Requests().empty());
   platform.Stop();

@@ -53,6 +53,15 @@ TEST_F(RootCommand, VersionIsOneUnlabelledLine) {
   }
 }
 
+// Windows runs cmd with the shell probe, without a window and reading NUL (Wine's cmd answers as
+// cmd does); other systems run none.
+TEST_F(RootCommand, DebugNamesTheShellTheProbeFound) {
+  auto result = Run({"--debug", "-v"});
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string shell = support::WindowsProgram().empty() ? "unknown" : "cmd";
+  EXPECT_THAT(result.out, HasSubstr("Shell: " + shell + "\n"));
+}
+
 TEST_F(RootCommand, ParserErrorsPrintErrorAndUsageThenTheCommandLineAndEndWithOne) {
   struct Case {
     std::vector<std::string> args;

@@ -4,6 +4,7 @@
 // script); the script prints "ok - <step>" per step and fails on the first miss.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -19,22 +20,30 @@
 
 namespace blackbox {
 
-// `env`: more for the server's environment (a proxy), which a run does not inherit.
+// The server the client starts and what its environment adds to the client's.
+struct SdkServer {
+  std::vector<std::string> argv;
+  std::map<std::string, std::string> env;
+};
+
+// The program under test's "mcp serve".
+inline SdkServer McpServe() { return {{support::ProgramUnderTest(), "mcp", "serve"}, {}}; }
+
 inline support::RunResult RunSdkClient(const std::string& script, const std::string& endpoint,
                                        std::vector<std::string> scriptArgs = {},
                                        std::chrono::milliseconds timeout = std::chrono::seconds(90),
-                                       const std::map<std::string, std::string>& env = {}) {
+                                       const SdkServer& server = McpServe()) {
   using namespace std::chrono_literals;
   EXPECT_TRUE(std::filesystem::exists(MCP_CLIENT_DIR "/node_modules/@modelcontextprotocol/sdk"))
       << "the SDK is not installed: run scripts/setup (npm ci in tests/mcp-client)";
   support::RunOptions options;
   options.args = {"node", std::string(MCP_CLIENT_DIR "/") + script};
   options.args.insert(options.args.end(), scriptArgs.begin(), scriptArgs.end());
-  options.env = {{"MCP_SERVER_ARGV", std::string("[\"") + support::ProgramUnderTest() + R"(","mcp","serve"])"},
-                 {"VANDREL_ACCESS_KEY", "k:s"},
-                 {"CONFIGS.DEFAULT.ENDPOINT", endpoint},
-                 {"MCP_TEST_ENDPOINT", endpoint}};
-  options.env.insert(env.begin(), env.end());
+  options.env = server.env;
+  options.env.insert({{"MCP_SERVER_ARGV", nlohmann::json(server.argv).dump()},
+                      {"VANDREL_ACCESS_KEY", "k:s"},
+                      {"CONFIGS.DEFAULT.ENDPOINT", endpoint},
+                      {"MCP_TEST_ENDPOINT", endpoint}});
   options.timeout = timeout;
   support::RunResult run = support::RunProcess("/usr/bin/env", options);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

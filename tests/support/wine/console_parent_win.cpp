@@ -4,74 +4,68 @@
 // tests start the program through this parent (vandrel_under_wine.cpp), so that it shares its
 // console with another process as it does with cmd.exe.
 //
-// The program must not outlive the parent: a test that kills the parent's process kills the
-// program with it, through a job that ends its processes when its last handle closes. A Ctrl-C
-// reaches every process of the console (Wine delivers it as a SIGINT to each): like a command
-// interpreter, the parent leaves it to the program and waits for the program's end.
+// The program must not outlive the parent (job_child_win.hpp). A Ctrl-C reaches every process of
+// the console (Wine delivers it as a SIGINT to each): like a command interpreter, the parent
+// leaves it to the program and waits for the program's end.
+//
+// With CONSOLE_PARENT_REPORT naming a file, the parent writes there what the console's code pages
+// and modes were before the program and after it, a line each, as the shell that goes on after
+// the program finds them.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "job_child_win.hpp"
+
 namespace {
+
+constexpr char kName[] = "console-parent";
+constexpr wchar_t kReportVariable[] = L"CONSOLE_PARENT_REPORT";
 
 BOOL WINAPI OnConsoleEvent(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE; }
 
-// The command line after the parent's own name, as the system split it: a quoted name ends at
-// its closing quote, another at the first blank.
-const wchar_t* AfterOwnName(const wchar_t* line) {
-  if (*line == L'"') {
-    ++line;
-    while (*line != L'\0' && *line != L'"') ++line;
-    if (*line == L'"') ++line;
-  } else {
-    while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
-  }
-  while (*line == L' ' || *line == L'\t') ++line;
-  return line;
+DWORD ModeOf(const wchar_t* name) {
+  HANDLE console = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE) return mode;
+  GetConsoleMode(console, &mode);
+  CloseHandle(console);
+  return mode;
 }
 
-int Fail(const char* what) {
-  std::fprintf(stderr, "console-parent: %s failed (error %lu)\n", what, GetLastError());
-  return 127;
+void Report(FILE* report, const char* when) {
+  std::fprintf(report, "%s: code pages %u in, %u out; input mode %#lx, screen mode %#lx\n", when, GetConsoleCP(),
+               GetConsoleOutputCP(), ModeOf(L"CONIN$"), ModeOf(L"CONOUT$"));
 }
 
 }  // namespace
 
 int main() {
-  std::wstring command = AfterOwnName(GetCommandLineW());
+  std::wstring command = support::AfterFirstWord(GetCommandLineW());
   if (command.empty()) {
-    std::fprintf(stderr, "console-parent: no command to run\n");
+    std::fprintf(stderr, "%s: no command to run\n", kName);
     return 127;
   }
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  if (job == nullptr) return Fail("CreateJobObject");
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)) == 0) {
-    return Fail("SetInformationJobObject");
+  FILE* report = nullptr;
+  wchar_t reportPath[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(kReportVariable, reportPath, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    report = _wfopen(reportPath, L"wb");
+    if (report == nullptr) return support::StartFailed(kName, "opening the report");
+    // The program's environment is the test's, as it would be the shell's.
+    SetEnvironmentVariableW(kReportVariable, nullptr);
+    Report(report, "before");
   }
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  // Suspended until it is in the job, so that nothing it starts can escape it.
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                     &process) == 0) {
-    return Fail("CreateProcess");
+  const int status = support::RunInJob(kName, command, 0, startup);
+  if (report != nullptr) {
+    Report(report, "after");
+    std::fclose(report);
   }
-  if (AssignProcessToJobObject(job, process.hProcess) == 0) {
-    TerminateProcess(process.hProcess, 127);
-    return Fail("AssignProcessToJobObject");
-  }
-  ResumeThread(process.hThread);
-  CloseHandle(process.hThread);
-  DWORD status = 127;
-  if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-      GetExitCodeProcess(process.hProcess, &status) == 0) {
-    return Fail("waiting for the program");
-  }
-  return static_cast<int>(status);
+  return status;
 }
