@@ -360,6 +360,8 @@ TEST_F(LocalConnect, AnAccessKeyIsNeverRenewed) {
         support::Vandrel(home).Endpoint("http://127.0.0.1:9/v1").Start(Args({"8080"}, true));
     const int fd = support::ConnectLoopback(ListeningPort(child));
     EXPECT_TRUE(child.WaitForOutput("  ERROR   Failed to forward port: ", 10s)) << child.Out();
+    // The connection has ended once the program closed it: the interrupt then meets no task of it.
+    EXPECT_EQ(support::ReadBytes(fd, 1), "");
     close(fd);
     child.Signal(SIGINT);
     EXPECT_EQ(child.Wait(), 1);

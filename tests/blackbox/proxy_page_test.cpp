@@ -68,6 +68,8 @@ TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
     ASSERT_GE(fd, 0) << forward.Out();
     EXPECT_TRUE(forward.WaitForOutput("  ERROR   Failed to forward port: " + page.statusLine + "\n", 10s))
         << forward.Out();
+    // The connection has ended once the program closed it: the interrupt then meets no task of it.
+    EXPECT_EQ(support::ReadBytes(fd, 1), "");
     close(fd);
     forward.Signal(SIGINT);
     EXPECT_EQ(forward.Wait(), 1);
