@@ -28,6 +28,9 @@ constexpr const char* kUncancellablePipeRead =
     "interrupt cannot end the server's read of standard input";
 
 constexpr Marked kNotUnderWine[] = {
+    {"ProxyPage.LocalConnectNamesTheStatusLineOfTheProxy",
+     "in the whole suite run in parallel, the interrupt that ends local-connect here has ended Wine's process by a "
+     "signal (2 runs of 2; alone, 0 of 100), its cause not found; the Linux run checks the same line"},
     {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
      "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
      "(\"wine client error: pipe: Too many open files\")"},

@@ -41,14 +41,16 @@ class PageProxy {
   support::HttpServer server_;
 };
 
+struct Page {
+  int status;
+  std::string statusLine;
+};
+const Page kPages[] = {{407, "407 Proxy Authentication Required"}, {503, "503 Service Unavailable"}};
+
 TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
   support::FakePlatform platform;
   platform.Start();
-  const struct {
-    int status;
-    std::string statusLine;
-  } pages[] = {{407, "407 Proxy Authentication Required"}, {503, "503 Service Unavailable"}};
-  for (const auto& page : pages) {
+  for (const Page& page : kPages) {
     SCOPED_TRACE(page.statusLine);
     PageProxy proxy(page.status);
     support::TempDir home;
@@ -61,9 +63,23 @@ TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
     expectNamed(program.Run({"list", "stage", "-p", "shop", "--access-key", "k:s"}), "Failed to get stages");
     expectNamed(program.Run({"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--", "ls"}, ""),
                 "Failed to execute command");
+    blackbox::RunSdkClient("proxy_page_test.mjs", platform.Address() + "/v1", {page.statusLine}, 90s,
+                           {blackbox::McpServe().argv, {{"http_proxy", proxy.Address()}}});
+  }
+  EXPECT_TRUE(platform.Requests().empty());
+  platform.Stop();
+}
 
-    support::ChildProcess forward =
-        program.Start({"local-connect", "db", "0:8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"});
+TEST(ProxyPage, LocalConnectNamesTheStatusLineOfTheProxy) {
+  support::FakePlatform platform;
+  platform.Start();
+  for (const Page& page : kPages) {
+    SCOPED_TRACE(page.statusLine);
+    PageProxy proxy(page.status);
+    support::TempDir home;
+    support::ChildProcess forward = support::Vandrel::Against(platform, home)
+                                        .Env("http_proxy", proxy.Address())
+                                        .Start({"local-connect", "db", "0:8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"});
     const int fd = support::ConnectToListeningPort(forward);
     ASSERT_GE(fd, 0) << forward.Out();
     EXPECT_TRUE(forward.WaitForOutput("  ERROR   Failed to forward port: " + page.statusLine + "\n", 10s))
@@ -74,9 +90,6 @@ TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
     forward.Signal(SIGINT);
     EXPECT_EQ(forward.Wait(), 1);
     EXPECT_THAT(forward.Out(), Not(HasSubstr("undefined response type")));
-
-    blackbox::RunSdkClient("proxy_page_test.mjs", platform.Address() + "/v1", {page.statusLine}, 90s,
-                           {blackbox::McpServe().argv, {{"http_proxy", proxy.Address()}}});
   }
   EXPECT_TRUE(platform.Requests().empty());
   platform.Stop();
