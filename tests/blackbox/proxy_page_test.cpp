@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -47,14 +48,29 @@ struct Page {
 };
 const Page kPages[] = {{407, "407 Proxy Authentication Required"}, {503, "503 Service Unavailable"}};
 
-TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
+// Each page in turn from a proxy of its own, the program with a home of its own behind it; no
+// request may pass the proxy to the platform.
+class ProxyPage : public testing::Test {
+ protected:
+  void SetUp() override { platform.Start(); }
+  void TearDown() override {
+    EXPECT_TRUE(platform.Requests().empty());
+    platform.Stop();
+  }
+  void ForEachPage(const std::function<void(const Page&, const support::Vandrel&, const PageProxy&)>& check) {
+    for (const Page& page : kPages) {
+      SCOPED_TRACE(page.statusLine);
+      PageProxy proxy(page.status);
+      support::TempDir home;
+      check(page, support::Vandrel::Against(platform, home).Env("http_proxy", proxy.Address()), proxy);
+    }
+  }
+
   support::FakePlatform platform;
-  platform.Start();
-  for (const Page& page : kPages) {
-    SCOPED_TRACE(page.statusLine);
-    PageProxy proxy(page.status);
-    support::TempDir home;
-    support::Vandrel program = support::Vandrel::Against(platform, home).Env("http_proxy", proxy.Address());
+};
+
+TEST_F(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
+  ForEachPage([&](const Page& page, const support::Vandrel& program, const PageProxy& proxy) {
     auto expectNamed = [&](const support::RunResult& result, const std::string& line) {
       EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
       EXPECT_EQ(result.out, "  ERROR   " + line + ": " + page.statusLine + "\n");
@@ -65,21 +81,13 @@ TEST(ProxyPage, CommandsAndToolsNameTheStatusLineOfTheProxy) {
                 "Failed to execute command");
     blackbox::RunSdkClient("proxy_page_test.mjs", platform.Address() + "/v1", {page.statusLine}, 90s,
                            {blackbox::McpServe().argv, {{"http_proxy", proxy.Address()}}});
-  }
-  EXPECT_TRUE(platform.Requests().empty());
-  platform.Stop();
+  });
 }
 
-TEST(ProxyPage, LocalConnectNamesTheStatusLineOfTheProxy) {
-  support::FakePlatform platform;
-  platform.Start();
-  for (const Page& page : kPages) {
-    SCOPED_TRACE(page.statusLine);
-    PageProxy proxy(page.status);
-    support::TempDir home;
-    support::ChildProcess forward = support::Vandrel::Against(platform, home)
-                                        .Env("http_proxy", proxy.Address())
-                                        .Start({"local-connect", "db", "0:8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"});
+TEST_F(ProxyPage, LocalConnectNamesTheStatusLineOfTheProxy) {
+  ForEachPage([&](const Page& page, const support::Vandrel& program, const PageProxy&) {
+    support::ChildProcess forward =
+        program.Start({"local-connect", "db", "0:8080", "-p", "shop", "-s", "qa", "--access-key", "k:s"});
     const int fd = support::ConnectToListeningPort(forward);
     ASSERT_GE(fd, 0) << forward.Out();
     EXPECT_TRUE(forward.WaitForOutput("  ERROR   Failed to forward port: " + page.statusLine + "\n", 10s))
@@ -90,9 +98,7 @@ TEST(ProxyPage, LocalConnectNamesTheStatusLineOfTheProxy) {
     forward.Signal(SIGINT);
     EXPECT_EQ(forward.Wait(), 1);
     EXPECT_THAT(forward.Out(), Not(HasSubstr("undefined response type")));
-  }
-  EXPECT_TRUE(platform.Requests().empty());
-  platform.Stop();
+  });
 }
 
 }  // namespace
