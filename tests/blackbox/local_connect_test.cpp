@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "support/fake_oidc.hpp"
 #include "support/port_forward_stream.hpp"
 #include "support/tcp_service.hpp"
+#include "support/tls_front.hpp"
 #include "support/vandrel_runner.hpp"
 
 namespace {
@@ -112,9 +115,44 @@ class LocalConnect : public testing::Test {
     close(fd);
   }
 
+  // The port-forward request names `firstUri` as the first client's stream, and a stream to the
+  // echo server for every other client.
+  void ForwardWithFirstStreamAt(const std::string& firstUri) {
+    platform.Handle("POST", kForwardPath, [this, firstUri, asked = std::make_shared<int>(0)](const support::RecordedRequest&) {
+      std::lock_guard<std::mutex> lock(mu);
+      const std::string uri = ++*asked == 1 ? firstUri : "/ws/pf/ok";
+      if (uri == "/ws/pf/ok") {
+        platform.Streams().Stream("/v1/ws/pf/ok", support::PortForwardStream({echo.Port(), false, false}));
+      }
+      return Answer::Json(200, R"({"ws_uri":")" + uri + R"(","port":8080})");
+    });
+  }
+  // The first client's connection ends, the user sees why on one line with `cause`, and the next
+  // client is served.
+  static void FirstClientClosedWithItsCauseAndTheNextServed(support::ChildProcess& child, const std::string& cause) {
+    const unsigned short port = ListeningPort(child);
+    const int refused = support::ConnectLoopback(port);
+    ASSERT_GE(refused, 0);
+    EXPECT_TRUE(SeesEnd(refused));
+    close(refused);
+    EchoesThrough(port, "second");
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_THAT(child.Out(), EndsWith("  ERROR   Connection closed\n"));
+    int clientPort = 0;
+    ASSERT_TRUE(RE2::PartialMatch(child.Out(), R"(New connection from client: (\d+) )", &clientPort)) << child.Out();
+    const std::string line = "ERROR   Failed to open the stream for client " + std::to_string(clientPort) + ": ";
+    const std::string out = child.Out();
+    ASSERT_THAT(out, HasSubstr(line));
+    const size_t causeAt = out.find(line) + line.size();
+    EXPECT_THAT(out.substr(causeAt, out.find('\n', causeAt) - causeAt), HasSubstr(cause));
+    EXPECT_EQ(out.find("Failed to open the stream"), out.rfind("Failed to open the stream"));
+  }
+
   support::FakePlatform platform;
   support::EchoServer echo;
   support::TempDir home;
+  std::mutex mu;
 };
 
 TEST_F(LocalConnect, ForwardsATcpExchangeInSmallMessages) {
@@ -201,32 +239,24 @@ TEST_F(LocalConnect, PlatformEndingAStreamEndsItsConnectionOnly) {
 }
 
 TEST_F(LocalConnect, RefusedUpgradeClosesThatConnectionAndTheNextOneWorks) {
-  int asked = 0;
-  std::mutex mu;
-  platform.Handle("POST", kForwardPath, [&](const support::RecordedRequest&) {
-    std::lock_guard<std::mutex> lock(mu);
-    // The first stream is not served: its upgrade gets 404.
-    if (++asked == 1) return Answer::Json(200, R"({"ws_uri":"/ws/pf/none","port":8080})");
-    platform.Streams().Stream("/v1/ws/pf/ok", support::PortForwardStream({echo.Port(), false, false}));
-    return Answer::Json(200, R"({"ws_uri":"/ws/pf/ok","port":8080})");
-  });
+  // The first stream is not served: its upgrade gets 404.
+  ForwardWithFirstStreamAt("/ws/pf/none");
   support::ChildProcess child = Start({"8080"});
-  const unsigned short port = ListeningPort(child);
-  const int refused = support::ConnectLoopback(port);
-  ASSERT_GE(refused, 0);
-  EXPECT_TRUE(SeesEnd(refused));
-  close(refused);
-  EchoesThrough(port, "second");
-  child.Signal(SIGINT);
-  child.Wait();
-  // The user sees why that client was closed, once, with the cause.
-  int clientPort = 0;
-  ASSERT_TRUE(RE2::PartialMatch(child.Out(), R"(New connection from client: (\d+) )", &clientPort)) << child.Out();
-  const std::string line = "ERROR   Failed to open the stream for client " + std::to_string(clientPort) + ": ";
-  const std::string out = child.Out();
-  ASSERT_THAT(out, HasSubstr(line));
-  EXPECT_THAT(out.substr(out.find(line) + line.size()), HasSubstr("404"));
-  EXPECT_EQ(out.find("Failed to open the stream"), out.rfind("Failed to open the stream"));
+  FirstClientClosedWithItsCauseAndTheNextServed(child, "404");
+}
+
+TEST_F(LocalConnect, CertificateFaultOnAStreamClosesThatConnectionAndTheNextOneWorks) {
+  // The port-forward request and the later streams meet the trusted certificate; the first
+  // stream's connection, the program's second, one that nobody trusts.
+  support::TlsFront front(platform.Port(), home / "front.pem", {2});
+  front.Start();
+  ForwardWithFirstStreamAt("/ws/pf/ok");
+  support::ChildProcess child = support::Vandrel(home)
+                                    .Endpoint(front.Address() + "/v1")
+                                    .Env("SSL_CERT_FILE", home / "front.pem")
+                                    .Start(Args({"8080"}, true));
+  FirstClientClosedWithItsCauseAndTheNextServed(child, "certificate");
+  front.Stop();
 }
 
 TEST_F(LocalConnect, BadPortsAndTakenListenersEndWithOne) {
@@ -310,7 +340,6 @@ class LocalConnectLoggedIn : public LocalConnect {
     return paths;
   }
 
-  std::mutex mu;
   support::FakeOidc oidc{platform};
 };
 
