@@ -26,7 +26,9 @@ vandrel::Error SwitchAccessKey(Env& env, const std::string& key, bool active, co
   }
   record->SetActive(active);
   return ReportChange(
-      env, {"Failed to " + verb + " access-key", "Access-Key '" + key + "' has been " + verb + "d"},
+      env,
+      {{"Failed to " + verb + " access-key", "the access-key may have been " + verb + "d"},
+       "Access-Key '" + key + "' has been " + verb + "d"},
       env.session.WithClient([&](vandrel::APIClient& client) {
         return client.DefaultAPI.UsersAccessKeysKeyPut(vandrel::Context(), key).AccessKey(*record).Execute();
       }));

@@ -65,7 +65,7 @@ Result<ResponseStatus> putAutoReleases(const Ctx& ctx, const Client& client, con
                                        const std::string& stage, Rules rules) {
   return CallStatus(client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryPut(ctx, project, stage)
                         .ContinuousDeliveryConfiguration(std::move(rules)),
-                    "failed to update auto-releases");
+                    {"failed to update auto-releases", kAutoReleasesUnsettled});
 }
 
 // The checks and the read that both changes of the rules start with.

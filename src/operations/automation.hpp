@@ -29,6 +29,10 @@ struct AutoReleaseOptions {
   bool Active = false;
 };
 
+// What a write of the whole list of rules leaves open when its answer is lost; the commands'
+// writes say the same.
+inline constexpr char kAutoReleasesUnsettled[] = "the auto-releases may have been updated";
+
 // None, without an error, when the project has no webhook (404).
 Result<vandrel::BuildWebHookResponse> GetAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o);
 Result<ResponseStatus> RemoveAutoBuild(const Ctx& ctx, const Client& client, AutoBuildOptions o);

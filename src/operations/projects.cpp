@@ -39,14 +39,16 @@ Result<ResponseStatus> SetProjectPat(const Ctx& ctx, const Client& client, SetPr
   pat.SetName(std::move(o.Name));
   pat.SetToken(std::move(o.Token));
   return Call(client.PipelineAPI.PipelineProjectsProjectKeysPatPut(ctx, o.Project).ProjectPatRequest(std::move(pat)),
-              "failed to store personal access token");
+              {"failed to store personal access token", "the personal access token may have been stored"});
 }
 
 namespace {
 
+// "failed to <verb> project"; a lost answer leaves "the project may have been <done>".
 Result<vandrel::Project> PutProject(const Ctx& ctx, const Client& client, const std::string& project,
-                                    vandrel::ProjectNew body, std::string_view contextText) {
-  return Call(client.PipelineAPI.PipelineProjectsProjectPut(ctx, project).ProjectNew(std::move(body)), contextText);
+                                    vandrel::ProjectNew body, const std::string& verb, const std::string& done) {
+  return Call(client.PipelineAPI.PipelineProjectsProjectPut(ctx, project).ProjectNew(std::move(body)),
+              {"failed to " + verb + " project", "the project may have been " + done});
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ Result<vandrel::Project> CreateProject(const Ctx& ctx, const Client& client, Sav
   vandrel::ProjectNew body;
   body.SetRepoUrl(o.RepoURL);
   if (o.DisplayName) body.SetDisplayName(*o.DisplayName);
-  return PutProject(ctx, client, o.Project, std::move(body), "failed to create project");
+  return PutProject(ctx, client, o.Project, std::move(body), "create", "created");
 }
 
 Result<vandrel::Project> UpdateProject(const Ctx& ctx, const Client& client, SaveProjectOptions o) {
@@ -73,7 +75,7 @@ Result<vandrel::Project> UpdateProject(const Ctx& ctx, const Client& client, Sav
   vandrel::ProjectNew body;
   body.SetRepoUrl(o.RepoURL.empty() ? current->GetRepoUrl() : o.RepoURL);
   if (auto name = o.DisplayName ? o.DisplayName : current->GetDisplayNameOk()) body.SetDisplayName(*name);
-  return PutProject(ctx, client, o.Project, std::move(body), "failed to update project");
+  return PutProject(ctx, client, o.Project, std::move(body), "update", "updated");
 }
 
 Result<vandrel::Project> RestoreProject(const Ctx& ctx, const Client& client, GetProjectOptions o) {
@@ -87,7 +89,7 @@ Result<vandrel::Project> RestoreProject(const Ctx& ctx, const Client& client, Ge
     body.SetRepoUrl(project.GetRepoUrl());
     if (project.HasDisplayName()) body.SetDisplayName(project.GetDisplayName());
     body.SetStatus("active");
-    return PutProject(ctx, client, o.Project, std::move(body), "failed to restore project");
+    return PutProject(ctx, client, o.Project, std::move(body), "restore", "restored");
   }
   return {std::nullopt, vandrel::NewError("project " + Quote(o.Project) + " is not archived or does not exist")};
 }
@@ -98,7 +100,7 @@ Result<ResponseStatus> AddProjectMember(const Ctx& ctx, const Client& client, Pr
   }
   return Call(client.PipelineAPI.PipelineProjectsProjectMembersUserPut(ctx, o.Project, o.User)
                   .RolesRequest(MemberRoles(o.Owner)),
-              "failed to add project member");
+              {"failed to add project member", "the member may have been added"});
 }
 
 }  // namespace operations

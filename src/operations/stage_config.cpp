@@ -96,7 +96,7 @@ Result<ResponseStatus> PutIdentities(const Ctx& ctx, const Client& client, const
   return CallStatus(client.PipelineAPI
                         .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(ctx, o.Project, o.Stage, o.Config)
                         .WorkloadIdentityConfiguration(std::move(identities)),
-                    contextText);
+                    {std::string(contextText), kIdentitiesUnsettled});
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ Result<ResponseStatus> PutIngresses(const Ctx& ctx, const Client& client, const 
   return CallStatus(
       client.PipelineAPI.PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(ctx, project, stage, config)
           .IngressConfiguration(std::move(ingresses)),
-      contextText);
+      {std::string(contextText), kIngressesUnsettled});
 }
 
 }  // namespace

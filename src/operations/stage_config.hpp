@@ -42,6 +42,10 @@ struct ConfigDataMutationOptions {
   std::vector<std::string> Keys;      // RemoveConfigData
 };
 
+// What a write of the whole list leaves open when its answer is lost; the commands' writes say the same.
+inline constexpr char kIdentitiesUnsettled[] = "the identities may have been updated";
+inline constexpr char kIngressesUnsettled[] = "the ingresses may have been updated";
+
 struct ConfigIdentityOptions {
   std::string Project;
   std::string Stage;

@@ -20,10 +20,11 @@ Result<vandrel::Stage> DeleteStage(const Ctx& ctx, const Client& client, GetStag
 
 namespace {
 
+// "failed to <verb> stage"; a lost answer leaves "the stage may have been <done>".
 Result<vandrel::Stage> PutStage(const Ctx& ctx, const Client& client, const GetStageOptions& at, vandrel::StageNew body,
-                                std::string_view contextText) {
+                                const std::string& verb, const std::string& done) {
   return Call(client.PipelineAPI.PipelineProjectsProjectStagesStagePut(ctx, at.Project, at.Stage).StageNew(std::move(body)),
-              contextText);
+              {"failed to " + verb + " stage", "the stage may have been " + done});
 }
 
 vandrel::Error CheckStageNames(const std::string& project, const std::string& stage) {
@@ -65,7 +66,7 @@ Result<vandrel::Stage> CreateStage(const Ctx& ctx, const Client& client, SaveSta
     if (err) return {std::nullopt, err};
     body.SetOutpostUri(*uri);
   }
-  return PutStage(ctx, client, {o.Project, o.Stage}, std::move(body), "failed to create stage");
+  return PutStage(ctx, client, {o.Project, o.Stage}, std::move(body), "create", "created");
 }
 
 Result<vandrel::Stage> UpdateStage(const Ctx& ctx, const Client& client, SaveStageOptions o) {
@@ -78,7 +79,7 @@ Result<vandrel::Stage> UpdateStage(const Ctx& ctx, const Client& client, SaveSta
   body.SetType(o.Type.empty() ? current->GetType() : o.Type);
   if (auto name = o.DisplayName ? o.DisplayName : current->GetDisplayNameOk()) body.SetDisplayName(*name);
   if (auto uri = o.OutpostURI ? o.OutpostURI : current->GetOutpostUriOk()) body.SetOutpostUri(*uri);
-  return PutStage(ctx, client, {o.Project, o.Stage}, std::move(body), "failed to update stage");
+  return PutStage(ctx, client, {o.Project, o.Stage}, std::move(body), "update", "updated");
 }
 
 Result<vandrel::Stage> RestoreStage(const Ctx& ctx, const Client& client, GetStageOptions o) {
@@ -93,7 +94,7 @@ Result<vandrel::Stage> RestoreStage(const Ctx& ctx, const Client& client, GetSta
     body.SetType(stage.GetType());
     if (stage.HasDisplayName()) body.SetDisplayName(stage.GetDisplayName());
     body.SetStatus("suspended");
-    return PutStage(ctx, client, o, std::move(body), "failed to restore stage");
+    return PutStage(ctx, client, o, std::move(body), "restore", "restored");
   }
   return {std::nullopt, vandrel::NewError("stage " + Quote(o.Stage) + " is not archived or does not exist")};
 }

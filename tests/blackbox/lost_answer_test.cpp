@@ -1,8 +1,8 @@
 // A platform that carries out a request and loses the connection before its answer: a POST or
 // PATCH reaches it once, never sent again, and the failure says what may have happened, as does
-// the failure of a PUT or DELETE sent again; a read goes once more on a new connection and
-// succeeds. Each command's first request rides the connection that
-// the second would find kept.
+// the failure of a PUT or DELETE sent again or dropped on a new connection; a read goes once more
+// on a new connection and succeeds. Each command's first request rides the connection that the
+// second would find kept.
 
 #include <string>
 #include <vector>
@@ -37,7 +37,8 @@ class LostAnswer : public testing::Test {
 };
 
 // A POST or PATCH goes once; a PUT or DELETE goes once more on a new connection, and the platform
-// that carried out the first may refuse the second: that refusal is no news on its own.
+// that carried out the first may refuse the second: that refusal is no news on its own. A PUT or
+// DELETE dropped on a new connection goes once, and says the same as a POST.
 TEST_F(LostAnswer, AWriteWhoseAnswerIsLostSaysWhatMayHaveHappened) {
   server.Script("GET", kShop + "/builds/b1", 200, R"({"name":"b1","status":"succeeded"})");
   server.Script("GET", kShop + "/stages/dev/configs/c1/data", 200, R"([{"key":"k1"}])");
@@ -45,8 +46,16 @@ TEST_F(LostAnswer, AWriteWhoseAnswerIsLostSaysWhatMayHaveHappened) {
   server.Script("GET", "/v1/users/u1", 200, R"({"uid":"u1","name":"Una","email":"u1@example.com"})");
   server.Script("GET", kShop, 200, R"({"name":"shop","repo_url":"r","status":"active"})");
   server.Script("GET", kShop + "/stages/dev", 200, R"({"name":"dev","type":"dev","status":"running"})");
-  server.Script("PUT", kShop + "/stages/dev", 409,
-                R"({"messages":[{"type":"error","message":"conflict: already exists"}]})");
+  const std::string conflict = R"({"messages":[{"type":"error","message":"conflict: already exists"}]})";
+  server.Script("PUT", kShop + "/stages/dev", 409, conflict);
+  server.Script("PUT", kShop, 409, conflict);
+  const std::string web = "/v1/pipeline/projects/web";
+  server.Script("GET", web + "/webhooks/build", 200, R"({"url":"https://hooks.example/b"})");
+  server.Script("DELETE", web + "/webhooks/build", 404,
+                R"({"messages":[{"type":"error","message":"auto-build not found"}]})");
+  server.Drop("PUT", kShop + "/stages/qa");
+  server.Drop("DELETE", "/v1/users/_/access-keys/kk");
+  server.Drop("PUT", kShop + "/keys/pat");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -78,6 +87,32 @@ TEST_F(LostAnswer, AWriteWhoseAnswerIsLostSaysWhatMayHaveHappened) {
        "Failed to update stage: the connection closed before an answer; the stage may have been updated; sent again: "
        "conflict: already exists",
        2},
+      {"remove auto-build (DELETE)",
+       {"remove", "auto-build", "-p", "web"},
+       "DELETE " + web + "/webhooks/build",
+       "Failed to delete auto-build: the connection closed before an answer; the auto-build may have been removed; "
+       "sent again: auto-build not found",
+       2},
+      {"update project (PUT)",
+       {"update", "project", "shop", "--display-name", "Shop"},
+       "PUT " + kShop,
+       "Failed to update project: the connection closed before an answer; the project may have been updated; sent "
+       "again: conflict: already exists",
+       2},
+      {"create stage (PUT, the second sending lost too)",
+       {"create", "stage", "qa", "-p", "shop", "--type", "qa"},
+       "PUT " + kShop + "/stages/qa",
+       "Failed to create stage: the connection closed before an answer; the stage may have been created",
+       2},
+      {"delete access-key (DELETE on a new connection)",
+       {"delete", "access-key", "kk"},
+       "DELETE /v1/users/_/access-keys/kk",
+       "Failed to delete access-key: the connection closed before an answer; the access-key may have been deleted"},
+      {"create pat (PUT on a new connection)",
+       {"create", "pat", "-p", "shop", "--name", "n", "--token", "t"},
+       "PUT " + kShop + "/keys/pat",
+       "Failed to store personal access token: the connection closed before an answer; the personal access token "
+       "may have been stored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,34 +133,54 @@ TEST_F(LostAnswer, AReadGoesOnceMoreOnANewConnection) {
   EXPECT_EQ(server.Received("GET /v1/users/u1"), 2);
 }
 
-TEST_F(LostAnswer, AToolsWriteReachesThePlatformOnceAndItsErrorSaysWhatMayHaveHappened) {
+// Each tool's write follows a read that leaves its connection kept.
+TEST_F(LostAnswer, AToolsWriteSaysWhatMayHaveHappened) {
   server.Script("GET", kShop + "/builds/b1", 200, R"({"name":"b1","status":"succeeded"})");
-  support::ChildProcess child = Program().Start({"mcp", "serve"});
+  server.Script("DELETE", kShop + "/stages/gone", 404,
+                R"({"messages":[{"type":"error","message":"stage 'gone' not found"}]})");
+  struct Case {
+    const char* tool;
+    std::string arguments;
+    std::string write;
+    std::string text;
+    int sent;
+  } cases[] = {
+      {"vandrel_push_release", R"({"project":"shop","stage":"dev","build":"b1"})",
+       "POST " + kShop + "/stages/dev/releases",
+       "failed to push release: the connection closed before an answer; the release may have been created", 1},
+      {"vandrel_delete_stage", R"({"project":"shop","stage":"gone"})", "DELETE " + kShop + "/stages/gone",
+       "failed to delete stage: the connection closed before an answer; the stage may have been deleted; sent again: "
+       "stage 'gone' not found",
+       2},
+  };
   auto call = [](int id, const std::string& tool, const std::string& arguments) {
     return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" + tool +
            R"(","arguments":)" + arguments + "}}\n";
   };
-  child.Write(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
-              R"("capabilities":{},"clientInfo":{"name":"t","version":"0"}}})" "\n"
-              R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n" +
-              call(1, "vandrel_get_build", R"({"project":"shop","build":"b1"})"));
-  ASSERT_TRUE(child.WaitForOutput("\"id\":1,", 10s)) << child.Out() << child.Err();
-  child.Write(call(2, "vandrel_push_release", R"({"project":"shop","stage":"dev","build":"b1"})"));
-  ASSERT_TRUE(child.WaitForOutput("\"id\":2,", 10s)) << child.Out() << child.Err();
-  child.CloseInput();
-  EXPECT_EQ(child.Wait(10s), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    support::ChildProcess child = Program().Start({"mcp", "serve"});
+    child.Write(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+                R"("capabilities":{},"clientInfo":{"name":"t","version":"0"}}})" "\n"
+                R"({"jsonrpc":"2.0","method":"notifications/initialized"})" "\n" +
+                call(1, "vandrel_get_build", R"({"project":"shop","build":"b1"})"));
+    ASSERT_TRUE(child.WaitForOutput("\"id\":1,", 10s)) << child.Out() << child.Err();
+    child.Write(call(2, c.tool, c.arguments));
+    ASSERT_TRUE(child.WaitForOutput("\"id\":2,", 10s)) << child.Out() << child.Err();
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(10s), 0);
 
-  nlohmann::json pushed;
-  std::string out = child.Out();
-  for (size_t start = 0, nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
-    nlohmann::json message = nlohmann::json::parse(out.substr(start, nl - start));
-    if (message.value("id", -1) == 2) pushed = message["result"];
+    nlohmann::json written;
+    std::string out = child.Out();
+    for (size_t start = 0, nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+      nlohmann::json message = nlohmann::json::parse(out.substr(start, nl - start));
+      if (message.value("id", -1) == 2) written = message["result"];
+    }
+    EXPECT_EQ(written["isError"], true) << out;
+    EXPECT_EQ(written["content"][0]["text"], c.text);
+    EXPECT_EQ(server.Received(c.write), c.sent);
   }
-  EXPECT_EQ(pushed["isError"], true) << out;
-  EXPECT_EQ(pushed["content"][0]["text"],
-            "failed to push release: the connection closed before an answer; the release may have been created");
-  EXPECT_EQ(server.Received("GET " + kShop + "/builds/b1"), 1);
-  EXPECT_EQ(server.Received("POST " + kShop + "/stages/dev/releases"), 1);
+  EXPECT_EQ(server.Received("GET " + kShop + "/builds/b1"), 2);
 }
 
 }  // namespace

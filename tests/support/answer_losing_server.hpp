@@ -2,14 +2,16 @@
 // A platform on 127.0.0.1 whose answers get lost, as behind a proxy that ends idle connections: it
 // reads every request whole and records it; a write (POST, PATCH) it carries out and then closes
 // the connection without a byte of answer, and so it does with any request that comes second on a
-// connection. Any other request gets the answer scripted for its method and path (404 without
-// one) on a connection kept open. Every wait ends when it is destroyed.
+// connection and with any request it was told to drop. Any other request gets the answer scripted
+// for its method and path (404 without one) on a connection kept open. Every wait ends when it is
+// destroyed.
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +28,9 @@ class AnswerLosingServer {
   void Script(const std::string& method, const std::string& path, int status, std::string body) {
     answers_[method + " " + path] = {status, std::move(body)};
   }
+  // Before the program runs: "<METHOD> <path>" is carried out and left unanswered on any
+  // connection, a new one too.
+  void Drop(const std::string& method, const std::string& path) { dropped_.insert(method + " " + path); }
   std::string Address() const { return "http://127.0.0.1:" + std::to_string(service_.Port()); }
   // How often "<METHOD> <path>" (the target before any "?") came, answered or not.
   int Received(const std::string& request) const {
@@ -60,7 +65,7 @@ class AnswerLosingServer {
         std::lock_guard<std::mutex> lock(mu_);
         received_.push_back(request);
       }
-      if (method == "POST" || method == "PATCH" || !first) return;
+      if (method == "POST" || method == "PATCH" || !first || dropped_.count(request) != 0) return;
       auto scripted = answers_.find(request);
       std::pair<int, std::string> answer = scripted == answers_.end() ? std::pair<int, std::string>{404, "{}"}
                                                                       : scripted->second;
@@ -80,6 +85,7 @@ class AnswerLosingServer {
   }
 
   std::map<std::string, std::pair<int, std::string>> answers_;
+  std::set<std::string> dropped_;
   mutable std::mutex mu_;
   std::vector<std::string> received_;
   TcpService service_{[this](vandrel::Socket fd) { Serve(fd); }};

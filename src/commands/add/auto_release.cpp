@@ -34,7 +34,8 @@ std::string successMessage(const AutoReleaseOptions& o, bool updated) {
 
 Change setRule(Rules& rules, const AutoReleaseOptions& o) {
   bool updated = operations::SetAutoReleaseIn(rules, o.branch, o.config, !o.disabled);
-  return Change::Write({"Failed to update auto-release", successMessage(o, updated)});
+  return Change::Write(
+      {{"Failed to update auto-release", operations::kAutoReleasesUnsettled}, successMessage(o, updated)});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::add {
 
@@ -41,7 +42,7 @@ cli::Command configIdentityCmd{{
 Change setIdentity(Identities& list, const ConfigIdentityOptions& o) {
   bool updated = operations::SetIdentity(list, operations::NewIdentity(o.identity, o.aws, o.azure, o.gcp),
                                          operations::IdentitySlot::LastOfName);
-  return Change::Write({"Failed to add workload identity to configuration",
+  return Change::Write({{"Failed to add workload identity to configuration", operations::kIdentitiesUnsettled},
                         "Config-Identity '" + o.identity + "' for config '" +
                             ConfigName(o.config, o.project, o.stage) + "' has been " +
                             (updated ? "updated" : "added")});

@@ -8,6 +8,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::add {
 
@@ -86,7 +87,7 @@ vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options
       [&](vandrel::IngressConfiguration& ingresses) {
         bool updated = operations::SetIngressEntry(ingresses, options.component, entry);
         written = ingresses;
-        return Change::Write({"Failed to add config-ingress",
+        return Change::Write({{"Failed to add config-ingress", operations::kIngressesUnsettled},
                               "Config-Ingress entry for component '" + options.component + "' in config '" +
                                   ConfigName(options.config, options.project, options.stage) + "' has been " +
                                   (updated ? "updated" : "added")});

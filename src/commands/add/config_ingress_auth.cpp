@@ -7,6 +7,7 @@
 #include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::add {
 
@@ -105,7 +106,7 @@ vandrel::Error runAddConfigIngressAuth(Env& env, const ConfigIngressAuthOptions&
         } else {
           providers.push_back(*provider);
         }
-        return Change::Write({"Failed to add config-ingress-auth",
+        return Change::Write({{"Failed to add config-ingress-auth", operations::kIngressesUnsettled},
                               "Ingress-Auth-Provider '" + options.name + "' for config '" +
                                   ConfigName(options.config, options.project, options.stage) + "' has been " +
                                   (updated ? "updated" : "added")});

@@ -61,7 +61,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
           return Change::Nothing(WarnAndFail("User '" + user.GetName() + "' is already a member of the project '" +
                                              options.project + "'"));
         }
-        return Change::Write({"Failed to add member to project",
+        return Change::Write({{"Failed to add member to project", "the member may have been added"},
                               "'" + user.GetName() + "' has been added to project '" + options.project + "'"});
       },
       [&](Members&&) {

@@ -29,7 +29,7 @@ vandrel::Error runCreatePat(Env& env, const PatOptions& options) {
   body.SetName(options.name);
   body.SetToken(options.token);
   return RunProjectChange(env, options.project, {},
-                          {"Failed to store personal access token",
+                          {{"Failed to store personal access token", "the personal access token may have been stored"},
                            "Personal access token '" + options.name + "' stored for project '" + options.project + "'"},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI

@@ -41,7 +41,9 @@ vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
   vandrel::ProjectNew body;
   body.SetRepoUrl(options.gitUrl);
   body.SetDisplayName(options.displayName);
-  return ReportChange(env, {"Failed to create project", "Project '" + options.project + "' has been created"},
+  return ReportChange(env,
+                      {{"Failed to create project", "the project may have been created"},
+                       "Project '" + options.project + "' has been created"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), options.project)
                             .ProjectNew(body)

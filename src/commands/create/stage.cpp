@@ -69,7 +69,8 @@ vandrel::Error runCreateStage(Env& env, const StageOptions& options) {
     // The address as the platform knows it, not the name given on the command line.
     body.SetOutpostUri(linked.value->GetUri());
   }
-  ChangeText text{"Failed to create stage", "Stage '" + options.stage + "' has been created"};
+  ChangeText text{{"Failed to create stage", "the stage may have been created"},
+                  "Stage '" + options.stage + "' has been created"};
   if (linked.value) {
     text.details = [&linked] { message::Info("Stage is linked to an Outpost:\n" + linked.value->GetDescription()); };
   }

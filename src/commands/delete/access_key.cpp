@@ -28,7 +28,9 @@ cli::Command accessKeyCmd{{
 
 vandrel::Error runDeleteAccessKey(Env& env, const AccessKeyOptions& options) {
   if (vandrel::Error err = CheckPathNames({{"<key-id>", options.key}})) return err;
-  return ReportChange(env, {"Failed to delete access-key", "Access-Key '" + options.key + "' has been deleted"},
+  return ReportChange(env,
+                      {{"Failed to delete access-key", "the access-key may have been deleted"},
+                       "Access-Key '" + options.key + "' has been deleted"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.DefaultAPI.UsersAccessKeysKeyDelete(vandrel::Context(), options.key).Execute();
                       }));

@@ -26,8 +26,9 @@ cli::Command configCmd{{
 
 vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options) {
   return RunProjectChange(env, options.project, {{"--stage", options.stage}, {"<config>", options.config}},
-                          {"Failed to delete config", "Config '" + options.config + " (" + options.project + "/" +
-                                                          options.stage + ")' has been deleted"},
+                          {{"Failed to delete config", "the config may have been deleted"},
+                           "Config '" + options.config + " (" + options.project + "/" + options.stage +
+                               ")' has been deleted"},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageConfigsConfigDelete(

@@ -26,7 +26,7 @@ cli::Command patCmd{{
 vandrel::Error runDeletePat(Env& env, const PatOptions& options) {
   return RunProjectChange(
       env, options.project, {},
-      {"Failed to delete personal access token",
+      {{"Failed to delete personal access token", "the personal access token may have been deleted"},
        "Personal access token has been deleted for project '" + options.project + "'"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI.PipelineProjectsProjectKeysPatDelete(vandrel::Context(), options.project).Execute();

@@ -34,7 +34,10 @@ vandrel::Error runDeleteProject(Env& env, const ProjectOptions& options) {
   std::string done = project && project->GetStatus() == "deleted"
                          ? "has been deleted"
                          : Archived(env, project ? project->GetDeletionDueOk() : std::nullopt);
-  return ReportChange(env, {"Failed to delete project", "Project '" + options.project + "' " + done}, result);
+  return ReportChange(env,
+                      {{"Failed to delete project", "the project may have been deleted"},
+                       "Project '" + options.project + "' " + done},
+                      result);
 }
 
 void AddProject(cli::Command& group) {

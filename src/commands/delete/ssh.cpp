@@ -26,7 +26,8 @@ cli::Command sshCmd{{
 vandrel::Error runDeleteSsh(Env& env, const SshOptions& options) {
   return RunProjectChange(
       env, options.project, {},
-      {"Failed to delete SSH key pair", "SSH key pair has been deleted for project '" + options.project + "'"},
+      {{"Failed to delete SSH key pair", "the SSH key pair may have been deleted"},
+       "SSH key pair has been deleted for project '" + options.project + "'"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(vandrel::Context(), options.project).Execute();
       });

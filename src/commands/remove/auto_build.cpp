@@ -43,7 +43,7 @@ vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
     return {};
   }
   return ReportChange(env,
-                      {"Failed to delete auto-build",
+                      {{"Failed to delete auto-build", "the auto-build may have been removed"},
                        "Auto-Build configuration for project '" + options.project + "' has been removed"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI

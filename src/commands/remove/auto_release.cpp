@@ -44,7 +44,7 @@ Change dropRules(Rules& rules, const AutoReleaseOptions& o) {
     return Change::Nothing();
   }
   rules = std::move(kept);
-  return Change::Write({"Failed to update auto-releases", removalMessage(o)});
+  return Change::Write({{"Failed to update auto-releases", operations::kAutoReleasesUnsettled}, removalMessage(o)});
 }
 
 }  // namespace

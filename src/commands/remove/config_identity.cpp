@@ -9,6 +9,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::remove {
 
@@ -34,7 +35,7 @@ Change dropIdentity(Identities& list, const ConfigIdentityOptions& o) {
     message::Error("Config-Identity '" + o.identity + "' does not exist in config '" + config + "'");
     return Change::Nothing();
   }
-  return Change::Write({"Failed to remove workload-identity",
+  return Change::Write({{"Failed to remove workload-identity", operations::kIdentitiesUnsettled},
                         "Config-Identity '" + o.identity + "' for config '" + config + "' has been removed"});
 }
 

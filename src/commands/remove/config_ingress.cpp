@@ -8,6 +8,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::remove {
 
@@ -56,8 +57,9 @@ Change dropEntries(vandrel::IngressConfiguration& ingresses, const ConfigIngress
     case operations::IngressDrop::Dropped:
       break;
   }
-  return Change::Write({"Failed to remove config-ingress", "Config-Ingress for component '" + o.component +
-                                                               "' in config '" + config + "' has been removed"});
+  return Change::Write({{"Failed to remove config-ingress", operations::kIngressesUnsettled},
+                        "Config-Ingress for component '" + o.component + "' in config '" + config +
+                            "' has been removed"});
 }
 
 }  // namespace

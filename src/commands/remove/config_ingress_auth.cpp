@@ -7,6 +7,7 @@
 #include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
+#include "operations/stage_config.hpp"
 
 namespace commands::remove {
 
@@ -40,7 +41,8 @@ Change dropProviders(vandrel::IngressConfiguration& ingresses, const ConfigIngre
   providers.erase(removed, providers.end());
   ingresses.SetLocalAuthProviders(std::move(providers));
   return Change::Write(
-      {"Failed to remove config-ingress-auth", "Config-Ingress-Auth '" + o.name + "' for config '" + config + "' has been removed"});
+      {{"Failed to remove config-ingress-auth", operations::kIngressesUnsettled},
+       "Config-Ingress-Auth '" + o.name + "' for config '" + config + "' has been removed"});
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ vandrel::Error runRestoreProject(Env& env, const ProjectOptions& options) {
   body.SetRepoUrl(found->GetRepoUrl());
   if (auto name = found->GetDisplayNameOk()) body.SetDisplayName(*name);
   body.SetStatus("active");
-  return ReportChange(env, {"Failed to restore project", "Project '" + options.project + "' has been restored"},
+  return ReportChange(env,
+                      {{"Failed to restore project", "the project may have been restored"},
+                       "Project '" + options.project + "' has been restored"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), options.project)
                             .ProjectNew(body)

@@ -47,7 +47,7 @@ vandrel::Error runRestoreStage(Env& env, const StageOptions& options) {
   if (auto name = found->GetDisplayNameOk()) body.SetDisplayName(*name);
   body.SetStatus("suspended");
   return ReportChange(env,
-                      {"Failed to restore stage",
+                      {{"Failed to restore stage", "the stage may have been restored"},
                        "Stage '" + options.stage + "' in project '" + options.project + "' has been restored"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI

@@ -40,7 +40,8 @@ vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
                       : current                               ? current->GetDisplayName()
                                                               : "");
   return ReportChange(
-      env, {"Failed to update project", "Project '" + project + "' has been updated"},
+      env,
+      {{"Failed to update project", "the project may have been updated"}, "Project '" + project + "' has been updated"},
       env.session.WithClient([&](vandrel::APIClient& client) {
         return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), project).ProjectNew(body).Execute();
       }));
