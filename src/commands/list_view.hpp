@@ -12,7 +12,6 @@
 // below serve the lists that print their entries themselves as well (logs, notifications).
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -40,18 +39,20 @@ namespace commands {
 class TextKey {
  public:
   explicit TextKey(std::string_view text) : text_(text) {
-    for (std::size_t i = 0; i < std::min(text.size(), sizeof head_); ++i) {
-      head_[i / 8] |= std::uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
+    for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 16); ++i) {
+      (i < 8 ? high_ : low_) |= std::uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
     }
   }
   // Past a text's end its head holds zeros, as a zero byte would: equal heads leave it to the texts.
   friend bool operator<(const TextKey& a, const TextKey& b) {
-    if (a.head_ != b.head_) return a.head_ < b.head_;
+    if (a.high_ != b.high_) return a.high_ < b.high_;
+    if (a.low_ != b.low_) return a.low_ < b.low_;
     return a.text_ < b.text_;
   }
 
  private:
-  std::array<std::uint64_t, 2> head_{};
+  std::uint64_t high_ = 0;
+  std::uint64_t low_ = 0;
   std::string_view text_;
 };
 
