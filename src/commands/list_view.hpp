@@ -12,6 +12,7 @@
 // below serve the lists that print their entries themselves as well (logs, notifications).
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,10 +33,34 @@
 
 namespace commands {
 
-// A sort key as it is kept while sorting: a reference to an item's text is viewed, not copied.
+// A text key as it is kept while sorting: its first 16 bytes as two numbers in byte order, which
+// decide most comparisons without reaching the text where it lives (in a large list, a record
+// far from the last one compared), and a view of the whole text for the keys they leave equal.
+class TextKey {
+ public:
+  explicit TextKey(std::string_view text) : text_(text) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 16); ++i) {
+      (i < 8 ? high_ : low_) |= std::uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
+    }
+  }
+  // Past a text's end its head holds zeros, as a zero byte would: equal heads leave it to the texts.
+  friend bool operator<(const TextKey& a, const TextKey& b) {
+    if (a.high_ != b.high_) return a.high_ < b.high_;
+    if (a.low_ != b.low_) return a.low_ < b.low_;
+    return a.text_ < b.text_;
+  }
+
+ private:
+  std::uint64_t high_ = 0;
+  std::uint64_t low_ = 0;
+  std::string_view text_;
+};
+
+// A sort key as it is kept while sorting: a reference to an item's text becomes a TextKey, not a
+// copy.
 template <class Got>
 using KeptKey = std::conditional_t<std::is_lvalue_reference_v<Got> && std::is_same_v<std::remove_cvref_t<Got>, std::string>,
-                                   std::string_view, std::remove_cvref_t<Got>>;
+                                   TextKey, std::remove_cvref_t<Got>>;
 
 // Sorts `list` by `less` of the items' keys, each taken once: a key may be a call through a
 // std::function, which costs more than the comparison. A list that is already in order, as most
@@ -184,6 +209,15 @@ Row CellsOf(const std::vector<Column<T>>& columns, const T& item) {
   return row;
 }
 
+// Sorted, the items of a large list lie far apart in memory, and the cells of each wait for it to
+// arrive: asked for this many items ahead, the fetches overlap.
+inline constexpr size_t kFetchAhead = 8;
+
+template <class T>
+void FetchAhead(const T* item) {
+  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(item) + at);
+}
+
 template <class T>
 vandrel::Error RenderList(const Env& env, const ListView<T>& view,
                           vandrel::ApiResult<std::optional<vandrel::List<T>>> result) {
@@ -201,8 +235,9 @@ vandrel::Error RenderList(const Env& env, const ListView<T>& view,
   }
   std::vector<Row> rows;
   rows.reserve(order.size());
-  for (const T* each : order) {
-    const T& item = *each;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + kFetchAhead < order.size()) FetchAhead(order[i + kFetchAhead]);
+    const T& item = *order[i];
     if (view.blankRowBetween && !rows.empty()) rows.push_back(Row(view.columns.size()));
     if (view.rows) {
       if (vandrel::Error failed = view.rows(item, rows)) return failed;

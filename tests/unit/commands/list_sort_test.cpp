@@ -17,6 +17,19 @@ TEST(ListSort, NamesByBytes) {
   EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "_", "a", "b", "ä"}));
 }
 
+// The first 16 bytes of a key decide most comparisons by themselves: the order must still be the
+// bytes' order where keys share those bytes, end inside them, or hold a zero or a high byte there.
+TEST(ListSort, NamesByBytesAroundTheKeysHead) {
+  using namespace std::string_literals;
+  std::vector<std::string> names{"stage-0123456789-b", "stage-0123456789-a", "stage-0123456789", "stage-012345678",
+                                 "stage-012345678\0"s, "stage-012345678\xff", "stage-01234567\x80", "", "\0"s,
+                                 "abcdefgh", "abcdefg", "abcdefgh\0"s};
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end());
+  commands::SortByName(names, [](const std::string& s) -> const std::string& { return s; });
+  EXPECT_EQ(names, expected);
+}
+
 // A key may be a call through a std::function: it is taken once per item, not per comparison.
 TEST(ListSort, TakesEachKeyOnce) {
   std::vector<std::string> names;
