@@ -30,7 +30,7 @@ cli::Command projectCmd{{
 vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
   if (vandrel::Error err = CheckPathNames({{"<project>", options.project}})) return err;
   auto [current, response, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectGet(env.ctx, options.project).Execute();
   });
   ExistenceCheck check = CheckExistence(response, readErr, "Failed to create project");
   if (check.state == Existence::Unknown) return check.err;
@@ -43,7 +43,7 @@ vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
   body.SetDisplayName(options.displayName);
   return ReportChange(env, {"Failed to create project", "Project '" + options.project + "' has been created"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
-                        return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), options.project)
+                        return client.PipelineAPI.PipelineProjectsProjectPut(env.ctx, options.project)
                             .ProjectNew(body)
                             .Execute();
                       }));

@@ -30,7 +30,7 @@ vandrel::Error runDeleteAccessKey(Env& env, const AccessKeyOptions& options) {
   if (vandrel::Error err = CheckPathNames({{"<key-id>", options.key}})) return err;
   return ReportChange(env, {"Failed to delete access-key", "Access-Key '" + options.key + "' has been deleted"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
-                        return client.DefaultAPI.UsersAccessKeysKeyDelete(vandrel::Context(), options.key).Execute();
+                        return client.DefaultAPI.UsersAccessKeysKeyDelete(env.ctx, options.key).Execute();
                       }));
 }
 

@@ -28,7 +28,7 @@ vandrel::Error runDeleteSsh(Env& env, const SshOptions& options) {
       env, options.project, {},
       {"Failed to delete SSH key pair", "SSH key pair has been deleted for project '" + options.project + "'"},
       [&](vandrel::APIClient& client) {
-        return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(vandrel::Context(), options.project).Execute();
+        return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(env.ctx, options.project).Execute();
       });
 }
 
