@@ -18,7 +18,7 @@ vandrel::Error ResolveMember(const std::string& member, vandrel::User& user) {
 vandrel::ApiResult<std::optional<vandrel::List<vandrel::ProjectMember>>> ReadMembers(Env& env,
                                                                                      const std::string& project) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectMembersGet(vandrel::Context(), project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectMembersGet(env.ctx, project).Execute();
   });
 }
 

@@ -67,7 +67,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
       [&](Members&&) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectMembersUserPut(vandrel::Context(), options.project, user.GetUid())
+              .PipelineProjectsProjectMembersUserPut(env.ctx, options.project, user.GetUid())
               .RolesRequest(roles)
               .Execute();
         });

@@ -18,7 +18,7 @@ vandrel::Error componentRows(Env& env, const ComponentOptions& options, const va
                              std::vector<Row>& rows) {
   auto [status, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(vandrel::Context(), options.project,
+        .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(env.ctx, options.project,
                                                                         options.stage, component.GetName())
         .Execute();
   });
@@ -64,7 +64,7 @@ vandrel::Error runListComponent(Env& env, const ComponentOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageComponentsGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }

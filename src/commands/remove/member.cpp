@@ -58,7 +58,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
       [&](Members&&) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectMembersUserDelete(vandrel::Context(), options.project, user.GetUid())
+              .PipelineProjectsProjectMembersUserDelete(env.ctx, options.project, user.GetUid())
               .Execute();
         });
       });

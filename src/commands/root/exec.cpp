@@ -138,7 +138,7 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
   body.SetTty(isTerminal);
   auto [session, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsComponentExecPost(vandrel::Context(), options.project,
+        .PipelineProjectsProjectStagesStageComponentsComponentExecPost(env.ctx, options.project,
                                                                        options.stage, component)
         .ExecRequest(body)
         .Execute();

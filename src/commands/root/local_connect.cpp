@@ -218,7 +218,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
 }
 
 PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries) {
-  const vandrel::Context ctx = vandrel::Context().WithTimeout(utils::Timeout);
+  const vandrel::Context ctx = env.ctx.WithTimeout(utils::Timeout);
   auto [result, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
         .PipelineProjectsProjectStagesStageComponentsComponentPortForwardPost(ctx, target.project, target.stage,

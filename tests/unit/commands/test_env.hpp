@@ -1,8 +1,9 @@
 #pragma once
 // A command environment of a test's own: a configuration store that points at a fake platform of
-// its own, a session on that store, the captured message output and a fixed clock. Handlers run
-// in-process.
+// its own, a session on that store, the captured message output and a context on a fake clock,
+// which stands still but for the handler's waits. Handlers run in-process.
 
+#include <memory>
 #include <string>
 
 #include "api/session.hpp"
@@ -35,8 +36,8 @@ class TestEnv {
   api::Session session{store};
   CapturedOutput printed;
   int helpShown = 0;
-  commands::Env env{store, session, std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow)),
-                    "table", [this] { ++helpShown; }};
+  std::shared_ptr<support::FakeClock> clock = std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow));
+  commands::Env env{store, session, utils::WithClock(vandrel::Context(), clock), "table", "", [this] { ++helpShown; }};
 };
 
 }  // namespace testing_support
