@@ -76,7 +76,8 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
       });
 }
 
-std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+std::optional<api::IngressComponentOptions> EntrySetup(Env& env, const IngressTarget& target,
+                                                       const std::string& component,
                                                        const vandrel::IngressComponentConfiguration& entry,
                                                        const vandrel::IngressConfiguration& ingresses) {
   api::IngressComponentOptionsRequest request{.Component = component, .Ingress = entry};
@@ -87,8 +88,8 @@ std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& targ
       break;
     }
   }
-  auto [answer, err] =
-      api::GetIngressComponentOptions(vandrel::Context(), target.project, target.stage, target.config, request);
+  auto [answer, err] = api::GetIngressComponentOptions(vandrel::Context(), env.session, target.project, target.stage,
+                                                       target.config, request);
   if (err) {
     message::Debug("Failed to get ingress options:", err);
     return std::nullopt;
