@@ -2,7 +2,6 @@
 
 #include "api/endpoint.hpp"
 #include "utils/settings/config_keys.hpp"
-#include "api/http_client.hpp"
 #include "utils/json_fields.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/path_escape.hpp"
@@ -54,11 +53,11 @@ std::pair<const nlohmann::json*, vandrel::Error> Member(const nlohmann::json& ob
   return {&*it, {}};
 }
 
-vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, const nlohmann::json& body,
-                           const Decoder& decode) {
+vandrel::Error postOptions(const vandrel::Context& ctx, const Session& session, const std::string& uri,
+                           const nlohmann::json& body, const Decoder& decode) {
   vandrel::Result<std::string> json = vandrel::WriteJson(body);
   if (json.err) return json.err;
-  utils::ConfigStore& store = utils::Config();
+  utils::ConfigStore& store = session.Store();
   vandrel::Result<std::string> endpoint = RequestEndpoint(store);
   if (endpoint.err) return endpoint.err;
   vandrel::HttpRequest request;
@@ -70,7 +69,7 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::Result<vandrel::HttpResponse> sent = DefaultHttpClient()->Do(request, ctx);
+  vandrel::Result<vandrel::HttpResponse> sent = session.Http().Do(request, ctx);
   if (sent.err) return sent.err;
   const vandrel::HttpResponse& response = sent.value;
   // The path alone: the endpoint's address has no place in a message about one configuration.
@@ -98,10 +97,11 @@ std::string configPath(const std::string& project, const std::string& stage, con
          "/configs/" + vandrel::PathEscape(config);
 }
 
-vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
-                                                             const std::string& stage, const std::string& config) {
+vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const Session& session,
+                                                             const std::string& project, const std::string& stage,
+                                                             const std::string& config) {
   IngressConfigurationOptions out;
-  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/ingresses/options",
+  vandrel::Error err = postOptions(ctx, session, configPath(project, stage, config) + "/ingresses/options",
                                    nlohmann::json::object(), [&](const nlohmann::json& o) {
                                      if (vandrel::Error e = ReadNamedOptions(o, "components", out.Components)) return e;
                                      return ReadNamedOptions(o, "auth_types", out.AuthTypes);
@@ -110,7 +110,7 @@ vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Co
   return {std::move(out), {}};
 }
 
-vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx, const Session& session,
                                                                   const std::string& project, const std::string& stage,
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request) {
@@ -118,7 +118,7 @@ vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandre
   vandrel::Result<nlohmann::json> body = request.ToJson();
   if (body.err) return {{}, body.err};
   vandrel::Error err = postOptions(
-      ctx, configPath(project, stage, config) + "/ingresses/options/component", body.value,
+      ctx, session, configPath(project, stage, config) + "/ingresses/options/component", body.value,
       [&](const nlohmann::json& o) -> vandrel::Error {
         if (vandrel::Error e = utils::ReadField(o, "ports", out.Ports)) return e;
         if (vandrel::Error e = utils::ReadField(o, "hostname_suffix", out.HostnameSuffix)) return e;
@@ -146,10 +146,11 @@ vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandre
   return {std::move(out), {}};
 }
 
-vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
-                                                               const std::string& stage, const std::string& config) {
+vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const Session& session,
+                                                               const std::string& project, const std::string& stage,
+                                                               const std::string& config) {
   IdentityConfigurationOptions out;
-  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/identities/options",
+  vandrel::Error err = postOptions(ctx, session, configPath(project, stage, config) + "/identities/options",
                                    nlohmann::json::object(),
                                    [&](const nlohmann::json& o) { return ReadNamedOptions(o, "identities", out.Identities); });
   if (err) return {{}, err};

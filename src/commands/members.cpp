@@ -8,8 +8,9 @@
 
 namespace commands {
 
-vandrel::Error ResolveMember(const std::string& member, vandrel::User& user) {
-  auto [found, err] = user::ResolveUser(member);
+vandrel::Error ResolveMember(Env& env, const std::string& member, vandrel::User& user) {
+  auto [found, err] =
+      env.session.WithClient([&](vandrel::APIClient& client) { return user::ResolveUser(client, member); });
   if (err) return utils::NewFatalError("Please provide a valid member", err);
   user = std::move(found);
   return {};

@@ -89,7 +89,7 @@ std::optional<api::IngressComponentOptions> EntrySetup(Env& env, const IngressTa
     }
   }
   auto [answer, err] =
-      api::GetIngressComponentOptions(env.ctx, target.project, target.stage, target.config, request);
+      api::GetIngressComponentOptions(env.ctx, env.session, target.project, target.stage, target.config, request);
   if (err) {
     message::Debug("Failed to get ingress options:", err);
     return std::nullopt;

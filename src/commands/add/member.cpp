@@ -50,7 +50,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
   if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
   if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
   vandrel::User user;
-  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
   vandrel::RolesRequest roles = operations::MemberRoles(options.role == "owner");
   return ReadModifyWrite(

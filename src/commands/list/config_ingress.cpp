@@ -60,8 +60,7 @@ void printIngressDetails(Env& env, const IngressTarget& target, const vandrel::I
   for (const vandrel::IngressComponent& component : ingresses.GetComponents()) {
     for (const Entry& entry : component.GetIngresses()) {
       if (entry.GetFqdn().empty() && entry.GetAuthProvider().empty()) continue;
-      std::optional<api::IngressComponentOptions> answer =
-          EntrySetup(env, target, component.GetName(), entry, ingresses);
+      std::optional<api::IngressComponentOptions> answer = EntrySetup(env, target, component.GetName(), entry, ingresses);
       if (!answer) continue;
       if (const auto& dns = answer->Dns; dns && seenDns.insert(dns->Type + "|" + dns->Name + "|" + dns->Value).second) {
         dnsRows.push_back({dns->Type, dns->Name, dns->Value});

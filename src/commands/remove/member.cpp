@@ -40,7 +40,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
   if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
   if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
   vandrel::User user;
-  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
   std::string removed = "'" + user.GetName() + "' has been removed from project '" + options.project + "'";
   // No raw output: the success line stands whatever --output says.

@@ -35,7 +35,9 @@ std::string knownType(const std::string& type) {
 
 vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"<stage>", options.stage}})) return err;
-  if (vandrel::Error invalid = validation::NewValidator().Project(options.project).Validate()) {
+  vandrel::Error invalid = env.session.WithClient(
+      [&](vandrel::APIClient& client) { return validation::NewValidator(client).Project(options.project).Validate(); });
+  if (invalid) {
     if (!invalid.As<validation::Missing>()) return invalid;
     message::Error(invalid.Message());
     return {};

@@ -1,11 +1,12 @@
 #pragma once
 // A command environment of a test's own: a configuration store that points at a fake platform of
-// its own, a session on that store, the captured message output and a context on a fake clock,
-// which stands still but for the handler's waits. Handlers run in-process.
+// its own, a session on that store with an HTTP client of its own, the captured message output and
+// a context on a fake clock, which stands still but for the handler's waits. Handlers run in-process.
 
 #include <memory>
 #include <string>
 
+#include "api/http_client.hpp"
 #include "api/session.hpp"
 #include "commands/handler.hpp"
 #include "message/output.hpp"
@@ -33,7 +34,7 @@ class TestEnv {
 
   support::FakePlatform platform;
   utils::ConfigStore store{support::FakeEnv({})};
-  api::Session session{store};
+  api::Session session{store, api::NewHttpClient()};
   CapturedOutput printed;
   int helpShown = 0;
   std::shared_ptr<support::FakeClock> clock = std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow));
