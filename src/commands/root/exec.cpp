@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/descriptor_io.hpp"
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/target.hpp"
@@ -60,7 +61,7 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri,
   vandrel::Result<ws::URL> url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
   if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
   // Output to a closed pipe must fail as an error, not end the process.
-  utils::IgnoreBrokenPipes();
+  vandrel::IgnoreBrokenPipes();
   tty::TerminalState state;
   // Raw only once the stream is open: until then Ctrl-C is the user's way to give up a
   // connection that does not come.
@@ -71,6 +72,8 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri,
       dialed.close();
       return err;
     }
+    // A signal that ends the process must not leave the console raw.
+    utils::RestoreOnSignals([state] { vandrel::BestEffort(tty::RestoreInputMode(state)); });
   }
   stream::ExecOptions session;
   session.inFd = state.StdInFd;

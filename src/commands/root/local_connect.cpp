@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "auth/authenticator.hpp"
+#include "base/descriptor_io.hpp"
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/target.hpp"
@@ -140,7 +141,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
                    target.project + "/" + target.stage + "/" + target.component + suffix);
   utils::InterruptListener("Connection closed");
   // A client that goes away must end its own connection, not the process.
-  utils::IgnoreBrokenPipes();
+  vandrel::IgnoreBrokenPipes();
 
   if (spec.remotePort != 0) target.request.SetPort(spec.remotePort);
   // Shared with the connections' tasks, which the process's end leaves running.

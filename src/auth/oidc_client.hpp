@@ -15,7 +15,7 @@
 #include "utils/formats/clock.hpp"
 #include "vandrel/http.hpp"
 
-namespace utils {
+namespace auth {
 
 struct OIDCConfig {
   std::string DeviceAuthorizationEndpoint;  // "device_authorization_endpoint"
@@ -52,7 +52,7 @@ class OIDCClient {
   OIDCConfig Config;  // empty without discovery
   std::string Discovered;  // the address discovery asked, which names the provider where its document does not
   // The time of the device-flow poll; tests put in one whose waits take no real time.
-  std::shared_ptr<const utils::Clock> Clock = SystemClock();
+  std::shared_ptr<const utils::Clock> Clock = utils::SystemClock();
   std::shared_ptr<vandrel::HttpClient> Http;  // the shared client unless a test puts in another
 
   // Fails when the provider refuses (a status other than success, or no device code): such an
@@ -64,7 +64,7 @@ class OIDCClient {
   // only when the provider ended the login.
   vandrel::Result<OIDCResult> PollDeviceFlow(const DeviceFlowResponse& response) const;
   // Fetches the key set anew and checks the token; claims only on success.
-  vandrel::Result<auth::JWTClaims> VerifyToken(const std::string& idToken) const;
+  vandrel::Result<JWTClaims> VerifyToken(const std::string& idToken) const;
   // The refresh-token grant, bounded by the 10 s deadline. A status other than 200 is returned as
   // its status line; a request that could not be sent as a FatalError, for the command line stops
   // there.
@@ -79,6 +79,6 @@ vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::stri
 
 // The claims of a token without any check, for showing who is logged in. Claims the token lacks
 // read "subject", "issuer", "audience" and "email"; Valid stays false.
-vandrel::Result<auth::JWTClaims> ReadClaimsUnverified(const std::string& idToken);
+vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken);
 
-}  // namespace utils
+}  // namespace auth

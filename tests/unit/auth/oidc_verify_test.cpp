@@ -4,7 +4,7 @@
 
 #include "support/fake_oidc.hpp"
 #include "auth/base64url.hpp"
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 
 namespace {
 
@@ -16,8 +16,8 @@ using support::TestKey;
 class OidcVerify : public ::testing::Test {
  protected:
   void SetUp() override { platform.Start(); }
-  utils::OIDCClient Client() {
-    vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
+  auth::OIDCClient Client() {
+    vandrel::Result<auth::OIDCClient> made = auth::NewOIDCClient("vandrel-cli", oidc.Endpoint());
     EXPECT_FALSE(made.err) << made.err.Message();
     return made.value;
   }
@@ -62,7 +62,7 @@ TEST_F(OidcVerify, TableOfTokens) {
       {"not base64", "a.b!.c", false},
       {"empty", "", false},
   };
-  utils::OIDCClient client = Client();
+  auth::OIDCClient client = Client();
   for (const Case& c : cases) {
     vandrel::Result<auth::JWTClaims> r = client.VerifyToken(c.token);
     EXPECT_EQ(!r.err, c.valid) << c.name << ": " << r.err.Message();
@@ -88,7 +88,7 @@ TEST_F(OidcVerify, ClaimsOfAVerifiedToken) {
 }
 
 TEST_F(OidcVerify, KeySetUnavailableMeansNotVerified) {
-  utils::OIDCClient client = Client();
+  auth::OIDCClient client = Client();
   for (support::Answer answer : {support::Answer{404, {}, "", {}, ""}, support::Answer::Json(200, "not json")}) {
     oidc.SetJwksAnswer(answer);
     vandrel::Result<auth::JWTClaims> r = client.VerifyToken(oidc.IdToken());
@@ -100,7 +100,7 @@ TEST_F(OidcVerify, KeySetUnavailableMeansNotVerified) {
 }
 
 TEST_F(OidcVerify, KeySetIsFetchedForEveryVerification) {
-  utils::OIDCClient client = Client();
+  auth::OIDCClient client = Client();
   EXPECT_FALSE(client.VerifyToken(oidc.IdToken()).err);
   EXPECT_FALSE(client.VerifyToken(oidc.IdToken()).err);
   int fetches = 0;
@@ -111,7 +111,7 @@ TEST_F(OidcVerify, KeySetIsFetchedForEveryVerification) {
 TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
   std::string token = support::MakeJwt({{"alg", "none"}}, {{"name", "Ann"}, {"exp", 1}},
                                        [](const std::string&) { return std::string("sig"); });
-  vandrel::Result<auth::JWTClaims> r = utils::ReadClaimsUnverified(token);
+  vandrel::Result<auth::JWTClaims> r = auth::ReadClaimsUnverified(token);
   ASSERT_FALSE(r.err);
   EXPECT_FALSE(r.value.Valid);
   EXPECT_EQ(r.value.Name, "Ann");
@@ -121,7 +121,7 @@ TEST(OidcUnverified, DefaultsForMissingClaimsAndErrorsForMalformedTokens) {
   EXPECT_EQ(r.value.Email, "email");
   EXPECT_EQ(r.value.ExpiresAt, 1);
   for (const char* bad : {"", "nil", "a.b", "a.b.c.d", "e30.bm90IGpzb24.x"}) {
-    vandrel::Result<auth::JWTClaims> m = utils::ReadClaimsUnverified(bad);
+    vandrel::Result<auth::JWTClaims> m = auth::ReadClaimsUnverified(bad);
     EXPECT_TRUE(m.err) << bad;
     EXPECT_EQ(m.value.Name, "") << bad;
     EXPECT_EQ(m.value.Subject, "") << bad;

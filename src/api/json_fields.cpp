@@ -1,8 +1,8 @@
-#include "utils/json_fields.hpp"
+#include "api/json_fields.hpp"
 
 #include "vandrel/json_reader.hpp"
 
-namespace utils {
+namespace api {
 
 vandrel::Error TypeMismatch(const std::string& key, const nlohmann::json& value) {
   return vandrel::NewError("json: cannot decode member \"" + key + "\": unexpected " + value.type_name());
@@ -18,4 +18,4 @@ vandrel::Error ParseObject(const std::string& text, nlohmann::json& out) {
   return {};
 }
 
-}  // namespace utils
+}  // namespace api

@@ -5,7 +5,7 @@
 
 #include "support/fake_oidc.hpp"
 #include "utils/formats/time.hpp"
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 #include "vandrel/query.hpp"
 
 namespace {
@@ -35,8 +35,8 @@ struct FakeClock : utils::Clock {
 class OidcClient : public ::testing::Test {
  protected:
   void SetUp() override { platform.Start(); }
-  utils::OIDCClient Client() {
-    vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("vandrel-cli", oidc.Endpoint());
+  auth::OIDCClient Client() {
+    vandrel::Result<auth::OIDCClient> made = auth::NewOIDCClient("vandrel-cli", oidc.Endpoint());
     EXPECT_FALSE(made.err) << made.err.Message();
     made.value.Clock = clock;
     return made.value;
@@ -55,7 +55,7 @@ class OidcClient : public ::testing::Test {
 };
 
 TEST_F(OidcClient, DiscoveryRequestAndAnyStatus) {
-  utils::OIDCClient client = Client();
+  auth::OIDCClient client = Client();
   EXPECT_EQ(client.Config.TokenEndpoint, oidc.Endpoint() + "/oidc/token");
   EXPECT_EQ(client.Config.Issuer, oidc.Endpoint());
   auto sent = On("/v1/.well-known/openid-configuration");
@@ -64,7 +64,7 @@ TEST_F(OidcClient, DiscoveryRequestAndAnyStatus) {
   EXPECT_TRUE(sent[0].HeaderValues("Authorization").empty());
 
   oidc.SetDiscoveryAnswer(Answer::Json(500, R"({"token_endpoint":"http://t","extra":1})"));
-  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient("id", oidc.Endpoint());
+  vandrel::Result<auth::OIDCClient> made = auth::NewOIDCClient("id", oidc.Endpoint());
   EXPECT_FALSE(made.err);
   EXPECT_EQ(made.value.Config.TokenEndpoint, "http://t");
   EXPECT_EQ(made.value.ID, "id");
@@ -72,18 +72,18 @@ TEST_F(OidcClient, DiscoveryRequestAndAnyStatus) {
 
 TEST_F(OidcClient, DiscoveryFailures) {
   oidc.SetDiscoveryAnswer(Answer::Json(200, "<html>"));
-  EXPECT_EQ(utils::NewOIDCClient("id", oidc.Endpoint()).err.Message(), "Failed to decode OIDC config");
+  EXPECT_EQ(auth::NewOIDCClient("id", oidc.Endpoint()).err.Message(), "Failed to decode OIDC config");
   std::string closed = platform.Address();
   platform.Stop();
-  EXPECT_EQ(utils::NewOIDCClient("id", closed).err.Message(), "Failed to get OIDC config");
-  vandrel::Result<utils::OIDCClient> none = utils::NewOIDCClient("id", "");
+  EXPECT_EQ(auth::NewOIDCClient("id", closed).err.Message(), "Failed to get OIDC config");
+  vandrel::Result<auth::OIDCClient> none = auth::NewOIDCClient("id", "");
   EXPECT_FALSE(none.err);
   EXPECT_EQ(none.value.ID, "id");
   EXPECT_EQ(none.value.Config.TokenEndpoint, "");
 }
 
 TEST_F(OidcClient, DeviceAuthorizationForm) {
-  vandrel::Result<utils::DeviceFlowResponse> r = Client().InitDeviceFlow();
+  vandrel::Result<auth::DeviceFlowResponse> r = Client().InitDeviceFlow();
   ASSERT_FALSE(r.err) << r.err.Message();
   EXPECT_EQ(r.value.DeviceCode, "device-1");
   EXPECT_EQ(r.value.UserCode, "ABCD-EFGH");
@@ -107,7 +107,7 @@ TEST_F(OidcClient, RefusedDeviceAuthorizationEndsAtOnce) {
       {Answer::Json(200, R"({"user_code":"X"})"), "Device authorization failed: 200 OK: the answer holds no device code"},
       {Answer::Json(200, "not json"), "Failed to decode device flow response"},
   };
-  utils::OIDCClient client = Client();
+  auth::OIDCClient client = Client();
   for (const Case& c : cases) {
     oidc.SetDeviceAnswer(c.answer);
     EXPECT_EQ(client.InitDeviceFlow().err.Message(), c.error);
@@ -115,8 +115,8 @@ TEST_F(OidcClient, RefusedDeviceAuthorizationEndsAtOnce) {
   EXPECT_TRUE(On("/v1/oidc/token").empty());
 }
 
-utils::DeviceFlowResponse Started(utils::OIDCClient& client) {
-  vandrel::Result<utils::DeviceFlowResponse> r = client.InitDeviceFlow();
+auth::DeviceFlowResponse Started(auth::OIDCClient& client) {
+  vandrel::Result<auth::DeviceFlowResponse> r = client.InitDeviceFlow();
   EXPECT_FALSE(r.err);
   return r.value;
 }
@@ -146,11 +146,11 @@ TEST_F(OidcClient, PollingPaceAndEnd) {
     provider.SetDeviceTiming(c.interval, 600);
     provider.QueuePollErrors(c.errors);
     auto fake = std::make_shared<FakeClock>();
-    utils::OIDCClient client = utils::NewOIDCClient("vandrel-cli", provider.Endpoint()).value;
+    auth::OIDCClient client = auth::NewOIDCClient("vandrel-cli", provider.Endpoint()).value;
     client.Clock = fake;
-    utils::DeviceFlowResponse started = Started(client);
+    auth::DeviceFlowResponse started = Started(client);
     if (c.approve) provider.Approve();
-    vandrel::Result<utils::OIDCResult> r = client.PollDeviceFlow(started);
+    vandrel::Result<auth::OIDCResult> r = client.PollDeviceFlow(started);
     EXPECT_EQ(fake->waits, c.waits) << c.name;
     EXPECT_EQ(r.err.Message(), c.error) << c.name;
     if (c.approve) {
@@ -165,8 +165,8 @@ TEST_F(OidcClient, PollingPaceAndEnd) {
 
 TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
   oidc.SetDeviceTiming(1, 3);
-  utils::OIDCClient client = Client();
-  vandrel::Result<utils::OIDCResult> r = client.PollDeviceFlow(Started(client));
+  auth::OIDCClient client = Client();
+  vandrel::Result<auth::OIDCResult> r = client.PollDeviceFlow(Started(client));
   EXPECT_FALSE(r.err);
   EXPECT_EQ(r.value.IdToken, "");
   EXPECT_EQ(clock->waits, (std::vector<std::chrono::seconds>{1s, 1s, 1s}));
@@ -187,8 +187,8 @@ TEST_F(OidcClient, PollingStopsWhenTheCodeExpires) {
 
 TEST_F(OidcClient, RefreshFormAndFailures) {
   oidc.AcceptRefreshToken("r0");
-  utils::OIDCClient client = Client();
-  vandrel::Result<utils::OIDCResult> r = client.RefreshToken("r0");
+  auth::OIDCClient client = Client();
+  vandrel::Result<auth::OIDCResult> r = client.RefreshToken("r0");
   ASSERT_FALSE(r.err) << r.err.Message();
   EXPECT_EQ(r.value.RefreshToken, oidc.LastRefreshToken());
   auto sent = On("/v1/oidc/token");
@@ -199,7 +199,7 @@ TEST_F(OidcClient, RefreshFormAndFailures) {
 
   EXPECT_EQ(client.RefreshToken("r0").err.Message(), "400 Bad Request");  // spent
   oidc.SetRefreshAnswer(Answer::Json(200, "{"));
-  vandrel::Result<utils::OIDCResult> bad = client.RefreshToken("x");
+  vandrel::Result<auth::OIDCResult> bad = client.RefreshToken("x");
   EXPECT_TRUE(bad.err);
   EXPECT_EQ(bad.value.AccessToken, "");
 }

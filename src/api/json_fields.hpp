@@ -10,7 +10,7 @@
 
 #include "base/error.hpp"
 
-namespace utils {
+namespace api {
 
 // The error of a member `key` whose `value` is of the wrong type.
 vandrel::Error TypeMismatch(const std::string& key, const nlohmann::json& value);
@@ -46,4 +46,4 @@ vandrel::Error ReadField(const nlohmann::json& object, const std::string& key, T
 // The whole text as one JSON object; anything else is an error.
 vandrel::Error ParseObject(const std::string& text, nlohmann::json& out);
 
-}  // namespace utils
+}  // namespace api

@@ -1,13 +1,13 @@
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 
-#include "utils/timeout.hpp"
+#include "api/http_client.hpp"
+#include "api/json_fields.hpp"
 #include "message/printers.hpp"
 #include "utils/check.hpp"
-#include "api/http_client.hpp"
-#include "utils/json_fields.hpp"
+#include "utils/timeout.hpp"
 #include "vandrel/query.hpp"
 
-namespace utils {
+namespace auth {
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr std::int64_t kDefaultInterval = 5;
 // What the device-flow standard asks of a client told to slow down, for that and every later poll.
 constexpr std::int64_t kSlowDownStep = 5;
 
-vandrel::Error Fail(const std::string& text) { return vandrel::MakeError<Err>(text); }
+vandrel::Error Fail(const std::string& text) { return vandrel::MakeError<utils::Err>(text); }
 
 // A request to one of the addresses the discovery document gave cannot be formed when the
 // document named none; the error says which one is missing, and of which provider.
@@ -45,10 +45,11 @@ vandrel::Context Limited() { return vandrel::Context().WithTimeout(utils::Timeou
 
 vandrel::Error DecodeResult(const std::string& body, OIDCResult& out) {
   nlohmann::json o;
-  if (vandrel::Error e = ParseObject(body, o)) return e;
-  for (vandrel::Error e : {ReadField(o, "access_token", out.AccessToken), ReadField(o, "token_type", out.TokenType),
-                           ReadField(o, "expires_in", out.ExpiresIn), ReadField(o, "refresh_token", out.RefreshToken),
-                           ReadField(o, "id_token", out.IdToken)}) {
+  if (vandrel::Error e = api::ParseObject(body, o)) return e;
+  for (vandrel::Error e :
+       {api::ReadField(o, "access_token", out.AccessToken), api::ReadField(o, "token_type", out.TokenType),
+        api::ReadField(o, "expires_in", out.ExpiresIn), api::ReadField(o, "refresh_token", out.RefreshToken),
+        api::ReadField(o, "id_token", out.IdToken)}) {
     if (e) return e;
   }
   return {};
@@ -57,18 +58,18 @@ vandrel::Error DecodeResult(const std::string& body, OIDCResult& out) {
 // The provider's "error" and, where given, its "error_description", from an error answer.
 std::string ProviderError(const std::string& body) {
   nlohmann::json o;
-  if (ParseObject(body, o)) return "";
+  if (api::ParseObject(body, o)) return "";
   std::string error, description;
   // Both fields are optional: a missing or odd one leaves its text empty.
-  vandrel::BestEffort(ReadField(o, "error", error));
-  vandrel::BestEffort(ReadField(o, "error_description", description));
+  vandrel::BestEffort(api::ReadField(o, "error", error));
+  vandrel::BestEffort(api::ReadField(o, "error_description", description));
   return description.empty() ? error : error + " (" + description + ")";
 }
 
 std::string ProviderErrorCode(const std::string& body) {
   nlohmann::json o;
   std::string error;
-  if (!ParseObject(body, o)) vandrel::BestEffort(ReadField(o, "error", error));  // optional: empty if missing
+  if (!api::ParseObject(body, o)) vandrel::BestEffort(api::ReadField(o, "error", error));  // optional: empty if missing
   return error;
 }
 
@@ -81,7 +82,7 @@ vandrel::Result<nlohmann::json> FetchKeySet(const OIDCClient& client) {
   if (sent.err) return {{}, sent.err};
   if (sent.value.statusCode != 200) return {{}, Fail("failed to fetch the key set: " + sent.value.status)};
   nlohmann::json jwks;
-  if (vandrel::Error e = ParseObject(sent.value.body, jwks)) return {{}, e};
+  if (vandrel::Error e = api::ParseObject(sent.value.body, jwks)) return {{}, e};
   return {std::move(jwks), {}};
 }
 
@@ -103,11 +104,11 @@ vandrel::Result<OIDCClient> NewOIDCClient(const std::string& id, const std::stri
   // still names its addresses.
   nlohmann::json o;
   OIDCConfig& c = client.Config;
-  vandrel::Error err = ParseObject(sent.value.body, o);
+  vandrel::Error err = api::ParseObject(sent.value.body, o);
   for (const auto& [key, field] : {std::pair{"device_authorization_endpoint", &c.DeviceAuthorizationEndpoint},
                                    std::pair{"token_endpoint", &c.TokenEndpoint}, std::pair{"jwks_uri", &c.JwksUri},
                                    std::pair{"issuer", &c.Issuer}}) {
-    if (!err) err = ReadField(o, key, *field);
+    if (!err) err = api::ReadField(o, key, *field);
   }
   if (err) {
     message::Debug(err);
@@ -136,14 +137,14 @@ vandrel::Result<DeviceFlowResponse> OIDCClient::InitDeviceFlow() const {
   }
   nlohmann::json o;
   DeviceFlowResponse r;
-  vandrel::Error err = ParseObject(answer.body, o);
+  vandrel::Error err = api::ParseObject(answer.body, o);
   for (const auto& [key, field] : {std::pair{"device_code", &r.DeviceCode}, std::pair{"user_code", &r.UserCode},
                                    std::pair{"verification_uri", &r.VerificationURI},
                                    std::pair{"verification_uri_complete", &r.VerificationURIComplete}}) {
-    if (!err) err = ReadField(o, key, *field);
+    if (!err) err = api::ReadField(o, key, *field);
   }
-  if (!err) err = ReadField(o, "expires_in", r.ExpiresIn);
-  if (!err) err = ReadField(o, "interval", r.Interval);
+  if (!err) err = api::ReadField(o, "expires_in", r.ExpiresIn);
+  if (!err) err = api::ReadField(o, "interval", r.Interval);
   if (err) {
     message::Debug(err);
     return {{}, Fail("Failed to decode device flow response")};
@@ -165,9 +166,9 @@ vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse&
     result = OIDCResult();
     // No deadline of its own: the user may take a while, and the interrupt key ends the wait.
     vandrel::Result<vandrel::HttpResponse> sent = Send(Http, "POST", Config.TokenEndpoint, form, vandrel::Context());
-    CheckErr(sent.err, "Failed to get token response");
+    utils::CheckErr(sent.err, "Failed to get token response");
     if (!sent.err) {
-      CheckErr(DecodeResult(sent.value.body, result), "Failed to decode token response");
+      utils::CheckErr(DecodeResult(sent.value.body, result), "Failed to decode token response");
       if (sent.value.statusCode == 200) break;
       std::string code = ProviderErrorCode(sent.value.body);
       if (code == "slow_down") interval += kSlowDownStep;
@@ -175,27 +176,27 @@ vandrel::Result<OIDCResult> OIDCClient::PollDeviceFlow(const DeviceFlowResponse&
         return {OIDCResult(), Fail("The identity provider ended the login: " + ProviderError(sent.value.body))};
       }
     }
-    if (Between(start, Clock->Now()) > std::chrono::seconds(response.ExpiresIn)) break;
+    if (utils::Between(start, Clock->Now()) > std::chrono::seconds(response.ExpiresIn)) break;
     // (void): on a context that never ends, the sleep cannot fail.
     (void)Clock->Sleep(vandrel::Context(), std::chrono::seconds(interval));
   }
   return {std::move(result), {}};
 }
 
-vandrel::Result<auth::JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
+vandrel::Result<JWTClaims> OIDCClient::VerifyToken(const std::string& idToken) const {
   vandrel::Result<nlohmann::json> jwks = FetchKeySet(*this);
   vandrel::Error err = jwks.err;
-  vandrel::Result<auth::Jwt> parsed;
+  vandrel::Result<Jwt> parsed;
   if (!err) {
-    parsed = auth::ParseJwt(idToken);
+    parsed = ParseJwt(idToken);
     err = parsed.err;
   }
-  if (!err) err = auth::VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
+  if (!err) err = VerifyJwt(parsed.value, jwks.value, std::chrono::system_clock::now());
   if (err) {
-    CheckErr(err, "Failed to parse jwks token");
+    utils::CheckErr(err, "Failed to parse jwks token");
     return {{}, err};
   }
-  auth::JWTClaims claims = auth::ClaimsFrom(parsed.value.claims);
+  JWTClaims claims = ClaimsFrom(parsed.value.claims);
   claims.Valid = true;
   return {std::move(claims), {}};
 }
@@ -203,7 +204,7 @@ vandrel::Result<auth::JWTClaims> OIDCClient::VerifyToken(const std::string& idTo
 vandrel::Result<OIDCResult> OIDCClient::RefreshToken(const std::string& refreshToken) const {
   message::Debug("Refreshing token");
   RefreshGrant grant = ExchangeRefreshToken(refreshToken);
-  if (grant.status == 0) return {{}, NewFatalError("Failed to get refresh token response", grant.token.err)};
+  if (grant.status == 0) return {{}, utils::NewFatalError("Failed to get refresh token response", grant.token.err)};
   return grant.token;
 }
 
@@ -219,12 +220,12 @@ RefreshGrant OIDCClient::ExchangeRefreshToken(const std::string& refreshToken) c
   return {{std::move(result), {}}, status};
 }
 
-vandrel::Result<auth::JWTClaims> ReadClaimsUnverified(const std::string& idToken) {
-  vandrel::Result<auth::Jwt> parsed = auth::ParseJwt(idToken);
+vandrel::Result<JWTClaims> ReadClaimsUnverified(const std::string& idToken) {
+  vandrel::Result<Jwt> parsed = ParseJwt(idToken);
   if (parsed.err) return {{}, parsed.err};
   nlohmann::json claims = {{"sub", "subject"}, {"iss", "issuer"}, {"aud", "audience"}, {"email", "email"}};
   for (const auto& [key, value] : parsed.value.claims.items()) claims[key] = value;
-  return {auth::ClaimsFrom(claims), {}};
+  return {ClaimsFrom(claims), {}};
 }
 
-}  // namespace utils
+}  // namespace auth
