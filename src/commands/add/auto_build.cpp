@@ -5,7 +5,6 @@
 #include "message/printers.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/settings/config_active.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -29,8 +28,7 @@ cli::Command autoBuildCmd{{
 }  // namespace
 
 vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   auto existing = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(env.ctx, options.project).Execute();
   });

@@ -9,7 +9,6 @@
 #include "flags/role.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
-#include "utils/check.hpp"
 
 namespace commands::add {
 
@@ -47,8 +46,7 @@ cli::Command memberCmd{{
 }  // namespace
 
 vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   vandrel::User user;
   if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;

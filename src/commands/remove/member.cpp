@@ -7,7 +7,6 @@
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "utils/response.hpp"
 
 namespace commands::remove {
@@ -37,8 +36,7 @@ cli::Command memberCmd{{
 }  // namespace
 
 vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   vandrel::User user;
   if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
