@@ -1,9 +1,8 @@
 #include "api/options.hpp"
 
 #include "api/endpoint.hpp"
+#include "api/json_fields.hpp"
 #include "utils/settings/config_keys.hpp"
-#include "api/http_client.hpp"
-#include "utils/json_fields.hpp"
 #include "vandrel/json_writer.hpp"
 #include "vandrel/path_escape.hpp"
 
@@ -18,9 +17,9 @@ template <class T, class Read>
 vandrel::Error ReadList(const nlohmann::json& object, const std::string& key, std::vector<T>& out, Read read) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {};
-  if (!it->is_array()) return utils::TypeMismatch(key, *it);
+  if (!it->is_array()) return TypeMismatch(key, *it);
   for (const auto& item : *it) {
-    if (!item.is_object()) return utils::TypeMismatch(key, item);
+    if (!item.is_object()) return TypeMismatch(key, item);
     T value;
     if (vandrel::Error e = read(item, value)) return e;
     out.push_back(std::move(value));
@@ -30,16 +29,16 @@ vandrel::Error ReadList(const nlohmann::json& object, const std::string& key, st
 
 vandrel::Error ReadNamedOptions(const nlohmann::json& object, const std::string& key, std::vector<NamedOption>& out) {
   return ReadList(object, key, out, [](const nlohmann::json& item, NamedOption& option) {
-    return utils::ReadField(item, "name", option.Name);
+    return ReadField(item, "name", option.Name);
   });
 }
 
 vandrel::Error ReadProviders(const nlohmann::json& object, std::vector<IngressProviderOption>& out) {
   return ReadList(object, "providers", out, [](const nlohmann::json& item, IngressProviderOption& p) {
-    for (vandrel::Error e : {utils::ReadField(item, "name", p.Name), utils::ReadField(item, "is_default", p.IsDefault),
-                             utils::ReadField(item, "display_name", p.DisplayName),
-                             utils::ReadField(item, "description", p.Description),
-                             utils::ReadField(item, "allow_fqdn", p.AllowFqdn)}) {
+    for (vandrel::Error e : {ReadField(item, "name", p.Name), ReadField(item, "is_default", p.IsDefault),
+                             ReadField(item, "display_name", p.DisplayName),
+                             ReadField(item, "description", p.Description),
+                             ReadField(item, "allow_fqdn", p.AllowFqdn)}) {
       if (e) return e;
     }
     return vandrel::Error();
@@ -50,15 +49,15 @@ vandrel::Error ReadProviders(const nlohmann::json& object, std::vector<IngressPr
 std::pair<const nlohmann::json*, vandrel::Error> Member(const nlohmann::json& object, const std::string& key) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return {nullptr, {}};
-  if (!it->is_object()) return {nullptr, utils::TypeMismatch(key, *it)};
+  if (!it->is_object()) return {nullptr, TypeMismatch(key, *it)};
   return {&*it, {}};
 }
 
-vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, const nlohmann::json& body,
-                           const Decoder& decode) {
+vandrel::Error postOptions(const vandrel::Context& ctx, const Session& session, const std::string& uri,
+                           const nlohmann::json& body, const Decoder& decode) {
   vandrel::Result<std::string> json = vandrel::WriteJson(body);
   if (json.err) return json.err;
-  utils::ConfigStore& store = utils::Config();
+  utils::ConfigStore& store = session.Store();
   vandrel::Result<std::string> endpoint = RequestEndpoint(store);
   if (endpoint.err) return endpoint.err;
   vandrel::HttpRequest request;
@@ -70,13 +69,13 @@ vandrel::Error postOptions(const vandrel::Context& ctx, const std::string& uri, 
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::Result<vandrel::HttpResponse> sent = DefaultHttpClient()->Do(request, ctx);
+  vandrel::Result<vandrel::HttpResponse> sent = session.Http().Do(request, ctx);
   if (sent.err) return sent.err;
   const vandrel::HttpResponse& response = sent.value;
   // The path alone: the endpoint's address has no place in a message about one configuration.
   if (response.statusCode >= 300) return vandrel::NewError(uri + " returned " + response.status);
   nlohmann::json object;
-  if (vandrel::Error e = utils::ParseObject(response.body, object)) return e;
+  if (vandrel::Error e = ParseObject(response.body, object)) return e;
   return decode(object);
 }
 
@@ -98,10 +97,11 @@ std::string configPath(const std::string& project, const std::string& stage, con
          "/configs/" + vandrel::PathEscape(config);
 }
 
-vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
-                                                             const std::string& stage, const std::string& config) {
+vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const Session& session,
+                                                             const std::string& project, const std::string& stage,
+                                                             const std::string& config) {
   IngressConfigurationOptions out;
-  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/ingresses/options",
+  vandrel::Error err = postOptions(ctx, session, configPath(project, stage, config) + "/ingresses/options",
                                    nlohmann::json::object(), [&](const nlohmann::json& o) {
                                      if (vandrel::Error e = ReadNamedOptions(o, "components", out.Components)) return e;
                                      return ReadNamedOptions(o, "auth_types", out.AuthTypes);
@@ -110,7 +110,7 @@ vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Co
   return {std::move(out), {}};
 }
 
-vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx, const Session& session,
                                                                   const std::string& project, const std::string& stage,
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request) {
@@ -118,17 +118,17 @@ vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandre
   vandrel::Result<nlohmann::json> body = request.ToJson();
   if (body.err) return {{}, body.err};
   vandrel::Error err = postOptions(
-      ctx, configPath(project, stage, config) + "/ingresses/options/component", body.value,
+      ctx, session, configPath(project, stage, config) + "/ingresses/options/component", body.value,
       [&](const nlohmann::json& o) -> vandrel::Error {
-        if (vandrel::Error e = utils::ReadField(o, "ports", out.Ports)) return e;
-        if (vandrel::Error e = utils::ReadField(o, "hostname_suffix", out.HostnameSuffix)) return e;
+        if (vandrel::Error e = ReadField(o, "ports", out.Ports)) return e;
+        if (vandrel::Error e = ReadField(o, "hostname_suffix", out.HostnameSuffix)) return e;
         if (vandrel::Error e = ReadProviders(o, out.Providers)) return e;
         auto [dns, dnsErr] = Member(o, "dns");
         if (dnsErr) return dnsErr;
         if (dns) {
           DnsRecordOption d;
-          for (vandrel::Error e : {utils::ReadField(*dns, "type", d.Type), utils::ReadField(*dns, "name", d.Name),
-                                   utils::ReadField(*dns, "value", d.Value)}) {
+          for (vandrel::Error e : {ReadField(*dns, "type", d.Type), ReadField(*dns, "name", d.Name),
+                                   ReadField(*dns, "value", d.Value)}) {
             if (e) return e;
           }
           out.Dns = std::move(d);
@@ -137,7 +137,7 @@ vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandre
         if (oidcErr) return oidcErr;
         if (oidc) {
           OidcOption option;
-          if (vandrel::Error e = utils::ReadField(*oidc, "oauth_redirect_urls", option.OauthRedirectUrls)) return e;
+          if (vandrel::Error e = ReadField(*oidc, "oauth_redirect_urls", option.OauthRedirectUrls)) return e;
           out.Oidc = std::move(option);
         }
         return {};
@@ -146,10 +146,11 @@ vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandre
   return {std::move(out), {}};
 }
 
-vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
-                                                               const std::string& stage, const std::string& config) {
+vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const Session& session,
+                                                               const std::string& project, const std::string& stage,
+                                                               const std::string& config) {
   IdentityConfigurationOptions out;
-  vandrel::Error err = postOptions(ctx, configPath(project, stage, config) + "/identities/options",
+  vandrel::Error err = postOptions(ctx, session, configPath(project, stage, config) + "/identities/options",
                                    nlohmann::json::object(),
                                    [&](const nlohmann::json& o) { return ReadNamedOptions(o, "identities", out.Identities); });
   if (err) return {{}, err};

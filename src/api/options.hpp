@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/session.hpp"
 #include "base/context.hpp"
 #include "vandrel/json_reader.hpp"
 #include "vandrel/model_auth_provider.hpp"
@@ -66,14 +67,17 @@ struct IngressComponentOptions {
   std::optional<OidcOption> Oidc;                // "oidc"
 };
 
-vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const std::string& project,
-                                                             const std::string& stage, const std::string& config);
-vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx,
+// Each sent through the session's HTTP client, on its store's endpoint and credentials.
+vandrel::Result<IngressConfigurationOptions> GetIngressOptions(const vandrel::Context& ctx, const Session& session,
+                                                             const std::string& project, const std::string& stage,
+                                                             const std::string& config);
+vandrel::Result<IngressComponentOptions> GetIngressComponentOptions(const vandrel::Context& ctx, const Session& session,
                                                                   const std::string& project, const std::string& stage,
                                                                   const std::string& config,
                                                                   const IngressComponentOptionsRequest& request);
-vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const std::string& project,
-                                                               const std::string& stage, const std::string& config);
+vandrel::Result<IdentityConfigurationOptions> GetIdentityOptions(const vandrel::Context& ctx, const Session& session,
+                                                               const std::string& project, const std::string& stage,
+                                                               const std::string& config);
 
 // "/pipeline/projects/{project}/stages/{stage}/configs/{config}", each escaped as one segment.
 std::string configPath(const std::string& project, const std::string& stage, const std::string& config);

@@ -59,7 +59,7 @@ vandrel::Error Session::Renew(const std::function<vandrel::Error()>& login) {
 }
 
 Session& ProcessSession() {
-  static Session session(utils::Config());
+  static Session session(utils::Config(), DefaultHttpClient());
   return session;
 }
 

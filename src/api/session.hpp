@@ -1,22 +1,26 @@
 #pragma once
 // The API session: one REST client on the store's active endpoint, made on first use with the
-// "Authorization" value of that moment and kept for the life of its owner. The process's
+// "Authorization" value of that moment and kept for the life of its owner, and the HTTP client of
+// the requests outside the REST catalogue (the option requests, `rest`). The process's
 // environment owns the process's one session; a test makes its own on a store of its own.
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "utils/settings/config_store.hpp"
 #include "vandrel/client.hpp"
+#include "vandrel/http.hpp"
 #include "base/error.hpp"
 
 namespace api {
 
 class Session {
  public:
-  explicit Session(utils::ConfigStore& store) : store_(store) {}
+  Session(utils::ConfigStore& store, std::shared_ptr<vandrel::HttpClient> http)
+      : store_(store), http_(std::move(http)) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -37,19 +41,21 @@ class Session {
   vandrel::Error Renew(const std::function<vandrel::Error()>& login);
 
   utils::ConfigStore& Store() const { return store_; }
+  const vandrel::HttpClient& Http() const { return *http_; }
 
  private:
   utils::ConfigStore& store_;
+  std::shared_ptr<vandrel::HttpClient> http_;
   std::mutex making_;
   std::shared_mutex renewing_;
   std::shared_ptr<vandrel::APIClient> client_;  // written once, under making_
 };
 
-// The process's session on the process's configuration store.
+// The process's session on the process's configuration store and the shared HTTP client.
 Session& ProcessSession();
 
 // The process's session's client, for code that runs outside a command handler (the middleware,
-// completion, the validator).
+// completion).
 std::shared_ptr<vandrel::APIClient> API();
 
 }  // namespace api

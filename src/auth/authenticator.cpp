@@ -20,7 +20,7 @@ vandrel::Error Authenticator::Authenticate() {
   if (!utils::IsEndpointValid(Endpoint, [](const std::string& line) { message::Debug(line); })) {
     return NewInvalidEndpointError("Invalid endpoint format");
   }
-  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
+  vandrel::Result<OIDCClient> made = NewOIDCClient(store_->GetString("oidc_id"), Endpoint);
   if (made.err) {
     utils::CheckErr(made.err, "Failed to create OIDC client");
     return NewInvalidEndpointError(made.err.Message());
@@ -35,7 +35,7 @@ vandrel::Error Authenticator::Authenticate() {
   return err;
 }
 
-vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
+vandrel::Error Authenticator::cachedFlow(const OIDCClient& client) {
   std::string idToken = store_->GetString("token.id_token");
   std::string refreshToken = store_->GetString("token.refresh_token");
   if (IsMissing(idToken)) return NewNoPermissionError("You are not logged in. Please login first.");
@@ -71,9 +71,9 @@ vandrel::Error Authenticator::cachedFlow(const utils::OIDCClient& client) {
   return {};
 }
 
-vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
+vandrel::Error Authenticator::deviceFlow(const OIDCClient& client) {
   message::Debug("[Device-Flow]");
-  vandrel::Result<utils::DeviceFlowResponse> started = client.InitDeviceFlow();
+  vandrel::Result<DeviceFlowResponse> started = client.InitDeviceFlow();
   if (started.err) {
     utils::CheckErr(started.err, "Failed to initialize device flow");
     return NewDeviceFlowError(started.err.Message());
@@ -88,7 +88,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
   auto spinner = message::NewSpinner();
   vandrel::BestEffort(spinner->Start("I hold the fort for as long..."));  // cosmetic
   utils::InterruptListener("Login cancelled, please try again.");
-  vandrel::Result<utils::OIDCResult> polled = client.PollDeviceFlow(started.value);
+  vandrel::Result<OIDCResult> polled = client.PollDeviceFlow(started.value);
   utils::CheckErr(spinner->Stop(), "Failed to stop spinner");
   message::Space();
   if (polled.err) return NewDeviceFlowError(polled.err.Message());
@@ -117,7 +117,7 @@ vandrel::Error Authenticator::deviceFlow(const utils::OIDCClient& client) {
 }
 
 vandrel::Result<auth::JWTClaims> Authenticator::ClaimsOffline() const {
-  return utils::ReadClaimsUnverified(store_->GetString("token.id_token"));
+  return ReadClaimsUnverified(store_->GetString("token.id_token"));
 }
 
 }  // namespace auth

@@ -7,7 +7,7 @@
 
 #include "utils/settings/config_store.hpp"
 #include "auth/jwt.hpp"
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 #include "base/error.hpp"
 
 namespace auth {
@@ -29,8 +29,8 @@ class Authenticator {
   vandrel::Result<auth::JWTClaims> ClaimsOffline() const;
 
  private:
-  vandrel::Error deviceFlow(const utils::OIDCClient& client);
-  vandrel::Error cachedFlow(const utils::OIDCClient& client);
+  vandrel::Error deviceFlow(const OIDCClient& client);
+  vandrel::Error cachedFlow(const OIDCClient& client);
 
   utils::ConfigStore* store_;
 };

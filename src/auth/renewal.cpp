@@ -6,7 +6,7 @@
 
 namespace auth {
 
-std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& tokens) {
+std::map<std::string, std::string> StoredTokenValues(const OIDCResult& tokens) {
   // Only what the answer carries replaces the stored tokens: a provider that keeps its refresh
   // token leaves it out of the answer.
   std::map<std::string, std::string> values;
@@ -41,7 +41,7 @@ RenewalOutcome RenewSession(utils::ConfigStore& store, const std::string& heldRe
       return out;
     }
   }
-  vandrel::Result<utils::OIDCResult> renewed = exchange(heldRefreshToken);
+  vandrel::Result<OIDCResult> renewed = exchange(heldRefreshToken);
   if (renewed.err) {
     out.err = renewed.err;
     return out;

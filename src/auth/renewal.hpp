@@ -14,17 +14,17 @@
 #include <string>
 
 #include "utils/settings/config_store.hpp"
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 #include "base/error.hpp"
 
 namespace auth {
 
 // The refresh-token grant; it bounds itself in time.
-using RefreshExchange = std::function<vandrel::Result<utils::OIDCResult>(const std::string& refreshToken)>;
+using RefreshExchange = std::function<vandrel::Result<OIDCResult>(const std::string& refreshToken)>;
 
 struct RenewalOutcome {
   // The tokens to use now: the stored ones when `adopted`, else the exchange's answer.
-  utils::OIDCResult tokens;
+  OIDCResult tokens;
   bool adopted = false;     // another process had renewed: nothing was exchanged or written
   vandrel::Error err;       // nothing changed: the exchange failed
   vandrel::Error writeErr;  // renewed, but the file still holds the old tokens
@@ -33,7 +33,7 @@ struct RenewalOutcome {
 };
 
 // The token keys a renewal stores: the access, refresh and ID tokens that `tokens` carries.
-std::map<std::string, std::string> StoredTokenValues(const utils::OIDCResult& tokens);
+std::map<std::string, std::string> StoredTokenValues(const OIDCResult& tokens);
 
 // Renews the session whose refresh token this process holds (`heldRefreshToken`). The new tokens
 // go to the file's token keys only (StoredTokenValues). `outdatedOnDisk` is a refresh token that

@@ -55,4 +55,8 @@ HangUpWait WaitForHangUp(int fd, WakeSignal& wake, std::chrono::milliseconds tim
 // Writes all of `bytes` to `fd`; fails with "<what>: <reason>".
 Error WriteAll(int fd, std::string_view bytes, const std::string& what);
 
+// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of ending the process
+// with SIGPIPE. Windows has no such signal: there the write always fails.
+void IgnoreBrokenPipes();
+
 }  // namespace vandrel

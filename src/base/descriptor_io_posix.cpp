@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 
 #include "base/descriptor_io.hpp"
 #include "base/system_error.hpp"
@@ -103,5 +104,7 @@ Error WriteAll(int fd, std::string_view bytes, const std::string& what) {
   }
   return {};
 }
+
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace vandrel

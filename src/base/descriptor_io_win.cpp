@@ -203,4 +203,6 @@ Error WriteAll(int fd, std::string_view bytes, const std::string& what) {
   return {};
 }
 
+void IgnoreBrokenPipes() {}
+
 }  // namespace vandrel

@@ -12,7 +12,7 @@ namespace commands {
 vandrel::Error SwitchAccessKey(Env& env, const std::string& key, bool active, const std::string& verb) {
   if (vandrel::Error err = CheckPathNames({{"<key-id>", key}})) return err;
   auto [record, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.DefaultAPI.UsersAccessKeysKeyGet(vandrel::Context(), key).Execute();
+    return client.DefaultAPI.UsersAccessKeysKeyGet(env.ctx, key).Execute();
   });
   // Whatever kept the key from being read, for the user it is not there.
   if (response) utils::PrintResponseDebug(*response);
@@ -30,7 +30,7 @@ vandrel::Error SwitchAccessKey(Env& env, const std::string& key, bool active, co
       {{"Failed to " + verb + " access-key", "the access-key may have been " + verb + "d"},
        "Access-Key '" + key + "' has been " + verb + "d"},
       env.session.WithClient([&](vandrel::APIClient& client) {
-        return client.DefaultAPI.UsersAccessKeysKeyPut(vandrel::Context(), key).AccessKey(*record).Execute();
+        return client.DefaultAPI.UsersAccessKeysKeyPut(env.ctx, key).AccessKey(*record).Execute();
       }));
 }
 

@@ -15,7 +15,7 @@ void AddAutoReleaseFlags(cli::Command& command, std::string& stage, std::string&
 vandrel::ApiResult<std::optional<vandrel::List<vandrel::ContinuousDeliveryConfiguration>>> ReadAutoReleases(
     Env& env, const std::string& project, const std::string& stage) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryGet(vandrel::Context(), project, stage)
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryGet(env.ctx, project, stage)
         .Execute();
   });
 }
@@ -24,7 +24,7 @@ vandrel::ApiResult<std::optional<vandrel::ApiResponse>> WriteAutoReleases(
     Env& env, const std::string& project, const std::string& stage,
     vandrel::List<vandrel::ContinuousDeliveryConfiguration> rules) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryPut(vandrel::Context(), project, stage)
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageContinuousDeliveryPut(env.ctx, project, stage)
         .ContinuousDeliveryConfiguration(std::move(rules))
         .Execute();
   });

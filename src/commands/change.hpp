@@ -79,7 +79,7 @@ vandrel::Error RunStagePost(Env& env, const StageOptions& options, const std::st
                           {{"Failed to " + verb + " stage", "the stage may have been " + done},
                            "Stage '" + options.stage + "' " + done + " successfully"},
                           [&](vandrel::APIClient& client) {
-                            return post(client.PipelineAPI, vandrel::Context(), options.project, options.stage)
+                            return post(client.PipelineAPI, env.ctx, options.project, options.stage)
                                 .Execute();
                           });
 }

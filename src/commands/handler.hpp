@@ -4,21 +4,20 @@
 // environment it is handed and its options, and returns its failure instead of ending the process;
 // a test calls it with an environment of its own. The parser calls the adapter made by Handle,
 // which stores the positional arguments in the command's options (its flags are bound to them
-// already), makes the process's environment with the command's help, and runs the handler; the
-// failure goes back to the entry point, which reports it.
+// already), makes the process's environment for the command, and runs the handler; the failure
+// goes back to the entry point, which reports it.
 //
 // A handler prints through the message printers (src/message), which write to the process's
 // message sinks: a test captures them, and `mcp serve` keeps them off standard output.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 
 #include "api/session.hpp"
+#include "base/context.hpp"
 #include "base/error.hpp"
 #include "cli/command.hpp"
-#include "utils/formats/clock.hpp"
 #include "utils/settings/config_store.hpp"
 
 namespace commands {
@@ -26,16 +25,22 @@ namespace commands {
 struct Env {
   utils::ConfigStore& store;
   api::Session& session;
-  std::shared_ptr<const utils::Clock> clock;
-  // The text of the global --output flag, for the raw printer.
+  // The run's context: the handler's requests and waits are made with it, and time is read and
+  // slept on the clock it carries (utils::ClockOf).
+  vandrel::Context ctx;
+  // The parse's results: the text of the global --output flag, for the raw printer, and of
+  // --access-key.
   std::string output = "table";
+  std::string accessKey;
   // Prints the running command's help (the missing-project report shows it); may be empty.
   std::function<void()> help;
 };
 
-// The process's environment: the process's store and its one session (made on first use), the
-// system clock, and the --output flag of this run.
-Env ProcessEnv();
+// The environment of the running `command`: the process's store and its one session (made on
+// first use), a context that nothing cancels (an interrupt ends the process, unless the command
+// listens for it) with the system clock, the global flags as the parse left them, and the
+// command's help.
+Env ProcessEnv(const cli::Command& command);
 
 template <class Options>
 using Run = vandrel::Error (*)(Env& env, const Options& options);
@@ -72,8 +77,7 @@ cli::Handler Handle(Options& options, Run<Options> run, std::type_identity_t<Pos
   return [&options, run, positional, readParse](cli::Command& command, const cli::Args& args) {
     positional.Store(options, args);
     if (readParse) readParse(options, command);
-    Env env = ProcessEnv();
-    env.help = [&command] { command.PrintHelp(); };
+    Env env = ProcessEnv(command);
     return run(env, options);
   };
 }

@@ -8,8 +8,9 @@
 
 namespace commands {
 
-vandrel::Error ResolveMember(const std::string& member, vandrel::User& user) {
-  auto [found, err] = user::ResolveUser(member);
+vandrel::Error ResolveMember(Env& env, const std::string& member, vandrel::User& user) {
+  auto [found, err] =
+      env.session.WithClient([&](vandrel::APIClient& client) { return user::ResolveUser(client, member); });
   if (err) return utils::NewFatalError("Please provide a valid member", err);
   user = std::move(found);
   return {};
@@ -18,7 +19,7 @@ vandrel::Error ResolveMember(const std::string& member, vandrel::User& user) {
 vandrel::ApiResult<std::optional<vandrel::List<vandrel::ProjectMember>>> ReadMembers(Env& env,
                                                                                      const std::string& project) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectMembersGet(vandrel::Context(), project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectMembersGet(env.ctx, project).Execute();
   });
 }
 

@@ -12,7 +12,7 @@ namespace commands {
 
 // The user for `member` (a uid, or the "<name> - uid:<uid>" form of completion), or the
 // failure "Please provide a valid member: <error>".
-vandrel::Error ResolveMember(const std::string& member, vandrel::User& user);
+vandrel::Error ResolveMember(Env& env, const std::string& member, vandrel::User& user);
 
 vandrel::ApiResult<std::optional<vandrel::List<vandrel::ProjectMember>>> ReadMembers(Env& env,
                                                                                      const std::string& project);

@@ -215,14 +215,15 @@ struct SinceFlags {
 
 // A handler's steps after its target check: the since value of the flags, the interrupt
 // listener (an interrupt prints an empty line and the error line "aborted" and ends the run with
-// status 1, also while a request or a pause is under way), then the loop.
+// status 1, also while a request or a pause is under way), then the loop on the Env's context.
 template <class Answer>
 vandrel::Error RunFeed(Env& env, const Feed<Answer>& feed, const SinceFlags& flags) {
-  std::optional<vandrel::Timestamp> since = SinceValue(flags.since, flags.sinceTime, env.clock->Now());
+  std::shared_ptr<const utils::Clock> clock = utils::ClockOf(env.ctx);
+  std::optional<vandrel::Timestamp> since = SinceValue(flags.since, flags.sinceTime, clock->Now());
   if (!since) return {};
-  vandrel::Timestamp now = env.clock->Now();
+  vandrel::Timestamp now = clock->Now();
   utils::InterruptListener("aborted");
-  return PageAndFollow(vandrel::Context(), feed, {*since, now, flags.follow});
+  return PageAndFollow(env.ctx, feed, {*since, now, flags.follow});
 }
 
 }  // namespace commands

@@ -25,7 +25,7 @@ vandrel::ApiResult<std::optional<Identities>> ReadIdentities(Env& env, const std
                                                              const std::string& stage, const std::string& config) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(vandrel::Context(), project, stage, config)
+        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(env.ctx, project, stage, config)
         .Execute();
   });
 }
@@ -34,7 +34,7 @@ vandrel::ApiResult<void> WriteIdentities(Env& env, const std::string& project, c
                                          const std::string& config, Identities identities) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(vandrel::Context(), project, stage, config)
+        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesPut(env.ctx, project, stage, config)
         .WorkloadIdentityConfiguration(std::move(identities))
         .Execute();
   });
@@ -56,7 +56,7 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
       [&] {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(vandrel::Context(), target.project,
+              .PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(env.ctx, target.project,
                                                                            target.stage, target.config)
               .Execute();
         });
@@ -68,7 +68,7 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
       [&](vandrel::IngressConfiguration&& ingresses) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(vandrel::Context(), target.project,
+              .PipelineProjectsProjectStagesStageConfigsConfigIngressesPut(env.ctx, target.project,
                                                                            target.stage, target.config)
               .IngressConfiguration(std::move(ingresses))
               .Execute();
@@ -76,7 +76,8 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
       });
 }
 
-std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+std::optional<api::IngressComponentOptions> EntrySetup(Env& env, const IngressTarget& target,
+                                                       const std::string& component,
                                                        const vandrel::IngressComponentConfiguration& entry,
                                                        const vandrel::IngressConfiguration& ingresses) {
   api::IngressComponentOptionsRequest request{.Component = component, .Ingress = entry};
@@ -88,7 +89,7 @@ std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& targ
     }
   }
   auto [answer, err] =
-      api::GetIngressComponentOptions(vandrel::Context(), target.project, target.stage, target.config, request);
+      api::GetIngressComponentOptions(env.ctx, env.session, target.project, target.stage, target.config, request);
   if (err) {
     message::Debug("Failed to get ingress options:", err);
     return std::nullopt;

@@ -50,7 +50,8 @@ vandrel::Error ChangeIngresses(Env& env, const IngressTarget& target, WithoutIng
 // What the platform says one entry of `component` needs outside (a DNS record, redirect
 // addresses), asked with the entry and, when it names an auth provider, the first of the
 // configuration's local providers of that name. A failed request only reaches the debug log.
-std::optional<api::IngressComponentOptions> EntrySetup(const IngressTarget& target, const std::string& component,
+std::optional<api::IngressComponentOptions> EntrySetup(Env& env, const IngressTarget& target,
+                                                       const std::string& component,
                                                        const vandrel::IngressComponentConfiguration& entry,
                                                        const vandrel::IngressConfiguration& ingresses);
 

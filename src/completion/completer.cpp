@@ -1,6 +1,7 @@
 #include "completion/completer.hpp"
 
 #include "api/options.hpp"
+#include "api/session.hpp"
 #include "completion/lookup.hpp"
 #include "completion/platform_kinds.hpp"
 #include "utils/settings/config_store.hpp"
@@ -36,11 +37,17 @@ std::vector<std::string> completer::Complete() const {
     case CompletionType::StageComponent:
       return StageComponents(c.Project, c.Stage);
     case CompletionType::IngressComponent:
-      return Lookup([&](const vandrel::Context& ctx) { return api::GetIngressOptions(ctx, c.Project, c.Stage, c.Config); },
-                    [](const api::IngressConfigurationOptions& o) { return optionNames(o.Components); });
+      return Lookup(
+          [&](const vandrel::Context& ctx) {
+            return api::GetIngressOptions(ctx, api::ProcessSession(), c.Project, c.Stage, c.Config);
+          },
+          [](const api::IngressConfigurationOptions& o) { return optionNames(o.Components); });
     case CompletionType::Identity:
-      return Lookup([&](const vandrel::Context& ctx) { return api::GetIdentityOptions(ctx, c.Project, c.Stage, c.Config); },
-                    [](const api::IdentityConfigurationOptions& o) { return optionNames(o.Identities); });
+      return Lookup(
+          [&](const vandrel::Context& ctx) {
+            return api::GetIdentityOptions(ctx, api::ProcessSession(), c.Project, c.Stage, c.Config);
+          },
+          [](const api::IdentityConfigurationOptions& o) { return optionNames(o.Identities); });
     case CompletionType::BuildComponent:
       return BuildComponents(c.Project, c.Build);
     case CompletionType::Build:

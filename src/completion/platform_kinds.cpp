@@ -60,7 +60,7 @@ std::vector<std::string> Members(const std::string& project) {
         std::vector<std::string> out;
         if (!members) return out;
         for (const vandrel::ProjectMember& member : *members) {
-          auto [found, err] = user::ResolveUser(member.GetUser());
+          auto [found, err] = user::ResolveUser(*api::API(), member.GetUser());
           if (!err) out.push_back(found.GetUid() + "\t" + found.GetName());
         }
         return out;

@@ -91,7 +91,7 @@ vandrel::Result<std::shared_ptr<tokenSource>> newTokenSource(const std::string& 
   }
   std::string refresh = store.GetString("token.refresh_token");
   if (token.empty() && refresh.empty()) return {nullptr, vandrel::NewError("not logged in; run `vandrel login` first")};
-  vandrel::Result<utils::OIDCClient> made = utils::NewOIDCClient(store.GetString("oidc_id"), endpoint);
+  vandrel::Result<auth::OIDCClient> made = auth::NewOIDCClient(store.GetString("oidc_id"), endpoint);
   if (made.err) {
     return {nullptr, vandrel::Wrap("failed to reach the identity provider at " + endpoint + ": " + made.err.Message(),
                                    made.err)};
@@ -194,8 +194,8 @@ vandrel::Error tokenSource::adopt(const std::string& type, const std::string& to
   return {};
 }
 
-vandrel::Result<utils::OIDCResult> exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken) {
-  utils::RefreshGrant grant = oidc.ExchangeRefreshToken(refreshToken);
+vandrel::Result<auth::OIDCResult> exchangeRefreshToken(const auth::OIDCClient& oidc, const std::string& refreshToken) {
+  auth::RefreshGrant grant = oidc.ExchangeRefreshToken(refreshToken);
   if (grant.status != 0 && grant.status != 200) {
     return {{}, vandrel::Wrap("token refresh failed: " + grant.token.err.Message(), grant.token.err)};
   }

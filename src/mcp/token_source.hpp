@@ -17,7 +17,7 @@
 
 #include "auth/renewal.hpp"
 #include "utils/settings/config_store.hpp"
-#include "utils/oidc_client.hpp"
+#include "auth/oidc_client.hpp"
 #include "base/error.hpp"
 #include "base/result.hpp"
 #include "vandrel/url.hpp"
@@ -46,7 +46,7 @@ class tokenSource {
 
   // Set at construction, never changed afterwards.
   const bool pinned;
-  std::optional<utils::OIDCClient> oidc;  // absent for access keys
+  std::optional<auth::OIDCClient> oidc;  // absent for access keys
   utils::ConfigStore* store = nullptr;    // absent for a pinned key
   vandrel::ParsedURL origin;              // the endpoint, for the plain-http rule on a reloaded key
   // Hears that renewed tokens could not be stored; the server keeps them for its own calls.
@@ -80,7 +80,7 @@ vandrel::Result<std::shared_ptr<tokenSource>> newTokenSource(const std::string& 
 
 // The refresh-token grant of the login session, within 10 s so that a hung provider cannot stall
 // every call waiting for the lock; its own request, sent through the shared HTTP client.
-vandrel::Result<utils::OIDCResult> exchangeRefreshToken(const utils::OIDCClient& oidc, const std::string& refreshToken);
+vandrel::Result<auth::OIDCResult> exchangeRefreshToken(const auth::OIDCClient& oidc, const std::string& refreshToken);
 
 // The refusal of an access key to a plain-http endpoint that is not this machine, or no error.
 vandrel::Error CheckAccessKeyTransport(const vandrel::ParsedURL& endpoint);

@@ -1,8 +1,8 @@
 #include "mcp/tools.hpp"
 
+#include "base/descriptor_io.hpp"
 #include "internal/version/version.hpp"
 #include "mcp/catalogue.hpp"
-#include "utils/signals.hpp"
 
 namespace mcp {
 
@@ -34,7 +34,7 @@ Server NewServer(const ToolRuntime& rt) {
 
 vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt) {
   // A client that goes away must end the session with a write error, not kill the process.
-  utils::IgnoreBrokenPipes();
+  vandrel::IgnoreBrokenPipes();
   RuntimeTools tools(rt);
   return NewServer(tools).Run(ctx, 0, 1);
 }

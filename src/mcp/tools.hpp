@@ -16,8 +16,9 @@ Server NewServer(const ToolRuntime& rt);
 // ends.
 vandrel::Error Serve(const vandrel::Context& ctx, const Runtime& rt);
 
-// The tool families, each in its tools_<family>.cpp; each adds its tools, every one with its
-// catalogue row, in its own fixed order. RegisterTools calls them in the catalogue's order.
+// The tool families, each in the tools_*.cpp named after it (the log and the notification
+// families share tools_logs.cpp); each adds its tools, every one with its catalogue row, in its
+// own fixed order. RegisterTools calls them in the catalogue's order.
 void registerWhoamiTools(ToolRegistry& tools, const ToolRuntime& rt);
 void registerProjectTools(ToolRegistry& tools, const ToolRuntime& rt);
 void registerProjectKeyTools(ToolRegistry& tools, const ToolRuntime& rt);

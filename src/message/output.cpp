@@ -10,10 +10,10 @@
 #include <string>
 #include <system_error>
 
+#include "base/descriptor_io.hpp"
 #include "message/stream_write.hpp"
 #include "tty/color_output.hpp"
 #include "tty/console.hpp"
-#include "utils/signals.hpp"
 
 namespace message {
 
@@ -35,7 +35,7 @@ std::atomic<bool> messages_to_stderr{false};
 // writes that fail with it are ignored.
 void IgnoreBrokenPipesOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { utils::IgnoreBrokenPipes(); });
+  std::call_once(once, [] { vandrel::IgnoreBrokenPipes(); });
 }
 
 // Returns the errno of a failed write, 0 when all of `bytes` went out.

@@ -1,7 +1,6 @@
 #include "operations/check_response.hpp"
 
-#include "vandrel/json_codec.hpp"
-#include "vandrel/model_api_response.hpp"
+#include "vandrel/result_envelope.hpp"
 
 namespace operations {
 
@@ -22,11 +21,11 @@ vandrel::Error CheckResponse(const std::optional<vandrel::HttpResponse>& answer,
 }
 
 std::string extractMessages(const std::optional<vandrel::HttpResponse>& answer) {
-  if (!answer || answer->body.empty()) return "";
-  vandrel::ApiResponse envelope;
-  if (vandrel::FromJsonText(answer->body, envelope)) return "";
+  if (!answer) return "";
+  vandrel::Result<vandrel::ApiResponse> envelope = vandrel::ReadEnvelope(answer->body);
+  if (envelope.err) return "";
   std::string joined;
-  for (const auto& message : envelope.GetMessages()) {
+  for (const auto& message : envelope.value.GetMessages()) {
     const std::string& text = message.GetMessage();
     if (text.empty()) continue;
     if (!joined.empty()) joined += "; ";

@@ -8,6 +8,7 @@
 
 #include "operations/exec_collect.hpp"
 #include "base/context.hpp"
+#include "stream/exec_channels.hpp"
 #include "ws/errors.hpp"
 #include "ws/safe_conn.hpp"
 
@@ -88,9 +89,9 @@ Result<ExecSessionResult> collectExecOutput(const Ctx& ctx, const std::string& a
     const unsigned char channel = static_cast<unsigned char>(message.data[0]);
     std::string_view rest = std::string_view(message.data).substr(1);
     switch (channel) {
-      case 1: out += rest; break;
-      case 2: errors += rest; break;
-      case 3: return finish(std::string(rest));
+      case stream::kExecStdout: out += rest; break;
+      case stream::kExecStderr: errors += rest; break;
+      case stream::kExecServerError: return finish(std::string(rest));
       default: return fail(vandrel::NewError("received unknown exec stream type " + std::to_string(channel)));
     }
   }

@@ -7,17 +7,12 @@
 #include <utility>
 
 #include "base/descriptor_io.hpp"
+#include "stream/exec_channels.hpp"
 #include "stream/tasks.hpp"
 
 namespace stream {
 
 namespace {
-
-constexpr char kStdin = 0;
-constexpr char kStdout = 1;
-constexpr char kStderr = 2;
-constexpr char kServerError = 3;
-constexpr char kResize = 4;
 
 struct Shared {
   std::shared_ptr<ws::SafeConn> conn;
@@ -28,7 +23,7 @@ struct Shared {
 
 void Input(std::shared_ptr<Shared> shared, int fd, ExecTiming timing) {
   char buffer[4096];
-  buffer[0] = kStdin;
+  buffer[0] = kExecStdin;
   for (;;) {
     const vandrel::IoResult read = vandrel::ReadUnlessWoken(fd, buffer + 1, sizeof buffer - 1, shared->stop->Wake());
     if (read.status == vandrel::IoResult::Status::Woken) return;
@@ -59,7 +54,7 @@ void Resize(std::shared_ptr<Shared> shared, ReadConsoleSize readSize, std::chron
       return;
     }
     if (first || size != sent) {
-      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string(1, kResize) + size)) {
+      if (vandrel::Error err = shared->conn->Write(ws::BinaryMessage, std::string(1, kExecResize) + size)) {
         if (debug) debug("Failed to send resize: " + err.Message() + " (ignoring)");
       }
       sent = std::move(size);
@@ -98,11 +93,11 @@ void Read(Shared& shared, const Output& out, const Output& errOut) {
     const char* payload = read.data.data() + 1;
     const size_t size = read.data.size() - 1;
     vandrel::Error err;
-    if (channel == kStdout) {
+    if (channel == kExecStdout) {
       err = out.Write(std::string_view(payload, size));
-    } else if (channel == kStderr) {
+    } else if (channel == kExecStderr) {
       err = errOut.Write(std::string_view(payload, size));
-    } else if (channel == kServerError) {
+    } else if (channel == kExecServerError) {
       err = vandrel::NewError("Error from server: " + std::string(payload, size));
     } else {
       err = vandrel::NewError("Unknown stream type: " + std::to_string(static_cast<unsigned char>(channel)));

@@ -1,6 +1,7 @@
 #pragma once
-// One exec session on an open stream: standard input goes out on channel 0, the console size on
-// channel 4, the platform's channels 1 and 2 come back to standard output and error.
+// One exec session on an open stream (stream/exec_channels.hpp): standard input and the console
+// size go out on their channels, the platform's output channels come back to standard output and
+// error.
 
 #include <unistd.h>
 

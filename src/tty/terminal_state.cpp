@@ -1,13 +1,5 @@
 #include "tty/terminal_state.hpp"
 
-#include <csignal>
-#include <memory>
-#include <mutex>
-#include <vector>
-
-#include "utils/exit.hpp"
-#include "utils/signals.hpp"
-
 namespace tty {
 
 vandrel::Result<bool> UpdateSize(TerminalState& state) {
@@ -35,31 +27,6 @@ vandrel::Error EnableRawMode(TerminalState& state) {
   vandrel::Result<SavedMode> raw = MakeRaw(state.StdInFd);
   if (raw.err) return raw.err;
   state.StateBlob = raw.value;
-  const int fd = state.StdInFd;
-  const SavedMode saved = raw.value;
-  utils::AddSignalListener({SIGINT}, [fd, saved](int) {
-    vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
-    utils::Exit(0);
-  });
-  // A termination must not leave the console raw either; after the restore the signal goes on to
-  // whichever listener came before, or to its default action.
-  // The lock keeps the handler from reading its own id before the registration has returned it.
-  struct Registration {
-    std::mutex mu;
-    int id = 0;
-  };
-  auto self = std::make_shared<Registration>();
-  std::lock_guard<std::mutex> lock(self->mu);
-  std::vector<int> terminations(utils::TerminationSignals.begin(), utils::TerminationSignals.end());
-  std::erase(terminations, SIGINT);
-  self->id = utils::AddSignalListener(terminations, [fd, saved, self](int sig) {
-    vandrel::BestEffort(RestoreMode(fd, saved));  // the process is ending on a signal
-    {
-      std::lock_guard<std::mutex> held(self->mu);
-      utils::RemoveSignalListener(self->id);
-    }
-    utils::RaiseSignal(sig);
-  });
   return {};
 }
 

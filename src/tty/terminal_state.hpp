@@ -1,6 +1,6 @@
 #pragma once
 // What an interactive session knows about its console: the handles, the input mode saved before
-// raw mode, and the last window size sent to the platform.
+// raw mode, and the last window size read.
 
 #include <unistd.h>
 
@@ -20,7 +20,6 @@ struct TerminalState {
   int StdInFd = STDIN_FILENO;
   int StdOutFd = STDOUT_FILENO;
   SavedMode StateBlob;  // empty unless raw mode was switched on
-  bool Initialised = false;
 };
 
 // Reads the window size behind StdOutFd into Size. When the size cannot be read the saved input
@@ -31,9 +30,8 @@ vandrel::Result<bool> UpdateSize(TerminalState& state);
 // JSON text of ToJson, for the size task of an exec session.
 std::function<vandrel::Error(std::string& json)> SizeReader(TerminalState state);
 
-// Switches StdInFd to raw mode, keeping the old mode in StateBlob, and watches for signals until
-// the process ends: an interrupt puts the mode back and ends the process with status 0; the
-// termination signals put it back and then take their course.
+// Switches StdInFd to raw mode, keeping the old mode in StateBlob. Putting it back when a signal
+// ends the process is the session's to arrange (utils::RestoreOnSignals).
 vandrel::Error EnableRawMode(TerminalState& state);
 
 // Puts the saved mode back when raw mode was switched on.

@@ -2,7 +2,6 @@
 
 #include <re2/re2.h>
 
-#include "api/session.hpp"
 #include "message/printers.hpp"
 #include "vandrel/api_default.hpp"
 
@@ -42,9 +41,9 @@ std::pair<vandrel::User, vandrel::Error> ResolveUserIn(Cache& cache, const vandr
   return {record, vandrel::Error()};
 }
 
-std::pair<vandrel::User, vandrel::Error> ResolveUser(const std::string& uid) {
+std::pair<vandrel::User, vandrel::Error> ResolveUser(const vandrel::APIClient& client, const std::string& uid) {
   static Cache c;
-  return ResolveUserIn(c, *api::API(), uid);
+  return ResolveUserIn(c, client, uid);
 }
 
 }  // namespace user

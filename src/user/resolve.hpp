@@ -31,7 +31,7 @@ class Cache {
 std::pair<vandrel::User, vandrel::Error> ResolveUserIn(Cache& cache, const vandrel::APIClient& client,
                                                        const std::string& uid);
 
-// The same through the process's cache and API session.
-std::pair<vandrel::User, vandrel::Error> ResolveUser(const std::string& uid);
+// The same through the process's cache.
+std::pair<vandrel::User, vandrel::Error> ResolveUser(const vandrel::APIClient& client, const std::string& uid);
 
 }  // namespace user

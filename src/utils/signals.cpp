@@ -1,6 +1,7 @@
 #include "utils/signals.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 #include "message/printers.hpp"
@@ -45,6 +46,30 @@ int AddSignalListener(const std::vector<int>& signals, SignalHandler handler) {
 void RemoveSignalListener(int id) {
   std::lock_guard<std::mutex> lock(listeners_mutex);
   std::erase_if(listeners, [id](const Listener& l) { return l.id == id; });
+}
+
+void RestoreOnSignals(std::function<void()> restore) {
+  AddSignalListener({SIGINT}, [restore](int) {
+    restore();
+    Exit(0);
+  });
+  // The lock keeps the handler from reading its own id before the registration has returned it.
+  struct Registration {
+    std::mutex mu;
+    int id = 0;
+  };
+  auto self = std::make_shared<Registration>();
+  std::lock_guard<std::mutex> lock(self->mu);
+  std::vector<int> terminations(TerminationSignals.begin(), TerminationSignals.end());
+  std::erase(terminations, SIGINT);
+  self->id = AddSignalListener(terminations, [restore, self](int sig) {
+    restore();
+    {
+      std::lock_guard<std::mutex> held(self->mu);
+      RemoveSignalListener(self->id);
+    }
+    RaiseSignal(sig);
+  });
 }
 
 void InterruptListener(const std::string& msg) {

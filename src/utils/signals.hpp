@@ -30,9 +30,10 @@ void RemoveSignalListener(int id);
 // default action. For a listener that has done its part and lets the signal take its course.
 void RaiseSignal(int sig);
 
-// A write to a pipe or socket whose reader has gone fails (EPIPE) instead of ending the process
-// with SIGPIPE. Windows has no such signal: there the write always fails.
-void IgnoreBrokenPipes();
+// For a session that has changed the console (exec's raw mode): from now until the process ends,
+// each of the TerminationSignals runs `restore` first. An interrupt then ends the process with
+// status 0; the others go on to the listener registered before, or to their default action.
+void RestoreOnSignals(std::function<void()> restore);
 
 // On any of the TerminationSignals: an empty line, the debug line
 // "SIGINT received! Shutting down...", `msg` as an error line, and exit status 1. Returns at

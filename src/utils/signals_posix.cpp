@@ -67,8 +67,6 @@ void StartSignalSource() {
   for (int sig : kPosixTerminationSignals) sigaction(sig, &action, nullptr);
 }
 
-void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
-
 // Raised on the signal thread, where the signals are blocked, it stays pending until the thread's
 // next sigwait takes it; raised elsewhere, it is forwarded there.
 void RaiseSignal(int sig) { std::raise(sig); }

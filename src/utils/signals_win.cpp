@@ -53,8 +53,6 @@ const std::span<const int> TerminationSignals{kWindowsTerminationSignals};
 
 void StartSignalSource() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-void IgnoreBrokenPipes() {}
-
 // Called from a listener, which holds the event lock already; without a listener it ends the
 // process as the system's handler does, with the console put back first.
 void RaiseSignal(int sig) {

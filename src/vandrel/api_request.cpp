@@ -7,6 +7,7 @@
 #include "vandrel/parameters.hpp"
 #include "vandrel/path_escape.hpp"
 #include "vandrel/patterns.hpp"
+#include "vandrel/result_envelope.hpp"
 #include "vandrel/utf8.hpp"
 
 namespace vandrel {
@@ -38,16 +39,15 @@ std::vector<std::string> Texts(std::span<const std::string_view> list) { return 
 // operation keeps its error body undecoded. A body that is not JSON is no envelope of the
 // platform's but the page of something in between (a proxy asking for its password, a gateway
 // whose platform is down), and its status line is what tells the user what happened.
-Error ErrorOfAnswer(const APIClient& client, const OperationSpec& spec, const HttpResponse& response) {
+Error ErrorOfAnswer(const OperationSpec& spec, const HttpResponse& response) {
   const std::string contentType = HeaderValue(response.headers, "Content-Type");
   if (!spec.decodesErrorBody || (!response.body.empty() && !NamesJson(contentType))) {
     return MakeError<GenericOpenAPIError>(response.body, formatErrorMessage(response.status, std::any()));
   }
-  ApiResponse envelope;
-  Error err = client.decode(envelope, response.body, contentType);
-  if (err) return MakeError<GenericOpenAPIError>(response.body, err.Message());
-  std::string message = formatErrorMessage(response.status, envelope);
-  return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope)));
+  Result<ApiResponse> envelope = ReadEnvelope(response.body);
+  if (envelope.err) return MakeError<GenericOpenAPIError>(response.body, envelope.err.Message());
+  std::string message = formatErrorMessage(response.status, envelope.value);
+  return MakeError<GenericOpenAPIError>(response.body, message, std::any(std::move(envelope.value)));
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ ApiResult<void> RunOperation(const APIClient& client, const OperationCall& call)
   if (NamesJson(HeaderValue(answer.headers, "Content-Type")) && !IsValidUtf8(answer.body)) {
     answer.body = ReplaceInvalidUtf8(answer.body, kFastReadPadding);
   }
-  Error err = answer.statusCode < 300 ? Error() : ErrorOfAnswer(client, spec, answer);
+  Error err = answer.statusCode < 300 ? Error() : ErrorOfAnswer(spec, answer);
   return {std::move(sent.value), err};
 }
 

@@ -8,10 +8,10 @@
 //     OPT(Email, "email", std::string)
 //   VANDREL_RECORD(User, VANDREL_USER_FIELDS)
 //
-// and its model_<record>.cpp holds the one line VANDREL_RECORD_CODEC(User). Each row is
-// (Field, "json key", type); the types are std::string, bool, std::int32_t, float, Timestamp,
-// AnyValue, another record, and List<T> / Map<T> of those. For every field F of type T the record
-// then has:
+// and its codec is defined by the line VANDREL_RECORD_CODEC(User) in the records_<group>.cpp of its
+// group of records. Each row is (Field, "json key", type); the types are std::string, bool,
+// std::int32_t, float, Timestamp, AnyValue, another record, and List<T> / Map<T> of those. For
+// every field F of type T the record then has:
 //   F_            the member: T for a required field (std::optional<T> when T is a list or map,
 //                 which may be absent even when required), std::optional<T> for an optional one;
 //   Get<F>()      the value, or T's zero value when absent;
@@ -153,7 +153,7 @@ concept Record = requires(const T& r) {
     friend bool operator==(const Name&, const Name&) = default;                               \
   };
 
-// The definitions of a record's codec functions, in its model_<record>.cpp.
+// The definitions of a record's codec functions, once in a unit of the record's module.
 #define VANDREL_RECORD_CODEC(Name)                                                                     \
   ::vandrel::Result<nlohmann::json> Name::ToMap() const {                                              \
     return ::vandrel::EncodeRecord<::vandrel::Result<nlohmann::json>>(*this);                          \

@@ -1,6 +1,7 @@
 #pragma once
 // Every record of the data model, for code that handles any of them (printers, tests). A new
-// record adds its header here and its name to VANDREL_ALL_RECORDS.
+// record adds its header here, its name to VANDREL_ALL_RECORDS and its codec to the
+// records_<group>.cpp of its group.
 
 #include "vandrel/model_access_key.hpp"
 #include "vandrel/model_api_response.hpp"

@@ -1,7 +1,6 @@
 #include "vandrel/response_outcome.hpp"
 
-#include "vandrel/json_codec.hpp"
-#include "vandrel/model_api_response.hpp"
+#include "vandrel/result_envelope.hpp"
 
 namespace vandrel {
 
@@ -38,12 +37,14 @@ ResponseOutcome ReadResponse(const std::optional<HttpResponse>& response, const 
   if (body.empty()) return outcome;
   // Only an object can be the envelope: a list answer is not read a second time.
   size_t start = body.find_first_not_of(" \t\r\n");
-  ApiResponse envelope;
-  if (start == std::string::npos || body[start] != '{' || FromJsonText(body, envelope)) {
+  const bool object = start != std::string::npos && body[start] == '{';
+  Result<ApiResponse> envelope;
+  if (object) envelope = ReadEnvelope(body);
+  if (!object || envelope.err) {
     outcome.note = "Payload does not include additional ApiResponse messages";
     return outcome;
   }
-  const auto& messages = envelope.GetMessages();
+  const auto& messages = envelope.value.GetMessages();
   if (messages.empty() || !messages.front().HasMessage()) return outcome;
   outcome.messages = messages;
   return outcome;

@@ -1,6 +1,7 @@
 #pragma once
 // What one REST call came to, read without printing anything: the platform's own messages, or the
-// call's failure. The command line prints it (utils::ReportResponse); a tool answers with it.
+// call's failure. The command line prints it (utils::ReportResponse), or words a failure of its own
+// from it (the resource validator, the follow loop of logs and notifications).
 
 #include <optional>
 #include <string>

@@ -5,7 +5,6 @@
 #include "message/printers.hpp"
 #include "message/table.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/settings/config_active.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -29,10 +28,9 @@ cli::Command autoBuildCmd{{
 }  // namespace
 
 vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   auto existing = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(env.ctx, options.project).Execute();
   });
   // Only a project without a webhook gets one unasked: any other failed read keeps the secret.
   if (!AnsweredNotFound(existing.response)) {
@@ -50,7 +48,7 @@ vandrel::Error runAddAutoBuild(Env& env, const AutoBuildOptions& options) {
     utils::PrintResponseDebug(*existing.response);
   }
   auto [hook, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildPost(env.ctx, options.project).Execute();
   });
   vandrel::FailureText failure{"Failed to create auto-build", options.renewSecret && existing.value
                                                                   ? "the auto-build's secret may have been renewed"

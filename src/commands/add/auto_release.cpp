@@ -5,7 +5,6 @@
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
 #include "operations/automation.hpp"
-#include "utils/check.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::add {
@@ -41,8 +40,7 @@ Change setRule(Rules& rules, const AutoReleaseOptions& o) {
 }  // namespace
 
 vandrel::Error runAddAutoRelease(Env& env, const AutoReleaseOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}, {"--stage", options.stage}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
   return ReadModifyWrite(
       env, {.what = "auto-releases"},
       [&] { return ReadAutoReleases(env, options.project, options.stage); },

@@ -62,7 +62,7 @@ vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options) {
                      "' has been ";
   auto written = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(vandrel::Context(), options.project, options.stage,
+        .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(env.ctx, options.project, options.stage,
                                                                   options.config)
         .ConfigurationData(list)
         .Execute();
@@ -73,7 +73,7 @@ vandrel::Error runAddConfigData(Env& env, const ConfigDataOptions& options) {
     how = "added";
     written = env.session.WithClient([&](vandrel::APIClient& client) {
       return client.PipelineAPI
-          .PipelineProjectsProjectStagesStageConfigsConfigDataPut(vandrel::Context(), options.project, options.stage,
+          .PipelineProjectsProjectStagesStageConfigsConfigDataPut(env.ctx, options.project, options.stage,
                                                                   options.config)
           .ConfigurationData(list)
           .Execute();

@@ -62,10 +62,10 @@ Entry newEntry(const ConfigIngressOptions& o) {
 }
 
 // What the platform says the entry needs outside: a DNS record, redirect addresses.
-void printIngressSetupHints(const ConfigIngressOptions& o, const vandrel::IngressConfiguration& written,
+void printIngressSetupHints(Env& env, const ConfigIngressOptions& o, const vandrel::IngressConfiguration& written,
                             const Entry& entry) {
   std::optional<api::IngressComponentOptions> answer =
-      EntrySetup({o.project, o.stage, o.config}, o.component, entry, written);
+      EntrySetup(env, {o.project, o.stage, o.config}, o.component, entry, written);
   if (!answer) return;
   if (answer->Dns) {
     message::Info("Required DNS record:", answer->Dns->Type, answer->Dns->Name, "->", answer->Dns->Value);
@@ -93,7 +93,7 @@ vandrel::Error runAddConfigIngress(Env& env, const ConfigIngressOptions& options
                                   (updated ? "updated" : "added")});
       });
   if (err || !written || env.output == "json" || env.output == "yaml") return err;
-  printIngressSetupHints(options, *written, entry);
+  printIngressSetupHints(env, options, *written, entry);
   return {};
 }
 

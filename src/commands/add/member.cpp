@@ -9,7 +9,6 @@
 #include "flags/role.hpp"
 #include "middleware/chain.hpp"
 #include "operations/record_edits.hpp"
-#include "utils/check.hpp"
 
 namespace commands::add {
 
@@ -47,10 +46,9 @@ cli::Command memberCmd{{
 }  // namespace
 
 vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   vandrel::User user;
-  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
   vandrel::RolesRequest roles = operations::MemberRoles(options.role == "owner");
   return ReadModifyWrite(
@@ -67,7 +65,7 @@ vandrel::Error runAddMember(Env& env, const MemberOptions& options) {
       [&](Members&&) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectMembersUserPut(vandrel::Context(), options.project, user.GetUid())
+              .PipelineProjectsProjectMembersUserPut(env.ctx, options.project, user.GetUid())
               .RolesRequest(roles)
               .Execute();
         });

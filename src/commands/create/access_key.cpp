@@ -28,7 +28,7 @@ cli::Command accessKeyCmd{{
 
 vandrel::Error runCreateAccessKey(Env& env, const AccessKeyOptions&) {
   auto result = env.session.WithClient(
-      [](vandrel::APIClient& client) { return client.DefaultAPI.UsersAccessKeysPost(vandrel::Context()).Execute(); });
+      [&env](vandrel::APIClient& client) { return client.DefaultAPI.UsersAccessKeysPost(env.ctx).Execute(); });
   const std::optional<vandrel::AccessKey>& key = result.value;
   // The secret is shown here once; the platform never gives it again.
   return ReportChange(

@@ -32,7 +32,7 @@ vandrel::Error runCreateBackup(Env& env, const BackupOptions& options) {
                                       options.project + ") has been created"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI
-            .PipelineProjectsProjectStagesStageBackupsPost(vandrel::Context(), options.project, options.stage)
+            .PipelineProjectsProjectStagesStageBackupsPost(env.ctx, options.project, options.stage)
             .CreateBackupRequest(body)
             .Execute();
       });

@@ -33,7 +33,7 @@ vandrel::Error runCreatePat(Env& env, const PatOptions& options) {
                            "Personal access token '" + options.name + "' stored for project '" + options.project + "'"},
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
-                                .PipelineProjectsProjectKeysPatPut(vandrel::Context(), options.project)
+                                .PipelineProjectsProjectKeysPatPut(env.ctx, options.project)
                                 .ProjectPatRequest(body)
                                 .Execute();
                           });

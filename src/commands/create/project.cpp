@@ -30,7 +30,7 @@ cli::Command projectCmd{{
 vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
   if (vandrel::Error err = CheckPathNames({{"<project>", options.project}})) return err;
   auto [current, response, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectGet(env.ctx, options.project).Execute();
   });
   ExistenceCheck check = CheckExistence(response, readErr, "Failed to create project");
   if (check.state == Existence::Unknown) return check.err;
@@ -45,7 +45,7 @@ vandrel::Error runCreateProject(Env& env, const ProjectOptions& options) {
                       {{"Failed to create project", "the project may have been created"},
                        "Project '" + options.project + "' has been created"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
-                        return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), options.project)
+                        return client.PipelineAPI.PipelineProjectsProjectPut(env.ctx, options.project)
                             .ProjectNew(body)
                             .Execute();
                       }));

@@ -28,7 +28,7 @@ cli::Command sshCmd{{
 vandrel::Error runCreateSsh(Env& env, const SshOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   auto result = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectKeysSshPost(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectKeysSshPost(env.ctx, options.project).Execute();
   });
   const std::optional<vandrel::ProjectSshKeyResponse>& pair = result.value;
   return ReportChange(

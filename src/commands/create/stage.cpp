@@ -31,7 +31,7 @@ cli::Command stageCmd{{
 // The outpost to put the stage on, when it is free: its record. Anything else ends the run.
 vandrel::Result<std::optional<vandrel::OutpostResponse>> freeOutpost(Env& env, const std::string& name) {
   auto [outpost, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineOutpostsOutpostGet(vandrel::Context(), name).Execute();
+    return client.PipelineAPI.PipelineOutpostsOutpostGet(env.ctx, name).Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get outpost")) return {{}, failed};
   if (outpost && outpost->GetStatus() == "available") return {outpost, {}};
@@ -50,7 +50,7 @@ vandrel::Error runCreateStage(Env& env, const StageOptions& options) {
     return err;
   }
   auto [current, response, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageGet(vandrel::Context(), options.project, options.stage)
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageGet(env.ctx, options.project, options.stage)
         .Execute();
   });
   ExistenceCheck check = CheckExistence(response, readErr, "Failed to create stage");
@@ -75,7 +75,7 @@ vandrel::Error runCreateStage(Env& env, const StageOptions& options) {
     text.details = [&linked] { message::Info("Stage is linked to an Outpost:\n" + linked.value->GetDescription()); };
   }
   return ReportChange(env, text, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)
+    return client.PipelineAPI.PipelineProjectsProjectStagesStagePut(env.ctx, options.project, options.stage)
         .StageNew(body)
         .Execute();
   }));

@@ -32,7 +32,7 @@ vandrel::Error runDeleteAccessKey(Env& env, const AccessKeyOptions& options) {
                       {{"Failed to delete access-key", "the access-key may have been deleted"},
                        "Access-Key '" + options.key + "' has been deleted"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
-                        return client.DefaultAPI.UsersAccessKeysKeyDelete(vandrel::Context(), options.key).Execute();
+                        return client.DefaultAPI.UsersAccessKeysKeyDelete(env.ctx, options.key).Execute();
                       }));
 }
 

@@ -32,7 +32,7 @@ vandrel::Error runDeleteConfig(Env& env, const ConfigOptions& options) {
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageConfigsConfigDelete(
-                                    vandrel::Context(), options.project, options.stage, options.config)
+                                    env.ctx, options.project, options.stage, options.config)
                                 .Execute();
                           });
 }

@@ -29,7 +29,7 @@ vandrel::Error runDeletePat(Env& env, const PatOptions& options) {
       {{"Failed to delete personal access token", "the personal access token may have been deleted"},
        "Personal access token has been deleted for project '" + options.project + "'"},
       [&](vandrel::APIClient& client) {
-        return client.PipelineAPI.PipelineProjectsProjectKeysPatDelete(vandrel::Context(), options.project).Execute();
+        return client.PipelineAPI.PipelineProjectsProjectKeysPatDelete(env.ctx, options.project).Execute();
       });
 }
 

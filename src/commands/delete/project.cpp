@@ -28,7 +28,7 @@ cli::Command projectCmd{{
 vandrel::Error runDeleteProject(Env& env, const ProjectOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   auto result = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectDelete(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectDelete(env.ctx, options.project).Execute();
   });
   const std::optional<vandrel::Project>& project = result.value;
   std::string done = project && project->GetStatus() == "deleted"

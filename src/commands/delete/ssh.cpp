@@ -29,7 +29,7 @@ vandrel::Error runDeleteSsh(Env& env, const SshOptions& options) {
       {{"Failed to delete SSH key pair", "the SSH key pair may have been deleted"},
        "SSH key pair has been deleted for project '" + options.project + "'"},
       [&](vandrel::APIClient& client) {
-        return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(vandrel::Context(), options.project).Execute();
+        return client.PipelineAPI.PipelineProjectsProjectKeysSshDelete(env.ctx, options.project).Execute();
       });
 }
 

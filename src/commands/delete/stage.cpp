@@ -29,7 +29,7 @@ vandrel::Error runDeleteStage(Env& env, const StageOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"<stage>", options.stage}})) return err;
   auto result = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageDelete(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageDelete(env.ctx, options.project, options.stage)
         .Execute();
   });
   const std::optional<vandrel::Stage>& stage = result.value;

@@ -4,6 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_default.hpp"
 
@@ -31,7 +32,7 @@ vandrel::Error runListAccessKey(Env& env, const AccessKeyOptions&) {
       .columns = {{"key", [](const vandrel::AccessKey& k) { return k.GetKey(); }},
                   {"secret", [](const vandrel::AccessKey& k) { return k.GetSecret(); }},
                   {"created",
-                   [clock = env.clock](const vandrel::AccessKey& k) {
+                   [clock = utils::ClockOf(env.ctx)](const vandrel::AccessKey& k) {
                      return utils::FormatTimeStamp(k.GetCreated(), clock->Now());
                    }},
                   {"enabled", [](const vandrel::AccessKey& k) { return YesNo(k.GetActive()); }}},
@@ -42,7 +43,7 @@ vandrel::Error runListAccessKey(Env& env, const AccessKeyOptions&) {
       .jsonAsReceived = true,
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.DefaultAPI.UsersAccessKeysGet(vandrel::Context()).Execute();
+    return client.DefaultAPI.UsersAccessKeysGet(env.ctx).Execute();
   }));
 }
 

@@ -40,7 +40,7 @@ vandrel::Error runListAutoBuild(Env& env, const AutoBuildOptions& options) {
       .notFoundIsEmpty = true,
   };
   return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(env.ctx, options.project).Execute();
   }));
 }
 

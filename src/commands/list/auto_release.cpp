@@ -37,7 +37,7 @@ vandrel::Error configCell(Env& env, const AutoReleaseOptions& options,
   }
   auto [configs, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageConfigsGet(env.ctx, options.project, options.stage)
         .Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get configs")) return failed;
@@ -71,7 +71,7 @@ vandrel::Error runListAutoRelease(Env& env, const AutoReleaseOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageContinuousDeliveryGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageContinuousDeliveryGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }

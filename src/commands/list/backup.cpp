@@ -5,6 +5,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -42,7 +43,7 @@ vandrel::Error runListBackup(Env& env, const BackupOptions& options) {
       .columns = {{"backup", [](const vandrel::Backup& b) { return b.GetName(); }},
                   {"name", [](const vandrel::Backup& b) { return b.GetDisplayName(); }},
                   {"created at",
-                   [clock = env.clock](const vandrel::Backup& b) {
+                   [clock = utils::ClockOf(env.ctx)](const vandrel::Backup& b) {
                      return utils::FormatTimeStamp(b.GetBackupTs(), clock->Now());
                    }},
                   {"status", BackupStatus}},
@@ -52,7 +53,7 @@ vandrel::Error runListBackup(Env& env, const BackupOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageBackupsGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageBackupsGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }

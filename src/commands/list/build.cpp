@@ -5,6 +5,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -32,14 +33,16 @@ vandrel::Error runListBuild(Env& env, const BuildOptions& options) {
       .columns = {{"build", [](const vandrel::Build& b) { return b.GetName(); }},
                   {"commit", [](const vandrel::Build& b) { return ShortCommit(b.GetCommit()); }},
                   {"built at",
-                   [clock = env.clock](const vandrel::Build& b) { return utils::FormatTimeStamp(b.GetBuildTs(), clock->Now()); }},
+                   [clock = utils::ClockOf(env.ctx)](const vandrel::Build& b) {
+                     return utils::FormatTimeStamp(b.GetBuildTs(), clock->Now());
+                   }},
                   {"status", [](const vandrel::Build& b) { return BuildStatus(b.GetStatus()); }}},
       .emptyWarning = "No builds found for project '" + options.project + "'",
       .failure = "Failed to get builds",
       .timeKey = [](const vandrel::Build& b) { return b.GetBuildTs(); },
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectBuildsGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectBuildsGet(env.ctx, options.project).Execute();
   }));
 }
 

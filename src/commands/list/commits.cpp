@@ -6,6 +6,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "utils/text.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -43,14 +44,16 @@ vandrel::Error runListCommits(Env& env, const CommitsOptions& options) {
                   {"author", [](const Commit& c) { return c.GetAuthor(); }},
                   {"commit", [](const Commit& c) { return ShortCommit(c.GetCommit()); }},
                   {"timestamp",
-                   [clock = env.clock](const Commit& c) { return utils::FormatTimeStamp(commitTime(c), clock->Now()); }}},
+                   [clock = utils::ClockOf(env.ctx)](const Commit& c) {
+                     return utils::FormatTimeStamp(commitTime(c), clock->Now());
+                   }}},
       .emptyWarning = "No commits found for build '" + options.build + "'",
       .failure = "Failed to get commits",
       .timeKey = commitTime,
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectBuildsBuildCommitsGet(vandrel::Context(), options.project, options.build)
+        .PipelineProjectsProjectBuildsBuildCommitsGet(env.ctx, options.project, options.build)
         .Execute();
   }));
 }

@@ -3,8 +3,8 @@
 #include "commands/handler.hpp"
 #include "commands/list/component_format.hpp"
 #include "commands/list_view.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::list {
@@ -18,7 +18,7 @@ vandrel::Error componentRows(Env& env, const ComponentOptions& options, const va
                              std::vector<Row>& rows) {
   auto [status, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(vandrel::Context(), options.project,
+        .PipelineProjectsProjectStagesStageComponentsComponentStatusGet(env.ctx, options.project,
                                                                         options.stage, component.GetName())
         .Execute();
   });
@@ -50,8 +50,7 @@ cli::Command componentCmd{{
 }  // namespace
 
 vandrel::Error runListComponent(Env& env, const ComponentOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}, {"--stage", options.stage}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
   ListView<vandrel::DeployedComponent> view{
       .columns = {{"component", {}}, {"health", {}}, {"ingress", {}}},
       .sortKey = [](const vandrel::DeployedComponent& c) -> const std::string& { return c.GetName(); },
@@ -64,7 +63,7 @@ vandrel::Error runListComponent(Env& env, const ComponentOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageComponentsGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }

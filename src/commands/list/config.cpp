@@ -34,7 +34,7 @@ vandrel::Error runListConfig(Env& env, const ConfigOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageConfigsGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }

@@ -49,7 +49,7 @@ vandrel::Error runListConfigData(Env& env, const ConfigDataOptions& options) {
   };
   auto [entries, err] = ListItems(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigDataGet(vandrel::Context(), options.project, options.stage,
+        .PipelineProjectsProjectStagesStageConfigsConfigDataGet(env.ctx, options.project, options.stage,
                                                                 options.config)
         .Values(options.withValues)
         .Execute();

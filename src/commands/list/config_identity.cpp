@@ -52,7 +52,7 @@ vandrel::Error runListConfigIdentity(Env& env, const ConfigIdentityOptions& opti
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(vandrel::Context(), options.project,
+        .PipelineProjectsProjectStagesStageConfigsConfigIdentitiesGet(env.ctx, options.project,
                                                                       options.stage, options.config)
         .Execute();
   }));

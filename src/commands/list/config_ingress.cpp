@@ -53,14 +53,14 @@ void appendComponentRows(const vandrel::IngressComponent& component, std::vector
 
 // The DNS records and OAuth redirect addresses the platform asks for, each once, in the order
 // first seen, from one options request per entry that has a domain or an auth provider.
-void printIngressDetails(const IngressTarget& target, const vandrel::IngressConfiguration& ingresses) {
+void printIngressDetails(Env& env, const IngressTarget& target, const vandrel::IngressConfiguration& ingresses) {
   std::vector<Row> dnsRows;
   std::set<std::string> seenDns, seenRedirects;
   std::vector<std::pair<std::string, std::vector<std::string>>> redirects;
   for (const vandrel::IngressComponent& component : ingresses.GetComponents()) {
     for (const Entry& entry : component.GetIngresses()) {
       if (entry.GetFqdn().empty() && entry.GetAuthProvider().empty()) continue;
-      std::optional<api::IngressComponentOptions> answer = EntrySetup(target, component.GetName(), entry, ingresses);
+      std::optional<api::IngressComponentOptions> answer = EntrySetup(env, target, component.GetName(), entry, ingresses);
       if (!answer) continue;
       if (const auto& dns = answer->Dns; dns && seenDns.insert(dns->Type + "|" + dns->Name + "|" + dns->Value).second) {
         dnsRows.push_back({dns->Type, dns->Name, dns->Value});
@@ -109,7 +109,7 @@ vandrel::Error runListConfigIngress(Env& env, const ConfigIngressOptions& option
   std::vector<Row> rows;
   for (const vandrel::IngressComponent& component : *components) appendComponentRows(component, rows);
   PrintTable(HeaderOf(view.columns), std::move(rows));
-  if (options.details) printIngressDetails(target, *read.value);
+  if (options.details) printIngressDetails(env, target, *read.value);
   return {};
 }
 

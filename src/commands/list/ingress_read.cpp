@@ -7,7 +7,7 @@ namespace commands::list {
 Ingresses ReadIngresses(Env& env, const IngressTarget& target) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(vandrel::Context(), target.project, target.stage,
+        .PipelineProjectsProjectStagesStageConfigsConfigIngressesGet(env.ctx, target.project, target.stage,
                                                                      target.config)
         .Execute();
   });

@@ -44,14 +44,14 @@ vandrel::Error runListMember(Env& env, const MemberOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   ListView<vandrel::ProjectMember> listed{.failure = "Failed to get members"};
   auto [members, err] = ListItems(env, listed, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectMembersGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectMembersGet(env.ctx, options.project).Execute();
   }));
   if (!members) return err;
   // One lookup per entry, without a cache: a user listed twice is two records and two rows.
   vandrel::List<vandrel::User> users;
   for (const vandrel::ProjectMember& member : *members) {
     auto [user, response, failed] = env.session.WithClient([&](vandrel::APIClient& client) {
-      return client.DefaultAPI.UsersUserGet(vandrel::Context(), member.GetUser()).Execute();
+      return client.DefaultAPI.UsersUserGet(env.ctx, member.GetUser()).Execute();
     });
     if (vandrel::Error reported = utils::PrintResponse(response, failed, "Failed to get user")) return reported;
     if (user) users.push_back(std::move(*user));

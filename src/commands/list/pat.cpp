@@ -34,7 +34,7 @@ vandrel::Error runListPat(Env& env, const PatOptions& options) {
       .notFoundIsEmpty = true,
   };
   return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectKeysPatGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectKeysPatGet(env.ctx, options.project).Execute();
   }));
 }
 

@@ -4,6 +4,7 @@
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -35,12 +36,12 @@ vandrel::Error runListProject(Env& env, const ProjectOptions& options) {
       .failure = "Failed to get projects",
   };
   if (options.archived) {
-    view.columns.push_back({"deletion due", [clock = env.clock](const vandrel::Project& p) {
+    view.columns.push_back({"deletion due", [clock = utils::ClockOf(env.ctx)](const vandrel::Project& p) {
                               return utils::FormatTimeStamp(p.GetDeletionDue(), clock->Now());
                             }});
   }
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsGet(vandrel::Context())
+    return client.PipelineAPI.PipelineProjectsGet(env.ctx)
         .All(options.all)
         .Archived(options.archived)
         .Execute();

@@ -5,6 +5,7 @@
 #include "commands/list_view.hpp"
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_default.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -29,10 +30,11 @@ cli::Command releaseCmd{{
 // display name on a line above.
 vandrel::Error releasedCell(Env& env, const vandrel::Release& release, bool displayLine, std::string& cell) {
   auto [user, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.DefaultAPI.UsersUserGet(vandrel::Context(), release.GetReleasedBy()).Execute();
+    return client.DefaultAPI.UsersUserGet(env.ctx, release.GetReleasedBy()).Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get user")) return failed;
-  cell = utils::FormatTimeStamp(release.GetReleaseTs(), env.clock->Now()) + " by " + (user ? user->GetName() : "");
+  cell = utils::FormatTimeStamp(release.GetReleaseTs(), utils::ClockOf(env.ctx)->Now()) + " by " +
+         (user ? user->GetName() : "");
   if (displayLine) cell = release.GetDisplayName() + "\n" + cell;
   return {};
 }
@@ -68,7 +70,7 @@ vandrel::Error currentRows(Env& env, const ReleaseOptions& options, const vandre
                            std::vector<Row>& rows) {
   auto current = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageCurrentReleaseGet(vandrel::Context(), options.project, stage.GetName())
+        .PipelineProjectsProjectStagesStageCurrentReleaseGet(env.ctx, options.project, stage.GetName())
         .Execute();
   });
   if (current.err || !current.value) {
@@ -92,7 +94,7 @@ vandrel::Error listHistory(Env& env, const ReleaseOptions& options) {
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageReleasesGet(vandrel::Context(), options.project, options.stage)
+        .PipelineProjectsProjectStagesStageReleasesGet(env.ctx, options.project, options.stage)
         .Execute();
   }));
 }
@@ -106,7 +108,7 @@ vandrel::Error listCurrent(Env& env, const ReleaseOptions& options) {
                   std::vector<Row>& rows) { return currentRows(env, options, stage, rows); },
   };
   return RenderList(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesGet(vandrel::Context(), options.project)
+    return client.PipelineAPI.PipelineProjectsProjectStagesGet(env.ctx, options.project)
         .Archived(false)
         .Execute();
   }));

@@ -35,7 +35,7 @@ vandrel::Error runListSsh(Env& env, const SshOptions& options) {
       .notFoundIsEmpty = true,
   };
   return RenderRecord(env, view, env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectKeysSshGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectKeysSshGet(env.ctx, options.project).Execute();
   }));
 }
 

@@ -3,8 +3,9 @@
 #include "commands/cells.hpp"
 #include "commands/handler.hpp"
 #include "commands/list_view.hpp"
+#include "commands/target.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -34,7 +35,9 @@ ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) 
   };
   if (options.archived) {
     view.columns.push_back(
-        {"deletion due", [clock = env.clock](const vandrel::Stage& s) { return utils::FormatTimeStamp(s.GetDeletionDue(), clock->Now()); }});
+        {"deletion due", [clock = utils::ClockOf(env.ctx)](const vandrel::Stage& s) {
+           return utils::FormatTimeStamp(s.GetDeletionDue(), clock->Now());
+         }});
   }
   return view;
 }
@@ -54,10 +57,9 @@ cli::Command stageCmd{{
 }  // namespace
 
 vandrel::Error runListStage(Env& env, const StageOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   return RenderList(env, stageView(env, options), env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesGet(vandrel::Context(), options.project)
+    return client.PipelineAPI.PipelineProjectsProjectStagesGet(env.ctx, options.project)
         .Archived(options.archived)
         .Execute();
   }));

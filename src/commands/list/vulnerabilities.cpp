@@ -9,6 +9,7 @@
 #include "commands/target.hpp"
 #include "completion/completer.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "utils/text.hpp"
 #include "vandrel/api_pipeline.hpp"
@@ -59,7 +60,7 @@ message::StyledText colorFixedVersion(const std::string& version, bool reference
 
 // "Jan 2 2024", or a relative phrase for a recent or future time.
 std::string shortDate(const Env& env, const vandrel::Timestamp& time) {
-  return utils::FormatTimeStampP(time, "%b %-d %Y", env.clock->Now());
+  return utils::FormatTimeStampP(time, "%b %-d %Y", utils::ClockOf(env.ctx)->Now());
 }
 
 // A count the platform sends as a float, cut to a whole number.
@@ -71,7 +72,7 @@ std::string count(const vandrel::Map<float>& totals, const std::string& severity
 vandrel::ApiResult<std::optional<VulnerabilityReport>> readReport(Env& env, const VulnerabilitiesOptions& options) {
   return env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectBuildsBuildComponentsComponentVulnerabilitiesGet(vandrel::Context(), options.project,
+        .PipelineProjectsProjectBuildsBuildComponentsComponentVulnerabilitiesGet(env.ctx, options.project,
                                                                                  options.build, options.component)
         .Execute();
   });
@@ -86,7 +87,7 @@ vandrel::Error overview(Env& env, const VulnerabilitiesOptions& options) {
       env, {"No vulnerabilities found for build '" + options.build + "'", "Failed to get vulnerabilities", {}, false},
       env.session.WithClient([&](vandrel::APIClient& client) {
         return client.PipelineAPI
-            .PipelineProjectsProjectBuildsBuildVulnerabilitiesGet(vandrel::Context(), options.project, options.build)
+            .PipelineProjectsProjectBuildsBuildVulnerabilitiesGet(env.ctx, options.project, options.build)
             .Execute();
       }),
       [](const vandrel::VulnerabilitySummary&) { return false; });
@@ -128,7 +129,7 @@ std::vector<Row> detailRows(const Env& env, const Vulnerability& v, bool allRefe
       {"Path: " + (v.GetPkgPath().empty() ? message::StyledText("-", "90") : v.GetPkgPath())},
       {"Installed Version: " + v.GetInstalledVersion()},
       {"Fixed Version: " + colorFixedVersion(v.GetFixedVersion(), true)},
-      {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), env.clock->Now())},
+      {"Last Modified: " + utils::FormatTimeStamp(v.GetLastModifiedTs(), utils::ClockOf(env.ctx)->Now())},
       {""},
       {"Description: \n" + utils::WrapString(v.GetDescription(), 150)},
       {""},

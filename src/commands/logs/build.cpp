@@ -24,7 +24,7 @@ cli::Command buildCmd{{
 
 vandrel::Error runLogsBuild(Env& env, const LogsOptions& options) {
   return RunLogs(env, options, {{"<build>", options.build}}, [&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectBuildsBuildLogsGet(vandrel::Context(), options.project,
+    return client.PipelineAPI.PipelineProjectsProjectBuildsBuildLogsGet(env.ctx, options.project,
                                                                          options.build);
   });
 }

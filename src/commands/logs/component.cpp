@@ -26,7 +26,7 @@ vandrel::Error runLogsComponent(Env& env, const LogsOptions& options) {
   return RunLogs(env, options, {{"--stage", options.stage}, {"<component>", options.component}},
                  [&](vandrel::APIClient& client) {
                    return client.PipelineAPI.PipelineProjectsProjectStagesStageComponentsComponentLogsGet(
-                       vandrel::Context(), options.project, options.stage, options.component);
+                       env.ctx, options.project, options.stage, options.component);
                  });
 }
 

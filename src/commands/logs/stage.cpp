@@ -24,7 +24,7 @@ cli::Command stageCmd{{
 
 vandrel::Error runLogsStage(Env& env, const LogsOptions& options) {
   return RunLogs(env, options, {{"<stage>", options.stage}}, [&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageLogsGet(vandrel::Context(), options.project,
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageLogsGet(env.ctx, options.project,
                                                                          options.stage);
   });
 }

@@ -21,7 +21,6 @@ ServeOptions serveOptions;
 void readGivenAccessKey(ServeOptions& opts, const cli::Command& command) {
   const cli::Flag* flag = command.LookupFlag("access-key");
   opts.accessKeySet = flag && flag->Changed();
-  opts.accessKey = AccessKey;
 }
 
 cli::Command serveCmd{{
@@ -65,7 +64,7 @@ vandrel::Error reportedAsParserError(vandrel::Error err) {
 
 vandrel::Error serve(Env& env, const ServeOptions& opts) {
   vandrel::SetHeapForServer();
-  auto [ctx, cancel] = vandrel::Context().WithCancel();
+  auto [ctx, cancel] = env.ctx.WithCancel();
   // Only the interrupt: a termination signal keeps its default action.
   int listener = utils::AddSignalListener({SIGINT}, [cancel = cancel](int) { cancel(); });
   struct Release {
@@ -73,7 +72,7 @@ vandrel::Error serve(Env& env, const ServeOptions& opts) {
     ~Release() { utils::RemoveSignalListener(id); }
   } release{listener};
 
-  vandrel::Result<std::string> key = ::mcp::ResolveAccessKey(opts.accessKeySet, opts.accessKey);
+  vandrel::Result<std::string> key = ::mcp::ResolveAccessKey(opts.accessKeySet, env.accessKey);
   if (key.err) return key.err;
   vandrel::Result<std::shared_ptr<::mcp::Runtime>> rt = ::mcp::NewRuntime(key.value, env.store);
   if (rt.err) return rt.err;

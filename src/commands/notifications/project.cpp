@@ -6,6 +6,7 @@
 #include "commands/page_follow.hpp"
 #include "commands/target.hpp"
 #include "middleware/chain.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "vandrel/api_pipeline.hpp"
 
@@ -42,14 +43,17 @@ vandrel::Error runNotificationsProject(Env& env, const ProjectOptions& options) 
       .fetch =
           [&](const vandrel::Timestamp& after, std::optional<std::int32_t> from) {
             return env.session.WithClient([&](vandrel::APIClient& client) {
-              return ExecutePage(client.PipelineAPI.PipelineProjectsProjectNotificationsGet(vandrel::Context(), project)
+              return ExecutePage(client.PipelineAPI.PipelineProjectsProjectNotificationsGet(env.ctx, project)
                                      .Since(after)
                                      .Size(kEntriesPerPage),
                                  from);
             });
           },
       .time = timeOf,
-      .print = [&env](const vandrel::Notification& notification) { printNotification(notification, env.clock->Now()); },
+      .print =
+          [&env](const vandrel::Notification& notification) {
+            printNotification(notification, utils::ClockOf(env.ctx)->Now());
+          },
       .showPage =
           [&env](vandrel::List<vandrel::Notification>& entries) {
             SortByTime(entries, timeOf);

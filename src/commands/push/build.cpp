@@ -54,7 +54,7 @@ vandrel::Error runPushBuild(Env& env, const BuildOptions& options) {
       {{"Failed to push build", "the build may have been created"},
        "Build pushed and will be processed in the background, might take a few minutes!"},
       env.session.WithClient([&](vandrel::APIClient& client) {
-        return client.PipelineAPI.PipelineProjectsProjectBuildsPost(vandrel::Context(), options.project)
+        return client.PipelineAPI.PipelineProjectsProjectBuildsPost(env.ctx, options.project)
             .BuildPush(body)
             .Execute();
       }));

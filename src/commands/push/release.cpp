@@ -6,6 +6,7 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "utils/check.hpp"
+#include "utils/formats/clock.hpp"
 #include "utils/formats/time.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
@@ -44,7 +45,7 @@ std::string pushedText(const Env& env, const ReleaseOptions& options, const std:
   if (release) {
     const vandrel::Build& build = release->GetBuild();
     text += build.GetName() + " ( commit: " + ShortCommit(build.GetCommit()) +
-            " / built: " + utils::FormatTimeStamp(build.GetBuildTs(), env.clock->Now()) + " )";
+            " / built: " + utils::FormatTimeStamp(build.GetBuildTs(), utils::ClockOf(env.ctx)->Now()) + " )";
   } else {
     text += options.build;
   }
@@ -72,7 +73,7 @@ vandrel::Error runPushRelease(Env& env, const ReleaseOptions& options) {
   if (!options.build.empty()) body.SetBuild(options.build);
   if (!options.config.empty()) body.SetConfig(options.config);
   auto [release, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageReleasesPost(vandrel::Context(), options.project,
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageReleasesPost(env.ctx, options.project,
                                                                               options.stage)
         .ReleasePush(body)
         .Execute();

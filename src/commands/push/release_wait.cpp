@@ -52,9 +52,8 @@ vandrel::Error failed(const std::string& line) {
 
 vandrel::Error waitForBuildReady(Env& env, const std::string& project, const std::string& build) {
   WaitSpinner spinner("Waiting for build '" + build + "' to finish...");
-  auto [result, err] = operations::WaitForBuild(vandrel::Context(), *env.session.Client(),
-                                                {project, build, std::chrono::nanoseconds(0), kWaitLimit,
-                                                 spinner.Observer()});
+  auto [result, err] = operations::WaitForBuild(
+      env.ctx, *env.session.Client(), {project, build, std::chrono::nanoseconds(0), kWaitLimit, spinner.Observer()});
   if (err) {
     spinner.Fail("Failed while waiting for build '" + build + "'");
     return failed(err.Message());
@@ -77,7 +76,7 @@ vandrel::Error waitForReleaseDeployed(Env& env, const std::string& project, cons
                                       const vandrel::Release& release) {
   const std::string label = release.GetBuild().GetName() + " -> " + stage;
   WaitSpinner spinner("Waiting for release '" + label + "' to deploy on stage '" + stage + "'...");
-  auto [result, err] = operations::WaitForRelease(vandrel::Context(), *env.session.Client(),
+  auto [result, err] = operations::WaitForRelease(env.ctx, *env.session.Client(),
                                                   {project, stage, release.GetName(), std::chrono::nanoseconds(0),
                                                    kWaitLimit, spinner.Observer()});
   if (err) {

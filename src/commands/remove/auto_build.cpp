@@ -4,7 +4,6 @@
 #include "commands/target.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "vandrel/api_pipeline.hpp"
 
 namespace commands::remove {
@@ -26,10 +25,9 @@ cli::Command autoBuildCmd{{
 }  // namespace
 
 vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   auto existing = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(vandrel::Context(), options.project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectWebhooksBuildGet(env.ctx, options.project).Execute();
   });
   bool none = AnsweredNotFound(existing.response);
   if (none) {
@@ -47,7 +45,7 @@ vandrel::Error runRemoveAutoBuild(Env& env, const AutoBuildOptions& options) {
                        "Auto-Build configuration for project '" + options.project + "' has been removed"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI
-                            .PipelineProjectsProjectWebhooksBuildDelete(vandrel::Context(), options.project)
+                            .PipelineProjectsProjectWebhooksBuildDelete(env.ctx, options.project)
                             .Execute();
                       }));
 }

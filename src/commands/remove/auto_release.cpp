@@ -6,7 +6,6 @@
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
 #include "operations/automation.hpp"
-#include "utils/check.hpp"
 
 namespace commands::remove {
 
@@ -50,8 +49,7 @@ Change dropRules(Rules& rules, const AutoReleaseOptions& o) {
 }  // namespace
 
 vandrel::Error runRemoveAutoRelease(Env& env, const AutoReleaseOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}, {"--stage", options.stage}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project, {{"--stage", options.stage}})) return err;
   return ReadModifyWrite(
       env, {.what = "auto-releases"},
       [&] { return ReadAutoReleases(env, options.project, options.stage); },

@@ -65,7 +65,7 @@ vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
       [&] {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectStagesStageConfigsConfigDataGet(vandrel::Context(), options.project,
+              .PipelineProjectsProjectStagesStageConfigsConfigDataGet(env.ctx, options.project,
                                                                       options.stage, options.config)
               .Values(false)
               .Execute();
@@ -75,7 +75,7 @@ vandrel::Error runRemoveConfigData(Env& env, const ConfigDataOptions& options) {
       [&](Entries&& entries) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(vandrel::Context(), options.project,
+              .PipelineProjectsProjectStagesStageConfigsConfigDataPatch(env.ctx, options.project,
                                                                         options.stage, options.config)
               .ConfigurationData(std::move(entries))
               .Execute();

@@ -7,7 +7,6 @@
 #include "completion/completer.hpp"
 #include "message/printers.hpp"
 #include "middleware/chain.hpp"
-#include "utils/check.hpp"
 #include "utils/response.hpp"
 
 namespace commands::remove {
@@ -37,10 +36,9 @@ cli::Command memberCmd{{
 }  // namespace
 
 vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
-  if (vandrel::Error err = utils::CheckMissingProject(options.project, env.help)) return err;
-  if (vandrel::Error err = CheckPathNames({{"--project", options.project}})) return err;
+  if (vandrel::Error err = CheckTarget(env, options.project)) return err;
   vandrel::User user;
-  if (vandrel::Error err = ResolveMember(options.member, user)) return err;
+  if (vandrel::Error err = ResolveMember(env, options.member, user)) return err;
   if (vandrel::Error err = CheckPathNames({{"<member>", user.GetUid()}})) return err;
   std::string removed = "'" + user.GetName() + "' has been removed from project '" + options.project + "'";
   // No raw output: the success line stands whatever --output says.
@@ -58,7 +56,7 @@ vandrel::Error runRemoveMember(Env& env, const MemberOptions& options) {
       [&](Members&&) {
         return env.session.WithClient([&](vandrel::APIClient& client) {
           return client.PipelineAPI
-              .PipelineProjectsProjectMembersUserDelete(vandrel::Context(), options.project, user.GetUid())
+              .PipelineProjectsProjectMembersUserDelete(env.ctx, options.project, user.GetUid())
               .Execute();
         });
       });

@@ -32,7 +32,7 @@ vandrel::Error runRestartComponent(Env& env, const ComponentOptions& options) {
        "Component '" + options.component + "' restarted successfully"},
       [&](vandrel::APIClient& client) {
         return client.PipelineAPI
-            .PipelineProjectsProjectStagesStageComponentsComponentRestartPost(vandrel::Context(), options.project,
+            .PipelineProjectsProjectStagesStageComponentsComponentRestartPost(env.ctx, options.project,
                                                                               options.stage, options.component)
             .Execute();
       });

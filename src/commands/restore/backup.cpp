@@ -31,7 +31,7 @@ vandrel::Error runRestoreBackup(Env& env, const BackupOptions& options) {
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageBackupsBackupRestorePost(
-                                    vandrel::Context(), options.project, options.stage, options.backup)
+                                    env.ctx, options.project, options.stage, options.backup)
                                 .Execute();
                           });
 }

@@ -30,7 +30,7 @@ cli::Command projectCmd{{
 vandrel::Error runRestoreProject(Env& env, const ProjectOptions& options) {
   if (vandrel::Error err = CheckPathNames({{"<project>", options.project}})) return err;
   auto [archived, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsGet(vandrel::Context()).Archived(true).Execute();
+    return client.PipelineAPI.PipelineProjectsGet(env.ctx).Archived(true).Execute();
   });
   if (vandrel::Error failed = utils::PrintResponse(response, err, "Failed to get archived project")) return failed;
   std::optional<vandrel::Project> found = ArchivedNamed(archived, options.project);
@@ -47,7 +47,7 @@ vandrel::Error runRestoreProject(Env& env, const ProjectOptions& options) {
                       {{"Failed to restore project", "the project may have been restored"},
                        "Project '" + options.project + "' has been restored"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
-                        return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), options.project)
+                        return client.PipelineAPI.PipelineProjectsProjectPut(env.ctx, options.project)
                             .ProjectNew(body)
                             .Execute();
                       }));

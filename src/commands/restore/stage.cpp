@@ -30,7 +30,7 @@ cli::Command stageCmd{{
 vandrel::Error runRestoreStage(Env& env, const StageOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"<stage>", options.stage}})) return err;
   auto [archived, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesGet(vandrel::Context(), options.project)
+    return client.PipelineAPI.PipelineProjectsProjectStagesGet(env.ctx, options.project)
         .Archived(true)
         .Execute();
   });
@@ -51,7 +51,7 @@ vandrel::Error runRestoreStage(Env& env, const StageOptions& options) {
                        "Stage '" + options.stage + "' in project '" + options.project + "' has been restored"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI
-                            .PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)
+                            .PipelineProjectsProjectStagesStagePut(env.ctx, options.project, options.stage)
                             .StageNew(body)
                             .Execute();
                       }));

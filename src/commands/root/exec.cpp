@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/descriptor_io.hpp"
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/target.hpp"
@@ -55,14 +56,13 @@ class ConsoleOutput final : public stream::OutputWriter {
 };
 
 // Opens the stream `wsUri` below `endpoint` and runs the session; raw mode is on for the session's
-// length when standard input is a console and is put back on every way out.
-vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri) {
+// length when standard input is a console (`isTerminal`) and is put back on every way out.
+vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri, bool isTerminal) {
   vandrel::Result<ws::URL> url = ws::ParseURL(stream::StreamAddress(endpoint, wsUri));
   if (url.err) return vandrel::WrapPrefix("Failed to parse websocket url", url.err);
   // Output to a closed pipe must fail as an error, not end the process.
-  utils::IgnoreBrokenPipes();
+  vandrel::IgnoreBrokenPipes();
   tty::TerminalState state;
-  const bool isTerminal = tty::IsTerminal(state.StdInFd);
   // Raw only once the stream is open: until then Ctrl-C is the user's way to give up a
   // connection that does not come.
   ws::RoundTripResult dialed = ws::RoundTrip(url.value);
@@ -72,6 +72,8 @@ vandrel::Error runSession(const std::string& endpoint, const std::string& wsUri)
       dialed.close();
       return err;
     }
+    // A signal that ends the process must not leave the console raw.
+    utils::RestoreOnSignals([state] { vandrel::BestEffort(tty::RestoreInputMode(state)); });
   }
   stream::ExecOptions session;
   session.inFd = state.StdInFd;
@@ -130,6 +132,7 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
   std::string listed;
   for (const std::string& word : words) listed += word + " ";
   message::Debug("Executing command: " + listed);
+  // Asked once: the request's tty flag and the session's raw mode must agree.
   const bool isTerminal = tty::IsTerminal(STDIN_FILENO);
   message::Debug("TTY:", isTerminal);
 
@@ -138,7 +141,7 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
   body.SetTty(isTerminal);
   auto [session, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
-        .PipelineProjectsProjectStagesStageComponentsComponentExecPost(vandrel::Context(), options.project,
+        .PipelineProjectsProjectStagesStageComponentsComponentExecPost(env.ctx, options.project,
                                                                        options.stage, component)
         .ExecRequest(body)
         .Execute();
@@ -148,7 +151,7 @@ vandrel::Error runExec(Env& env, const ExecOptions& options) {
   if (!session) return vandrel::NewError("Failed to execute command: the answer names no session");
   message::Debug("Command:", listed);
 
-  vandrel::Error ended = runSession(utils::GetActiveEndpoint(env.store), session->GetWsUri());
+  vandrel::Error ended = runSession(utils::GetActiveEndpoint(env.store), session->GetWsUri(), isTerminal);
   if (!ended || ws::IsNormalEnd(ended)) {
     message::Debug("Connection closed");
     return {};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "auth/authenticator.hpp"
+#include "base/descriptor_io.hpp"
 #include "cli/args.hpp"
 #include "commands/handler.hpp"
 #include "commands/target.hpp"
@@ -140,7 +141,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
                    target.project + "/" + target.stage + "/" + target.component + suffix);
   utils::InterruptListener("Connection closed");
   // A client that goes away must end its own connection, not the process.
-  utils::IgnoreBrokenPipes();
+  vandrel::IgnoreBrokenPipes();
 
   if (spec.remotePort != 0) target.request.SetPort(spec.remotePort);
   // Shared with the connections' tasks, which the process's end leaves running.
@@ -218,7 +219,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
 }
 
 PortForwardResult portForwardAuthWrapper(Env& env, const ForwardTarget& target, int retries) {
-  const vandrel::Context ctx = vandrel::Context().WithTimeout(utils::Timeout);
+  const vandrel::Context ctx = env.ctx.WithTimeout(utils::Timeout);
   auto [result, response, err] = env.session.WithClient([&](vandrel::APIClient& client) {
     return client.PipelineAPI
         .PipelineProjectsProjectStagesStageComponentsComponentPortForwardPost(ctx, target.project, target.stage,

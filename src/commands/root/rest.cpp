@@ -10,7 +10,7 @@
 #include "utils/check.hpp"
 #include "utils/settings/config_file.hpp"
 #include "utils/settings/config_keys.hpp"
-#include "api/http_client.hpp"
+#include "api/session.hpp"
 #include "utils/raw_printer.hpp"
 #include "utils/response.hpp"
 #include "vandrel/failure_text.hpp"
@@ -116,7 +116,7 @@ vandrel::Error runRest(Env& env, const RestOptions& options) {
   vandrel::SetHeader(request.headers, "Content-Type", "application/json");
   vandrel::SetHeader(request.headers, "Accept", "application/json");
 
-  vandrel::Result<vandrel::HttpResponse> sent = api::DefaultHttpClient()->Do(request, vandrel::Context());
+  vandrel::Result<vandrel::HttpResponse> sent = env.session.Http().Do(request, env.ctx);
   if (sent.err) return vandrel::FailureText{"Failed to send request", "the platform may have carried it out"}.Wrap(sent.err);
   const vandrel::HttpResponse& response = sent.value;
   utils::PrintResponseDebug(response);

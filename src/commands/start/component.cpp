@@ -42,7 +42,7 @@ vandrel::Error runStartComponent(Env& env, const ComponentOptions& options) {
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageComponentsComponentStartPost(
-                                    vandrel::Context(), options.project, options.stage, options.component)
+                                    env.ctx, options.project, options.stage, options.component)
                                 .Now(options.now)
                                 .Execute();
                           });

@@ -37,7 +37,7 @@ vandrel::Error runStopComponent(Env& env, const ComponentOptions& options) {
                           [&](vandrel::APIClient& client) {
                             return client.PipelineAPI
                                 .PipelineProjectsProjectStagesStageComponentsComponentStopPost(
-                                    vandrel::Context(), options.project, options.stage, options.component)
+                                    env.ctx, options.project, options.stage, options.component)
                                 .Kill(options.kill)
                                 .Execute();
                           });

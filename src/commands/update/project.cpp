@@ -30,7 +30,7 @@ vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
   std::string project = ProjectOrDefault(env, options.project);
   if (vandrel::Error err = CheckTarget(env, project)) return err;
   auto [current, readResponse, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectGet(vandrel::Context(), project).Execute();
+    return client.PipelineAPI.PipelineProjectsProjectGet(env.ctx, project).Execute();
   });
   // Without the current record the write would clear what the user did not give.
   if (vandrel::Error err = utils::PrintResponse(readResponse, readErr, "Failed to get project")) return err;
@@ -43,7 +43,7 @@ vandrel::Error runUpdateProject(Env& env, const ProjectOptions& options) {
       env,
       {{"Failed to update project", "the project may have been updated"}, "Project '" + project + "' has been updated"},
       env.session.WithClient([&](vandrel::APIClient& client) {
-        return client.PipelineAPI.PipelineProjectsProjectPut(vandrel::Context(), project).ProjectNew(body).Execute();
+        return client.PipelineAPI.PipelineProjectsProjectPut(env.ctx, project).ProjectNew(body).Execute();
       }));
 }
 

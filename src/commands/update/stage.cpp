@@ -35,13 +35,15 @@ std::string knownType(const std::string& type) {
 
 vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
   if (vandrel::Error err = CheckTarget(env, options.project, {{"<stage>", options.stage}})) return err;
-  if (vandrel::Error invalid = validation::NewValidator().Project(options.project).Validate()) {
+  vandrel::Error invalid = env.session.WithClient(
+      [&](vandrel::APIClient& client) { return validation::NewValidator(client).Project(options.project).Validate(); });
+  if (invalid) {
     if (!invalid.As<validation::Missing>()) return invalid;
     message::Error(invalid.Message());
     return {};
   }
   auto [current, readResponse, readErr] = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineProjectsProjectStagesStageGet(vandrel::Context(), options.project, options.stage)
+    return client.PipelineAPI.PipelineProjectsProjectStagesStageGet(env.ctx, options.project, options.stage)
         .Execute();
   });
   // Without the current record the write would clear what the user did not give.
@@ -55,7 +57,7 @@ vandrel::Error runUpdateStage(Env& env, const StageOptions& options) {
   return ReportChange(env, {{"Failed to update stage", "the stage may have been updated"}, "Stage '" + options.stage + "' has been updated"},
                       env.session.WithClient([&](vandrel::APIClient& client) {
                         return client.PipelineAPI
-                            .PipelineProjectsProjectStagesStagePut(vandrel::Context(), options.project, options.stage)
+                            .PipelineProjectsProjectStagesStagePut(env.ctx, options.project, options.stage)
                             .StageNew(body)
                             .Execute();
                       }));

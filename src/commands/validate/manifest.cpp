@@ -83,7 +83,7 @@ vandrel::Error runValidateManifest(Env& env, const ManifestOptions& options) {
   if (vandrel::Error err = toValidatorBytes(options.path, manifest.value)) return err;
 
   auto result = env.session.WithClient([&](vandrel::APIClient& client) {
-    return client.PipelineAPI.PipelineValidatorsManifestPost(vandrel::Context())
+    return client.PipelineAPI.PipelineValidatorsManifestPost(env.ctx)
         .ManifestValidationRequest(operations::ManifestValidationRequestOf(manifest.value))
         .Execute();
   });

@@ -1,7 +1,7 @@
 #pragma once
 // The time a program part reads and waits on, handed to it so that a test puts in a clock whose
-// waits take no real time: the operations and their polls find it in the call's context, the
-// OpenID client's device-flow poll holds one, and a command's environment carries one. Without
+// waits take no real time: the operations and their polls find it in the call's context, and so
+// does a command in its environment's; the OpenID client's device-flow poll holds one. Without
 // one, real time.
 
 #include <chrono>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "api/session.hpp"
 #include "base/text.hpp"
 #include "utils/check.hpp"
 #include "utils/response.hpp"
@@ -11,8 +10,6 @@
 namespace validation {
 
 namespace {
-
-const vandrel::PipelineAPIService& pipeline() { return api::API()->PipelineAPI; }
 
 vandrel::Error fail(const std::string& text) { return vandrel::MakeError<Missing>(text); }
 
@@ -144,6 +141,6 @@ vandrel::Error Validator::checkComponent() const {
   return {};
 }
 
-Validator NewValidator() { return Validator(); }
+Validator NewValidator(const vandrel::APIClient& client) { return Validator(client); }
 
 }  // namespace validation

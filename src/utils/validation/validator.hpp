@@ -10,6 +10,7 @@
 
 #include "utils/check.hpp"
 #include "base/error.hpp"
+#include "vandrel/client.hpp"
 
 namespace validation {
 
@@ -21,6 +22,9 @@ class Missing : public utils::Err {
 
 class Validator {
  public:
+  // Asks the platform through `client`, which must outlive the validator.
+  explicit Validator(const vandrel::APIClient& client) : client_(&client) {}
+
   // Each names an item to check; an empty name is not checked.
   Validator& Project(std::string project);
   Validator& Build(std::string build);
@@ -41,7 +45,9 @@ class Validator {
   vandrel::Error checkStage() const;
   vandrel::Error checkConfig() const;
   vandrel::Error checkComponent() const;
+  const vandrel::PipelineAPIService& pipeline() const { return client_->PipelineAPI; }
 
+  const vandrel::APIClient* client_;
   std::string project_;
   std::string build_;
   std::string stage_;
@@ -50,6 +56,6 @@ class Validator {
   bool archived_ = false;
 };
 
-Validator NewValidator();
+Validator NewValidator(const vandrel::APIClient& client);
 
 }  // namespace validation

@@ -35,7 +35,7 @@ TEST_F(Options, RequestsOnTheWire) {
                                         "dns":{"type":"A","name":"n","value":"v"},"oidc":{"oauth_redirect_urls":["u"]}})"));
   vandrel::Context ctx;
 
-  auto ingress = api::GetIngressOptions(ctx, "a/b", "s 1", "c1");
+  auto ingress = api::GetIngressOptions(ctx, api::ProcessSession(), "a/b", "s 1", "c1");
   ASSERT_FALSE(ingress.err) << ingress.err.Message();
   EXPECT_EQ(ingress.value.Components.at(0).Name, "web");
   EXPECT_EQ(ingress.value.AuthTypes.at(0).Name, "basic");
@@ -47,12 +47,12 @@ TEST_F(Options, RequestsOnTheWire) {
   EXPECT_EQ(sent.Header("Accept"), "application/json");
   EXPECT_EQ(sent.Header("User-Agent"), "Vandrel-CLI/test-version");
 
-  auto identities = api::GetIdentityOptions(ctx, "a/b", "s 1", "c1");
+  auto identities = api::GetIdentityOptions(ctx, api::ProcessSession(), "a/b", "s 1", "c1");
   ASSERT_FALSE(identities.err);
   EXPECT_EQ(identities.value.Identities.at(0).Name, "aws");
   EXPECT_EQ(platform.Last().body, "{}");
 
-  auto component = api::GetIngressComponentOptions(ctx, "a/b", "s 1", "c1", {});
+  auto component = api::GetIngressComponentOptions(ctx, api::ProcessSession(), "a/b", "s 1", "c1", {});
   ASSERT_FALSE(component.err) << component.err.Message();
   EXPECT_EQ(platform.Last().body, R"({"component":""})");
   EXPECT_EQ(component.value.Ports, (std::vector<std::int32_t>{80, 443}));
@@ -64,16 +64,16 @@ TEST_F(Options, RequestsOnTheWire) {
   port80.SetPort(80);
   api::IngressComponentOptionsRequest request{"web", port80, vandrel::AuthProvider()};
   // (void): only the body sent is in question here.
-  (void)api::GetIngressComponentOptions(ctx, "a/b", "s 1", "c1", request);
+  (void)api::GetIngressComponentOptions(ctx, api::ProcessSession(), "a/b", "s 1", "c1", request);
   EXPECT_EQ(platform.Last().body, R"({"component":"web","ingress":{"port":80}})");
 }
 
 TEST_F(Options, FailuresNameThePathOnly) {
-  auto r = api::GetIngressOptions(vandrel::Context(), "p", "s", "c");
+  auto r = api::GetIngressOptions(vandrel::Context(), api::ProcessSession(), "p", "s", "c");
   EXPECT_EQ(r.err.Message(), "/pipeline/projects/p/stages/s/configs/c/ingresses/options returned 404 Not Found");
   platform.Script("POST", "/v1/pipeline/projects/p/stages/s/configs/c/identities/options",
                   Answer::Json(200, R"({"identities":"aws"})"));
-  EXPECT_TRUE(api::GetIdentityOptions(vandrel::Context(), "p", "s", "c").err);
+  EXPECT_TRUE(api::GetIdentityOptions(vandrel::Context(), api::ProcessSession(), "p", "s", "c").err);
 }
 
 TEST_F(Options, OneSessionWithTheValuesOfItsMaking) {

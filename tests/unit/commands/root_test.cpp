@@ -12,6 +12,7 @@
 #include "cli/args.hpp"
 #include "cli/completion.hpp"
 #include "commands/groups.hpp"
+#include "commands/handler.hpp"
 #include "message/output.hpp"
 #include "support/capture_output.hpp"
 #include "support/fake_env.hpp"
@@ -208,6 +209,37 @@ TEST(RootPreRun, CompletionRequestRunsIt) {
   EXPECT_NE(output.Out().find("AutoCompleteRun: true"), std::string::npos);
   EXPECT_EQ(out.str(), "json\nyaml\n:0\n");
   EXPECT_TRUE(commands::IsAutoComplete);
+}
+
+// What the handler of a command bound by Handle found in its Env.
+struct NoOptions {};
+NoOptions noOptions;
+std::string outputSeen, accessKeySeen;
+vandrel::Error recordEnv(commands::Env& env, const NoOptions&) {
+  outputSeen = env.output;
+  accessKeySeen = env.accessKey;
+  return {};
+}
+
+TEST(Handle, TheEnvCarriesTheParsesGlobalFlags) {
+  struct Case {
+    cli::Args words;
+    std::string output, accessKey;
+  };
+  // The plain line last: a value left over from the run before would show there.
+  const Case cases[] = {
+      {{"-o", "json", "--access-key", "k:s", "list", "env"}, "json", "k:s"},
+      {{"list", "env", "--output", "yaml"}, "yaml", ""},
+      {{"list", "env"}, "table", ""},
+  };
+  for (const Case& c : cases) {
+    cli::Command envCmd{{.use = "env", .run = commands::Handle(noOptions, recordEnv)}};
+    RootFixture f;
+    f.group.AddCommand(envCmd);
+    ASSERT_FALSE(f.Run(c.words)) << f.parserErr;
+    EXPECT_EQ(outputSeen, c.output);
+    EXPECT_EQ(accessKeySeen, c.accessKey);
+  }
 }
 
 TEST(Execute, ProtocolCommandsSendEveryMessageLineToStandardError) {

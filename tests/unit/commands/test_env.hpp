@@ -1,10 +1,12 @@
 #pragma once
 // A command environment of a test's own: a configuration store that points at a fake platform of
-// its own, a session on that store, the captured message output and a fixed clock. Handlers run
-// in-process.
+// its own, a session on that store with an HTTP client of its own, the captured message output and
+// a context on a fake clock, which stands still but for the handler's waits. Handlers run in-process.
 
+#include <memory>
 #include <string>
 
+#include "api/http_client.hpp"
 #include "api/session.hpp"
 #include "commands/handler.hpp"
 #include "message/output.hpp"
@@ -32,11 +34,11 @@ class TestEnv {
 
   support::FakePlatform platform;
   utils::ConfigStore store{support::FakeEnv({})};
-  api::Session session{store};
+  api::Session session{store, api::NewHttpClient()};
   CapturedOutput printed;
   int helpShown = 0;
-  commands::Env env{store, session, std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow)),
-                    "table", [this] { ++helpShown; }};
+  std::shared_ptr<support::FakeClock> clock = std::make_shared<support::FakeClock>(vandrel::Timestamp::FromUnix(kNow));
+  commands::Env env{store, session, utils::WithClock(vandrel::Context(), clock), "table", "", [this] { ++helpShown; }};
 };
 
 }  // namespace testing_support

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "death_test_support.hpp"
@@ -97,6 +99,34 @@ TEST_F(SignalsDeathTest, WithoutAListenerASignalTakesItsDefaultAction) {
         WaitForTheEnd();
       },
       ::testing::KilledBySignal(SIGINT), "");
+}
+
+// exec's raw console: every signal puts it back first; an interrupt then ends the session with
+// status 0, another signal goes on to the listener before or to its default action.
+TEST_F(SignalsDeathTest, RestoreRunsFirstOnEverySignal) {
+  const std::string interrupted = "\n  DEBUG   SIGINT received! Shutting down...\n  ERROR   Connection closed\n";
+  struct Case {
+    bool listenerBefore;
+    int sig;
+    std::function<bool(int)> ends;
+    std::string printed;
+  } cases[] = {
+      {true, SIGINT, ::testing::ExitedWithCode(0), "restored\n"},
+      {true, SIGTERM, ::testing::ExitedWithCode(1), "restored\n" + interrupted},
+      {false, SIGHUP, ::testing::KilledBySignal(SIGHUP), "restored\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          PrintToStderr();
+          if (c.listenerBefore) utils::InterruptListener("Connection closed");
+          utils::RestoreOnSignals([] { message::Print("restored"); });
+          kill(getpid(), c.sig);
+          WaitForTheEnd();
+        },
+        c.ends, Exactly(c.printed))
+        << c.sig;
+  }
 }
 
 }  // namespace

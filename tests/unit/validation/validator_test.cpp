@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "api/session.hpp"
 #include "support/capture_output.hpp"
 #include "support/session_platform.hpp"
 #include "utils/validation/validator.hpp"
@@ -11,8 +12,10 @@
 namespace {
 
 using support::Answer;
-using validation::NewValidator;
 using validation::Validator;
+
+// A validator on the process's session, which the session platform answers.
+Validator SessionValidator() { return validation::NewValidator(*api::API()); }
 
 class Validate : public testing::Test {
  protected:
@@ -50,22 +53,22 @@ TEST_F(Validate, ChecksInOrderAndStopsAtTheFirstFailure) {
     std::string error;
     std::vector<std::string> targets;
   } cases[] = {
-      {NewValidator().Stage("qa"), "", {}},
+      {SessionValidator().Stage("qa"), "", {}},
       // Without a stage the component is not checked.
-      {NewValidator().Project("shop").Component("web"), "", {shop}},
-      {NewValidator().Project("shop").Build("b1").Stage("qa").Config("c1").Component("web"), "",
+      {SessionValidator().Project("shop").Component("web"), "", {shop}},
+      {SessionValidator().Project("shop").Build("b1").Stage("qa").Config("c1").Component("web"), "",
        {shop, shop + "/builds/b1", shop + "/stages/qa", shop + "/stages/qa/configs", shop + "/stages/qa/components"}},
-      {NewValidator().Project("gone").Stage("qa"), "Project 'gone' does not exist", {"/v1/pipeline/projects/gone"}},
-      {NewValidator().Project("shop").Build("b9"), "Build 'b9 (shop)' does not exist", {shop, shop + "/builds/b9"}},
-      {NewValidator().Project("shop").Stage("prod").Config("c1"), "Stage 'prod' in project 'shop' does not exist",
+      {SessionValidator().Project("gone").Stage("qa"), "Project 'gone' does not exist", {"/v1/pipeline/projects/gone"}},
+      {SessionValidator().Project("shop").Build("b9"), "Build 'b9 (shop)' does not exist", {shop, shop + "/builds/b9"}},
+      {SessionValidator().Project("shop").Stage("prod").Config("c1"), "Stage 'prod' in project 'shop' does not exist",
        {shop, shop + "/stages/prod"}},
-      {NewValidator().Project("shop").Stage("qa").Config("prod-config"), "Config 'prod-config (shop/qa)' does not exist",
+      {SessionValidator().Project("shop").Stage("qa").Config("prod-config"), "Config 'prod-config (shop/qa)' does not exist",
        {shop, shop + "/stages/qa", shop + "/stages/qa/configs"}},
       // Only a 404 makes a resource missing: a listing answered with 500 is that lookup's failure.
-      {NewValidator().Project("broken").Stage("qa").Config("c1"), "Failed to get configs: 500 Internal Server Error",
+      {SessionValidator().Project("broken").Stage("qa").Config("c1"), "Failed to get configs: 500 Internal Server Error",
        {"/v1/pipeline/projects/broken", "/v1/pipeline/projects/broken/stages/qa", "/v1/pipeline/projects/broken/stages/qa/configs"}},
       // Names compare exactly.
-      {NewValidator().Project("shop").Stage("qa").Component("Web"), "Component 'Web (shop/qa)' does not exist",
+      {SessionValidator().Project("shop").Stage("qa").Component("Web"), "Component 'Web (shop/qa)' does not exist",
        {shop, shop + "/stages/qa", shop + "/stages/qa/components"}},
   };
   for (const Case& c : cases) {
@@ -82,9 +85,9 @@ TEST_F(Validate, ArchivedItemsAreLookedUpInTheArchivedListings) {
     std::string error;
     std::vector<std::string> targets;
   } cases[] = {
-      {NewValidator().Project("attic").Archived(), "", {projects}},
-      {NewValidator().Project("shop").Archived(), "Project 'shop' is not archived or does not exist", {projects}},
-      {NewValidator().Project("attic").Stage("old").Archived(), "",
+      {SessionValidator().Project("attic").Archived(), "", {projects}},
+      {SessionValidator().Project("shop").Archived(), "Project 'shop' is not archived or does not exist", {projects}},
+      {SessionValidator().Project("attic").Stage("old").Archived(), "",
        {projects, "/v1/pipeline/projects/attic/stages?archived=true"}},
   };
   platform->Script("GET", "/v1/pipeline/projects/attic/stages", Answer::Json(200, R"([{"name":"old","type":"dev","status":"active"}])"));
@@ -94,19 +97,19 @@ TEST_F(Validate, ArchivedItemsAreLookedUpInTheArchivedListings) {
     EXPECT_EQ(targets, c.targets) << c.error;
   }
   platform->Script("GET", "/v1/pipeline/projects/attic/stages", Answer::Json(200, R"([{"name":"other","type":"dev","status":"active"}])"));
-  EXPECT_EQ(Run(NewValidator().Project("attic").Stage("old").Archived()).first, "Stage 'old' is not archived or does not exist");
+  EXPECT_EQ(Run(SessionValidator().Project("attic").Stage("old").Archived()).first, "Stage 'old' is not archived or does not exist");
   platform->Script("GET", "/v1/pipeline/projects/attic/stages", Answer::Json(500, "{}"));
-  EXPECT_EQ(Run(NewValidator().Project("attic").Stage("old").Archived()).first,
+  EXPECT_EQ(Run(SessionValidator().Project("attic").Stage("old").Archived()).first,
             "Failed to get archived stages: 500 Internal Server Error");
   platform->Script("GET", "/v1/pipeline/projects", Answer::Json(500, "{}"));
-  EXPECT_EQ(Run(NewValidator().Project("attic").Archived()).first,
+  EXPECT_EQ(Run(SessionValidator().Project("attic").Archived()).first,
             "Failed to get archived projects: 500 Internal Server Error");
 }
 
 TEST_F(Validate, PrintsNothing) {
   testing_support::CapturedOutput output;
-  (void)NewValidator().Project("gone").Validate();
-  (void)NewValidator().Project("shop").Stage("qa").Config("nope").Validate();
+  (void)SessionValidator().Project("gone").Validate();
+  (void)SessionValidator().Project("shop").Stage("qa").Config("nope").Validate();
   EXPECT_EQ(output.Out(), "");
   EXPECT_EQ(output.Err(), "");
 }

@@ -1,9 +1,0 @@
-#include "vandrel/model_manifest_storage_entry.hpp"
-
-#include "vandrel/json_codec.hpp"
-
-namespace vandrel {
-
-VANDREL_RECORD_CODEC(ManifestStorageEntry)
-
-}  // namespace vandrel

@@ -1,9 +1,0 @@
-#include "vandrel/model_project_manifest.hpp"
-
-#include "vandrel/json_codec.hpp"
-
-namespace vandrel {
-
-VANDREL_RECORD_CODEC(ProjectManifest)
-
-}  // namespace vandrel

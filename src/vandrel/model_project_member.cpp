@@ -1,9 +1,0 @@
-#include "vandrel/model_project_member.hpp"
-
-#include "vandrel/json_codec.hpp"
-
-namespace vandrel {
-
-VANDREL_RECORD_CODEC(ProjectMember)
-
-}  // namespace vandrel
