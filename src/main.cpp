@@ -10,6 +10,7 @@
 #include "tty/console.hpp"
 #include "utils/check.hpp"
 #include "utils/exit.hpp"
+#include "utils/settings/config_store.hpp"
 #include "utils/standard_descriptors.hpp"
 #include "vandrel/heap_room.hpp"
 
@@ -27,7 +28,7 @@ int run(int argc, char** argv) {
   // The groups read the loaded configuration (the project flags' defaults) before the root
   // registers the configuration defaults.
   commands::InitGroups();
-  cli::Command& root = commands::AssembleRoot();
+  cli::Command& root = commands::AssembleRoot(utils::Config());
   // Threads of a command may still run (local-connect's connections): the process ends without
   // running destructors under them.
   return commands::Finish(commands::Execute(root, std::vector<std::string>(argv + 1, argv + argc)));

@@ -18,8 +18,9 @@ std::string flagText(const cli::Command& command, std::string_view name, std::st
 }  // namespace
 
 Env ProcessEnv(const cli::Command& command) {
-  return Env{utils::Config(),
-             api::ProcessSession(),
+  api::Session& session = api::ProcessSession();
+  return Env{session.Store(),
+             session,
              utils::WithClock(vandrel::Context(), utils::SystemClock()),
              flagText(command, "output", "table"),
              flagText(command, "access-key", ""),

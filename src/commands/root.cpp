@@ -141,10 +141,9 @@ std::unique_ptr<cli::Command> NewRootCmd(utils::ConfigStore& store) {
   return root;
 }
 
-cli::Command& AssembleRoot() {
+cli::Command& AssembleRoot(utils::ConfigStore& store) {
   static std::unique_ptr<cli::Command> rootCmd;
   if (rootCmd) return *rootCmd;
-  utils::ConfigStore& store = utils::Config();
   store.SetDefault(utils::keys::kAuthor, "Oxbrenna GmbH");
   store.SetDefault(utils::keys::kOidcId, "vandrel-cli");
   store.SetDefault(utils::keys::kActiveConfig, "default");

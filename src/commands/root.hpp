@@ -38,9 +38,9 @@ utils::DebugLog StartupDebugLog();
 // completion of --output, and its pre-run, which reads and sets `store`.
 std::unique_ptr<cli::Command> NewRootCmd(utils::ConfigStore& store);
 
-// The last start-up step: registers the configuration defaults and builds the process's root with
-// every root-level command and group. Once per process.
-cli::Command& AssembleRoot();
+// The last start-up step: registers the configuration defaults in the process's store and builds
+// the process's root with every root-level command and group. Once per process.
+cli::Command& AssembleRoot(utils::ConfigStore& store);
 
 // Runs one command line (the words after the program's name) on the standard streams. A returned
 // error of the parser has been printed by it already, with the usage text unless the command
