@@ -82,8 +82,8 @@ def main():
     with open(os.path.join(folder, "build.ninja"), "w", encoding="utf-8") as ninja:
         ninja.write("\n".join(lines) + "\n")
 
-    # Every failure reported, not only the first.
-    status = subprocess.run(["ninja", "-C", folder, "-k", "0", "-j", sys.argv[2]]).returncode
+    # Every failure reported, not only the first; a source that compiles says nothing.
+    status = subprocess.run(["ninja", "-C", folder, "--quiet", "-k", "0", "-j", sys.argv[2]]).returncode
     if status != 0:
         sys.exit("Some sources do not compile alone: each must include what it uses.")
 
