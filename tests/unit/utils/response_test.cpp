@@ -15,6 +15,12 @@
 #include "vandrel/json_codec.hpp"
 #include "vandrel/model_user.hpp"
 
+#ifdef _WIN32
+// <windows.h>, which asio includes there after the records were declared, renames their
+// GetMessage accessor.
+#undef GetMessage
+#endif
+
 namespace {
 
 
