@@ -229,13 +229,23 @@ enum class ReadNulls { ByFieldRules, AsNull };
 template <class T>
 Error AppendJsonOf(const T& value, std::string& out, ReadNulls nulls = ReadNulls::ByFieldRules);
 
+// A record's declared keys in table order.
+template <Record R>
+const std::array<std::string_view, R::kFieldCount>& FieldKeys() {
+  static const std::array<std::string_view, R::kFieldCount> keys = [] {
+    std::array<std::string_view, R::kFieldCount> table{};
+    std::size_t n = 0;
+    R().VisitFields([&](const FieldInfo& field, const auto&) { table[n++] = field.key; });
+    return table;
+  }();
+  return keys;
+}
+
 // A record's declared keys in ascending byte order, as indices into its field table.
 template <Record R>
 const std::array<std::size_t, R::kFieldCount>& SortedFieldOrder() {
   static const std::array<std::size_t, R::kFieldCount> order = [] {
-    std::array<std::string_view, R::kFieldCount> keys{};
-    std::size_t n = 0;
-    R().VisitFields([&](const FieldInfo& field, const auto&) { keys[n++] = field.key; });
+    const std::array<std::string_view, R::kFieldCount>& keys = FieldKeys<R>();
     std::array<std::size_t, R::kFieldCount> sorted{};
     for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
     std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
@@ -372,17 +382,18 @@ Error AppendJsonOf(const T& value, std::string& out, ReadNulls nulls) {
 template <class Node, class T>
 Error DecodeValue(const Node& node, T& out, const FieldPlace& where);
 
+// Decodes into `out` as it stands, a record of default value: on failure it holds part of the
+// object, so a caller that must keep earlier content decodes into a fresh record and moves it.
 template <class Node, Record R>
 Error DecodeRecord(const Node& node, R& out) {
   JsonKind kind = KindOf(node);
   if (kind != JsonKind::Object && kind != JsonKind::Null) return Mismatch<R>(kind, FieldPlace{});
-  R fresh;
   // A required field counts as given only under its exact key. `given(i, field)` says whether
   // field i is; the first required field in declared order that is not makes the error.
-  auto missingRequired = [&fresh](auto given) {
+  auto missingRequired = [&out](auto given) {
     Error missing;
     std::size_t at = 0;
-    fresh.VisitFields([&](const FieldInfo& field, const auto&) {
+    out.VisitFields([&](const FieldInfo& field, const auto&) {
       if (!missing && field.required && !given(at, field)) {
         missing = NewError("no value given for required property " + std::string(field.key));
       }
@@ -390,35 +401,40 @@ Error DecodeRecord(const Node& node, R& out) {
     });
     return missing;
   };
-  if (kind == JsonKind::Null) {
-    Error err = missingRequired([](std::size_t, const FieldInfo&) { return false; });
-    if (!err) out = std::move(fresh);
-    return err;
-  }
+  if (kind == JsonKind::Null) return missingRequired([](std::size_t, const FieldInfo&) { return false; });
   // Fields and extra keys in one walk: an extra key is only kept once every member has decoded,
-  // since a failure discards `fresh` whole. The walk also notes the fields met by their exact key.
-  std::bitset<R::kFieldCount> exact;
+  // since a failure discards the record whole. The walk also notes the fields met by their exact key.
+  constexpr std::size_t kCount = R::kFieldCount;
+  const std::array<std::string_view, kCount>& keys = FieldKeys<R>();
+  std::bitset<kCount> exact;
+  // The platform sends the keys in the table's order, so the search starts after the last match.
+  std::size_t next = 0;
   Error err;
   EachMember(node, [&](std::string_view key, const Node& value) {
-    bool matched = false;
-    auto fill = [&](auto same, bool byExactKey) {
+    std::size_t index = kCount;
+    for (std::size_t n = 0, i = next; n < kCount; ++n, i = i + 1 == kCount ? 0 : i + 1) {
+      if (keys[i] == key) {
+        index = i;
+        break;
+      }
+    }
+    const bool declared = index < kCount;
+    if (declared) {
+      exact.set(index);
+      out.ReadAsNull_.fields.set(index, KindOf(value) == JsonKind::Null);
+    } else {
+      for (index = 0; index < kCount && !KeysEqualFold(keys[index], key); ++index) {
+      }
+    }
+    if (index < kCount) {
+      next = index + 1 == kCount ? 0 : index + 1;
       std::size_t at = 0;
-      fresh.VisitFields([&](const FieldInfo& field, auto& member) {
-        std::size_t index = at++;
-        if (matched || !same(field.key)) return;
-        matched = true;
-        if (byExactKey) {
-          exact.set(index);
-          fresh.ReadAsNull_.fields.set(index, KindOf(value) == JsonKind::Null);
-        }
-        err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
+      out.VisitFields([&](const FieldInfo& field, auto& member) {
+        if (at++ == index) err = DecodeValue(value, member, FieldPlace{R::kRecordName, field.key});
       });
-    };
-    fill([&](std::string_view k) { return k == key; }, true);
-    bool declared = matched;
-    if (!matched) fill([&](std::string_view k) { return KeysEqualFold(k, key); }, false);
+    }
     if (err) return false;
-    if (!declared) fresh.AdditionalProperties[std::string(key)] = AnyOf(value);
+    if (!declared) out.AdditionalProperties[std::string(key)] = AnyOf(value);
     return true;
   });
   // A missing required field outranks a member that failed to decode; the walk stopped at that
@@ -427,16 +443,17 @@ Error DecodeRecord(const Node& node, R& out) {
     Error missing = missingRequired([&](std::size_t, const FieldInfo& field) { return HasMember(node, field.key); });
     return missing ? missing : err;
   }
-  if (Error missing = missingRequired([&](std::size_t i, const FieldInfo&) { return exact.test(i); })) return missing;
-  out = std::move(fresh);
-  return Error();
+  return missingRequired([&](std::size_t i, const FieldInfo&) { return exact.test(i); });
 }
 
 template <class Node, class T>
 Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
   JsonKind kind = KindOf(node);
   if constexpr (Record<T>) {
-    return out.DecodeFrom(node);
+    T fresh;
+    if (Error err = fresh.DecodeFrom(node)) return err;
+    out = std::move(fresh);
+    return Error();
   } else if constexpr (std::is_same_v<T, AnyValue>) {
     out = AnyOf(node);
     return Error();
@@ -468,7 +485,9 @@ Error DecodeValue(const Node& node, T& out, const FieldPlace& where) {
       list.reserve(SizeOf(node));
       Error err;
       EachElement(node, [&](const Node& element) {
-        err = DecodeValue(element, list.emplace_back(), where);
+        // A record element is fresh, and a failure discards the list, so it decodes in place.
+        if constexpr (Record<typename T::value_type>) err = list.emplace_back().DecodeFrom(element);
+        else err = DecodeValue(element, list.emplace_back(), where);
         return !err;
       });
       if (err) return err;
@@ -506,14 +525,13 @@ Result<std::string> ToJsonText(const T& value, ReadNulls nulls = ReadNulls::ByFi
 // On failure `out` keeps its earlier content. A null document empties a list or map.
 template <class Node, class T>
 Error DecodeDocument(const Node& root, T& out) {
-  if constexpr (Record<T>) {
-    return out.DecodeFrom(root);
-  } else {
-    T value{};
-    if (Error err = DecodeValue(root, value, FieldPlace{})) return err;
-    out = std::move(value);
-    return Error();
-  }
+  T value{};
+  Error err;
+  if constexpr (Record<T>) err = value.DecodeFrom(root);
+  else err = DecodeValue(root, value, FieldPlace{});
+  if (err) return err;
+  out = std::move(value);
+  return Error();
 }
 
 // Through the document tree; what the records pass through keeps the text of its numbers.

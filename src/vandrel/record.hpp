@@ -20,8 +20,8 @@
 //   Has<F>()      optional fields only: whether the field is present;
 // plus AdditionalProperties (the object's keys outside the table), ReadAsNull_ (the fields read
 // as null, which a request body gives back as null), ToMap, MarshalJSON,
-// UnmarshalJSON, DecodeFrom (one node of the document tree or of the fast reading), ToFieldTree (for printers that walk
-// fields in declared order) and VisitFields. The rules themselves live once, in json_codec.hpp.
+// UnmarshalJSON, DecodeFrom (one node of the document tree or of the fast reading, into a record of
+// default value), ToFieldTree (for printers that walk fields in declared order) and VisitFields. The rules themselves live once, in json_codec.hpp.
 // Members carry a "_" suffix because a field may share its name with a record type (a `Build`
 // field of type `Build`), which a member of the bare name would hide.
 
@@ -144,6 +144,7 @@ concept Record = requires(const T& r) {
     ::vandrel::Result<std::string> MarshalJSON() const;                                       \
     /* On failure the record keeps its earlier content. */                                    \
     ::vandrel::Error UnmarshalJSON(std::string_view data);                                    \
+    /* Into a record of default value, which holds part of the node on failure. */           \
     ::vandrel::Error DecodeFrom(const ::vandrel::JsonDocument& node);                         \
     ::vandrel::Error DecodeFrom(const ::vandrel::FastNode& node);                             \
     /* The fields in declared order, for printers: under their JSON keys, absent optional  */ \

@@ -13,11 +13,19 @@ namespace commands::list {
 
 namespace {
 
-message::Cell stageStatus(const std::string& status) {
-  if (status == "running") return Green(status);
-  if (status == "suspended") return Yellow(status);
-  if (status == "pending" || status == "archived") return Gray(status);
+message::Cell stageColor(const std::string& status) {
+  const std::string_view state = status;
+  if (state == "running") return Green(status);
+  if (state == "suspended") return Yellow(status);
+  if (state == "pending" || state == "archived") return Gray(status);
   return Red(status);
+}
+
+// Built in place: a list of thousands builds this for every row.
+message::Cell stageStatus(const vandrel::Stage& s) {
+  message::Cell cell = stageColor(s.GetStatus());
+  if (!s.GetOutpostUri().empty()) cell += " (on Outpost)";
+  return cell;
 }
 
 ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) {
@@ -25,10 +33,7 @@ ListView<vandrel::Stage> stageView(const Env& env, const StageOptions& options) 
       .columns = {{"stage",
                    [](const vandrel::Stage& s) { return NameWithDisplay(s.GetName(), s.GetDisplayName()); }},
                   {"type", [](const vandrel::Stage& s) { return s.GetType(); }},
-                  {"status",
-                   [](const vandrel::Stage& s) {
-                     return stageStatus(s.GetStatus()) + (s.GetOutpostUri().empty() ? "" : " (on Outpost)");
-                   }}},
+                  {"status", stageStatus}},
       .sortKey = [](const vandrel::Stage& s) -> const std::string& { return s.GetName(); },
       .emptyWarning = "No stages found for project '" + options.project + "'",
       .failure = "Failed to get stages",

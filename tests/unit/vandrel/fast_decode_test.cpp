@@ -58,6 +58,13 @@ TEST(FastDecode, AgreesWithTheDocumentTree) {
       // Letter case: a key matching only ignoring case fills the field and stays an extra key.
       {R"({"uid":"a","UID":"b","name":"n","Email":"e"})", true, R"({"Email":"e","UID":"b","email":"e","name":"n","uid":"b"})",
        kUser},
+      // Keys in any order, each record of a list on its own: the search for a key starts after
+      // the last one matched.
+      {R"([{"email":"e","name":"n","uid":"u"},{"name":"m","uid":"v","email":"f"},{"uid":"w","email":"g","name":"o"}])",
+       true, R"([{"email":"e","name":"n","uid":"u"},{"email":"f","name":"m","uid":"v"},{"email":"g","name":"o","uid":"w"}])",
+       kUsers},
+      {R"({"email":"e","NAME":"c","name":"n","uid":"u","Uid":"x"})", true,
+       R"({"NAME":"c","Uid":"x","email":"e","name":"n","uid":"x"})", kUser},
       // Null against absent.
       {R"({"uid":null,"name":"n","email":null})", true, R"({"name":"n","uid":""})", kUser},
       {R"({"name":"n"})", true, "error: no value given for required property uid", kUser},
