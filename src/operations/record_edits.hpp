@@ -46,7 +46,7 @@ bool SetIngressEntry(vandrel::IngressConfiguration& ingresses, const std::string
 // Which entries of a component a removal takes: those whose field equals every filter given; with
 // no filter given, all of them.
 struct IngressFilter {
-  std::optional<std::string> host, fqdn, path;
+  std::optional<std::string> host{}, fqdn{}, path{};
 };
 
 bool IngressEntryMatches(const IngressFilter& filter, const IngressEntry& entry);
