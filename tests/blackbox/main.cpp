@@ -31,6 +31,15 @@ constexpr Marked kNotUnderWine[] = {
     {"ProxyPage.LocalConnectNamesTheStatusLineOfTheProxy",
      "in the whole suite run in parallel, the interrupt that ends local-connect here has ended Wine's process by a "
      "signal (2 runs of 2; alone, 0 of 100), its cause not found; the Linux run checks the same line"},
+    {"OneProxyRule.SessionRequestAndItsStreamGoTheSameWay",
+     "the same: the interrupt that ends its local-connect has ended Wine's process by a signal in 2 of 6 runs of the "
+     "whole suite; the Linux run checks the same way through each proxy rule"},
+    {"LocalConnectLoggedIn.UnauthorizedRequestIsRepeatedOnceAfterLoggingInAgain",
+     "the same: its interrupt has ended Wine's process by a signal in 2 of 6 runs of the whole suite; the Linux run "
+     "checks the repeated request"},
+    {"LocalConnectLoggedIn.SecondUnauthorizedAnswerEndsTheProcess",
+     "the same: Wine's process has ended by a signal in 1 of 6 runs of the whole suite; the Linux run checks the "
+     "second answer's end"},
     {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
      "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
      "(\"wine client error: pipe: Too many open files\")"},
