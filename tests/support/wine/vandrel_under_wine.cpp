@@ -104,6 +104,8 @@ void WriteError(const std::string& bytes) {
 
 // A start's standard error on its way to the launcher's, without Wine's lines.
 struct ErrorStream {
+  explicit ErrorStream(const std::string& program) : lines(program) {}
+
   support::WineDebugLines lines;
   bool programWrote = false;
 
@@ -237,14 +239,16 @@ int main(int argc, char** argv) {
   }
 
   // Why Wine could not set up a start it says only on its virtual memory channel's errors, which a
-  // run of the program does not otherwise show. It then ends with status 1 while it sets up the
-  // process's first thread, before it loads the program: nothing of the program can have reached
-  // standard output, which stays the test's own, nor read any input. Such a start goes once more.
-  setenv("WINEDEBUG", "-all,err+virtual", 1);
+  // run of the program does not otherwise show, and whether it loaded the program on its loaddll
+  // channel: the helpers Wine starts beside the program share its standard error and may fail
+  // alone. A start that failed ends with status 1 while Wine sets up the process's first thread,
+  // before it loads the program: nothing of the program can have reached standard output, which
+  // stays the test's own, nor read any input. Such a start goes once more.
+  setenv("WINEDEBUG", "-all,err+virtual,+loaddll", 1);
   const auto interrupt = [](pid_t wineProcess) { kill(wineProcess, SIGINT); };
   int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ErrorStream errors;
+    ErrorStream errors(program.substr(program.find_last_of('/') + 1));
     status = RunBeside(wine, args, signals, interrupt, &errors);
     const bool unstarted = WIFEXITED(status) && WEXITSTATUS(status) == 1 && errors.lines.SawStartFailure();
     if (!unstarted || errors.programWrote) break;

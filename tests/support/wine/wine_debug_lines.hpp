@@ -14,6 +14,11 @@ namespace support {
 
 class WineDebugLines {
  public:
+  // `program`: the file name of the program Wine starts ("vandrel.exe"), whose loading Wine's
+  // loaddll channel reports.
+  explicit WineDebugLines(const std::string& program = {})
+      : loaded_(program.empty() ? std::string() : "\\\\" + Lower(program) + "\"") {}
+
   // The bytes of the program among `bytes`, which follow the earlier ones on the stream.
   std::string Feed(std::string_view bytes) {
     std::string passed;
@@ -51,9 +56,11 @@ class WineDebugLines {
     return passed;
   }
 
-  // Whether Wine said it could not map the shared user data: it then ends with status 1 before
-  // any of the program has run.
-  bool SawStartFailure() const { return startFailure_; }
+  // Whether Wine could not set up the program's process: it said it could not map the shared user
+  // data, and it never loaded the program. Wine then ends with status 1 before any of the program
+  // has run. The same line from a helper that Wine starts beside the program with the same standard
+  // error (wineboot.exe, services.exe) says nothing of the program's run.
+  bool SawStartFailure() const { return startFailure_ && !programLoaded_; }
 
  private:
   enum class State { Starting, Passing, Dropping };
@@ -93,8 +100,19 @@ class WineDebugLines {
     return Start::Program;
   }
 
+  static std::string Lower(std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  }
+
   void EndWineLine() {
     if (line_.find("failed to map the shared user data") != std::string::npos) startFailure_ = true;
+    if (!loaded_.empty() && line_.find(":trace:loaddll:") != std::string::npos &&
+        Lower(line_).find(loaded_) != std::string::npos) {
+      programLoaded_ = true;
+    }
     line_.clear();
     state_ = State::Starting;
   }
@@ -102,6 +120,8 @@ class WineDebugLines {
   State state_ = State::Starting;
   std::string line_;  // the line so far while its start may be Wine's, or the Wine line being dropped
   bool startFailure_ = false;
+  std::string loaded_;  // how a loaddll line ends the program's path: \\vandrel.exe"
+  bool programLoaded_ = false;
 };
 
 }  // namespace support

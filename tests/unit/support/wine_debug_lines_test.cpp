@@ -49,6 +49,28 @@ TEST(WineDebugLines, DropsWineLinesAndPassesTheProgramsBytesWhateverTheReads) {
   }
 }
 
+// Helpers that Wine starts beside the program (wineboot.exe, services.exe) write to the same
+// standard error: their failure to start is not the program's once the program was loaded.
+TEST(WineDebugLines, AStartFailureCountsOnlyBeforeTheProgramIsLoaded) {
+  const std::string helperLoaded =
+      "002c:trace:loaddll:build_module Loaded L\"C:\\\\windows\\\\system32\\\\wineboot.exe\" at 0000000140000000: builtin\n";
+  const std::string programLoaded =
+      "0024:trace:loaddll:build_module Loaded L\"Z:\\\\tmp\\\\Vandrel.exe\" at 0000000140000000: native\n";
+  const WineLinesCase cases[] = {
+      {"a failure beside a helper's loading", helperLoaded + kStartFailureLine, "", true},
+      {"a failure once the program is loaded", programLoaded + "out\n" + kStartFailureLine, "out\n", false},
+      {"a helper's failure before the program is loaded", kStartFailureLine + programLoaded, "", false},
+  };
+  for (const WineLinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::WineDebugLines lines("vandrel.exe");
+    std::string passed = lines.Feed(c.in);
+    passed += lines.Finish();
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(lines.SawStartFailure(), c.startFailure);
+  }
+}
+
 TEST(WineDebugLines, APromptWithoutALineEndPassesAtOnce) {
   support::WineDebugLines lines;
   EXPECT_EQ(lines.Feed("Access key: "), "Access key: ");
