@@ -12,7 +12,6 @@
 // below serve the lists that print their entries themselves as well (logs, notifications).
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,56 +32,45 @@
 
 namespace commands {
 
-// A text key as it is kept while sorting: its first 16 bytes as two numbers in byte order, which
-// decide most comparisons without reaching the text where it lives (in a large list, a record
-// far from the last one compared), and a view of the whole text for the keys they leave equal.
-class TextKey {
- public:
-  explicit TextKey(std::string_view text) : text_(text) {
-    for (std::size_t i = 0; i < std::min<std::size_t>(text.size(), 16); ++i) {
-      (i < 8 ? high_ : low_) |= std::uint64_t(static_cast<unsigned char>(text[i])) << (56 - 8 * (i % 8));
-    }
-  }
-  // Past a text's end its head holds zeros, as a zero byte would: equal heads leave it to the texts.
-  friend bool operator<(const TextKey& a, const TextKey& b) {
-    if (a.high_ != b.high_) return a.high_ < b.high_;
-    if (a.low_ != b.low_) return a.low_ < b.low_;
-    return a.text_ < b.text_;
-  }
-
- private:
-  std::uint64_t high_ = 0;
-  std::uint64_t low_ = 0;
-  std::string_view text_;
-};
-
-// A sort key as it is kept while sorting: a reference to an item's text becomes a TextKey, not a
-// copy.
-template <class Got>
-using KeptKey = std::conditional_t<std::is_lvalue_reference_v<Got> && std::is_same_v<std::remove_cvref_t<Got>, std::string>,
-                                   TextKey, std::remove_cvref_t<Got>>;
+// Puts `list` in `order` (positions in `list`); an empty order leaves it as it is.
+template <class T>
+void ApplyOrder(std::vector<T>& list, const std::vector<size_t>& order) {
+  if (order.empty()) return;
+  std::vector<T> sorted;
+  sorted.reserve(list.size());
+  for (size_t at : order) sorted.push_back(std::move(list[at]));
+  list = std::move(sorted);
+}
 
 // Sorts `list` by `less` of the items' keys, each taken once: a key may be a call through a
 // std::function, which costs more than the comparison. A list that is already in order, as most
 // answers are, stays as it is.
 template <class T, class Key, class Less>
 void SortByKeys(std::vector<T>& list, Key key, Less less) {
-  std::vector<std::pair<KeptKey<std::invoke_result_t<Key&, const T&>>, size_t>> keyed;
+  std::vector<std::pair<std::remove_cvref_t<std::invoke_result_t<Key&, const T&>>, size_t>> keyed;
   keyed.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) keyed.emplace_back(key(list[i]), i);
   auto byKey = [&less](const auto& a, const auto& b) { return less(a.first, b.first); };
   if (std::is_sorted(keyed.begin(), keyed.end(), byKey)) return;
   std::sort(keyed.begin(), keyed.end(), byKey);
-  std::vector<T> sorted;
-  sorted.reserve(list.size());
-  for (const auto& entry : keyed) sorted.push_back(std::move(list[entry.second]));
-  list = std::move(sorted);
+  std::vector<size_t> order;
+  order.reserve(keyed.size());
+  for (const auto& entry : keyed) order.push_back(entry.second);
+  ApplyOrder(list, order);
 }
 
-// Sorts in place by the key's bytes, ascending; equal keys in no particular order.
+// The positions of `texts` in the order of their bytes, ascending (equal texts in no particular
+// order); empty when they are in that order already.
+std::vector<size_t> TextOrder(const std::vector<std::string_view>& texts);
+
+// Sorts in place by the key's bytes, ascending; equal keys in no particular order. Each key is
+// taken once, and read where it lives.
 template <class T, class Key>
 void SortByName(std::vector<T>& list, Key key) {
-  SortByKeys(list, key, std::less<>());
+  std::vector<std::string_view> texts;
+  texts.reserve(list.size());
+  for (const T& item : list) texts.push_back(key(item));
+  ApplyOrder(list, TextOrder(texts));
 }
 
 // Earlier first, to the nanosecond; an absent time is the zero time, so it comes first.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,28 @@ TEST(ListSort, NamesByBytesAroundTheKeysHead) {
   std::sort(expected.begin(), expected.end());
   commands::SortByName(names, [](const std::string& s) -> const std::string& { return s; });
   EXPECT_EQ(names, expected);
+}
+
+// Sorted a byte at a time, the order must be the bytes' order for any mix: texts of every length
+// up to past the head, bytes that vary in some places only, zero and high bytes, equal heads
+// and equal texts, in lists large and small.
+TEST(ListSort, NamesByBytesInRandomLists) {
+  std::mt19937 random(7);
+  const std::string alphabet("\0\x01az\x7f\x80\xff-", 8);
+  for (size_t size : {2, 3, 17, 256, 5000}) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < size; ++i) {
+      std::string name = i % 3 == 0 ? "stage-" : "";
+      const size_t length = random() % 24;
+      for (size_t k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+      names.push_back(name);
+    }
+    names.push_back(names.front());
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end());
+    commands::SortByName(names, [](const std::string& s) -> const std::string& { return s; });
+    EXPECT_EQ(names, expected) << size << " names";
+  }
 }
 
 // A key may be a call through a std::function: it is taken once per item, not per comparison.
