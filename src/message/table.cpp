@@ -145,10 +145,49 @@ void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l,
   if (!rightAlignment) pad();
 }
 
+// Whether the row is one line of plain cells that show as their bytes, as most content rows do:
+// in the terminal's colour, or with colour off.
+bool IsPlainRow(const std::vector<Cell>& row, const char* plain, std::string_view base) {
+  const bool color = ColorEnabled();
+  if (color && !base.empty()) return false;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (!plain[c] || (color && row[c].Styled())) return false;
+  }
+  return true;
+}
+
+// A plain row's line, written in place: blanks first, each cell's bytes over them.
+void DrawPlainRow(std::string& out, const std::vector<Cell>& row, const std::vector<int>& widths,
+                  const Strokes& strokes) {
+  const std::string_view separator = strokes.separator;
+  std::size_t length = 2 + 3 + separator.size() * (widths.empty() ? 0 : widths.size() - 1);
+  for (int width : widths) length += static_cast<std::size_t>(width);
+  const std::size_t start = out.size();
+  out.resize(start + length, ' ');
+  char* at = out.data() + start;
+  at[0] = '|';
+  at += 2;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    if (c > 0) at = std::copy(separator.begin(), separator.end(), at);
+    const std::size_t width = static_cast<std::size_t>(widths[c]);
+    if (c < row.size()) {
+      const std::string& text = row[c].Text();
+      std::copy(text.begin(), text.end(), strokes.rightAlignment ? at + (width - text.size()) : at);
+    }
+    at += width;
+  }
+  at[1] = '|';
+  at[2] = '\n';
+}
+
 // Every line of a row; a column the row has no cell for is blank. `base` is the colour of the
 // row's text where its cells give none.
 void DrawRow(std::string& out, const std::vector<Cell>& row, const char* plain, const std::vector<int>& widths,
              std::string_view base, const Strokes& strokes) {
+  if (IsPlainRow(row, plain, base)) {
+    DrawPlainRow(out, row, widths, strokes);
+    return;
+  }
   const std::size_t height = RowHeight(row, plain);
   for (std::size_t l = 0; l < height; ++l) {
     out += "| ";
