@@ -32,7 +32,8 @@ start_server() {  # the answer server's arguments after the number of stages
   "$server" "$stages" "$@" >"$home/server.log" &
   server_pid=$!
   endpoint=""
-  for ((i = 0; i < 100; i++)); do
+  # A million filled stages take the server some seconds to prepare.
+  for ((i = 0; i < 600; i++)); do
     endpoint=$(grep -o 'http://127.0.0.1:[0-9]*/v1' "$home/server.log" || true)
     [[ -z $endpoint ]] || break
     sleep 0.05
