@@ -106,12 +106,23 @@ struct Strokes {
   std::string separator;
   std::string rule;
   bool rightAlignment;
+  // Whether colour is on, and the bytes of one line of a plain row (DrawPlainRow).
+  bool color;
+  std::size_t plainLineLength;
 };
 
 std::string Rule(int widest) {
   std::string rule;
   Repeat(rule, "─", widest);
   return Colorize(rule, kSeparatorSgr);
+}
+
+Strokes StrokesOf(const Layout& layout, bool rightAlignment) {
+  Strokes strokes{Colorize(" | ", kSeparatorSgr), Rule(layout.widest), rightAlignment, ColorEnabled(), 0};
+  const std::size_t columns = layout.widths.size();
+  strokes.plainLineLength = 2 + 3 + strokes.separator.size() * (columns == 0 ? 0 : columns - 1);
+  for (int width : layout.widths) strokes.plainLineLength += static_cast<std::size_t>(width);
+  return strokes;
 }
 
 void DrawBorder(std::string& out, std::string_view left, std::string_view right, int widest) {
@@ -147,8 +158,7 @@ void DrawCellLine(std::string& out, const Cell& cell, bool plain, std::size_t l,
 
 // Whether the row is one line of plain cells that show as their bytes, as most content rows do:
 // in the terminal's colour, or with colour off.
-bool IsPlainRow(const std::vector<Cell>& row, const char* plain, std::string_view base) {
-  const bool color = ColorEnabled();
+bool IsPlainRow(const std::vector<Cell>& row, const char* plain, std::string_view base, bool color) {
   if (color && !base.empty()) return false;
   for (std::size_t c = 0; c < row.size(); ++c) {
     if (!plain[c] || (color && row[c].Styled())) return false;
@@ -160,10 +170,8 @@ bool IsPlainRow(const std::vector<Cell>& row, const char* plain, std::string_vie
 void DrawPlainRow(std::string& out, const std::vector<Cell>& row, const std::vector<int>& widths,
                   const Strokes& strokes) {
   const std::string_view separator = strokes.separator;
-  std::size_t length = 2 + 3 + separator.size() * (widths.empty() ? 0 : widths.size() - 1);
-  for (int width : widths) length += static_cast<std::size_t>(width);
   const std::size_t start = out.size();
-  out.resize(start + length, ' ');
+  out.resize(start + strokes.plainLineLength, ' ');
   char* at = out.data() + start;
   at[0] = '|';
   at += 2;
@@ -184,7 +192,7 @@ void DrawPlainRow(std::string& out, const std::vector<Cell>& row, const std::vec
 // row's text where its cells give none.
 void DrawRow(std::string& out, const std::vector<Cell>& row, const char* plain, const std::vector<int>& widths,
              std::string_view base, const Strokes& strokes) {
-  if (IsPlainRow(row, plain, base)) {
+  if (IsPlainRow(row, plain, base, strokes.color)) {
     DrawPlainRow(out, row, widths, strokes);
     return;
   }
@@ -231,7 +239,7 @@ void tableBuilder::Print() const { Write(MessageStream(), Render()); }
 
 std::string tableBuilder::Render() const {
   const Layout layout = Measure(table_);
-  const Strokes strokes{Colorize(" | ", kSeparatorSgr), Rule(layout.widest), table_.rightAlignment};
+  const Strokes strokes = StrokesOf(layout, table_.rightAlignment);
   const std::size_t rowCount = table_.tableContent.size() + 1;
   std::string out;
   // Room for one line of each row, colour codes included; taller rows grow it.
