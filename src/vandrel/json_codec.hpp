@@ -407,7 +407,8 @@ Error DecodeRecord(const Node& node, R& out) {
   constexpr std::size_t kCount = R::kFieldCount;
   const std::array<std::string_view, kCount>& keys = FieldKeys<R>();
   std::bitset<kCount> exact;
-  // The platform sends the keys in the table's order, so the search starts after the last match.
+  // The search starts after the last match, so that keys sent in the table's order are each found
+  // at the first try; it goes round the table once.
   std::size_t next = 0;
   Error err;
   EachMember(node, [&](std::string_view key, const Node& value) {
