@@ -1,5 +1,6 @@
 #include "stream/tasks.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <thread>
@@ -45,6 +46,56 @@ vandrel::Result<std::thread> StartTask(std::function<void()> body) {
   } catch (const std::exception& e) {
     // std::system_error for a thread the system refuses, std::bad_alloc for its state.
     return {{}, vandrel::NewError(std::string("cannot start a task: ") + e.what())};
+  }
+}
+
+ConnectionTasks::ConnectionTasks() : gate_(std::make_shared<Gate>()) {}
+
+ConnectionTasks::~ConnectionTasks() {
+  std::lock_guard<std::mutex> lock(threadsMu_);
+  for (std::thread& thread : threads_) thread.detach();
+}
+
+vandrel::Error ConnectionTasks::Start(std::function<void()> body) {
+  std::lock_guard<std::mutex> lock(threadsMu_);
+  JoinOver();
+  vandrel::Result<std::thread> started = StartTask([gate = gate_, body = std::move(body)] {
+    // A body that fails by exception passes the gate all the same.
+    try {
+      body();
+    } catch (const std::exception&) {
+    }
+    std::unique_lock<std::mutex> passing(gate->mu);
+    gate->never.wait(passing, [&] { return !gate->closed; });
+    gate->over.push_back(std::this_thread::get_id());
+  });
+  if (started.err) return started.err;
+  threads_.push_back(std::move(started.value));
+  return {};
+}
+
+void ConnectionTasks::Close() {
+  std::lock_guard<std::mutex> lock(threadsMu_);
+  {
+    std::lock_guard<std::mutex> closing(gate_->mu);
+    gate_->closed = true;
+  }
+  JoinOver();
+}
+
+void ConnectionTasks::JoinOver() {
+  std::vector<std::thread::id> over;
+  {
+    std::lock_guard<std::mutex> lock(gate_->mu);
+    over.swap(gate_->over);
+  }
+  for (auto it = threads_.begin(); it != threads_.end();) {
+    if (std::find(over.begin(), over.end(), it->get_id()) == over.end()) {
+      ++it;
+      continue;
+    }
+    it->join();
+    it = threads_.erase(it);
   }
 }
 

@@ -72,8 +72,9 @@ void RestoreOnSignals(std::function<void()> restore) {
   });
 }
 
-void InterruptListener(const std::string& msg) {
-  AddSignalListener({TerminationSignals.begin(), TerminationSignals.end()}, [msg](int) {
+void InterruptListener(const std::string& msg, std::function<void()> first) {
+  AddSignalListener({TerminationSignals.begin(), TerminationSignals.end()}, [msg, first](int) {
+    if (first) first();
     message::Space();
     message::Debug("SIGINT received! Shutting down...");
     message::Error(msg);

@@ -35,10 +35,10 @@ void RaiseSignal(int sig);
 // status 0; the others go on to the listener registered before, or to their default action.
 void RestoreOnSignals(std::function<void()> restore);
 
-// On any of the TerminationSignals: an empty line, the debug line
+// On any of the TerminationSignals: `first` when given, an empty line, the debug line
 // "SIGINT received! Shutting down...", `msg` as an error line, and exit status 1. Returns at
 // once; the registration stays for the rest of the process.
-void InterruptListener(const std::string& msg);
+void InterruptListener(const std::string& msg, std::function<void()> first = {});
 
 // Between the listeners (signals.cpp) and the platform's source of signals: the source is started
 // once, at the first registration, and asks for the handler of the listener registered last for a

@@ -28,18 +28,13 @@ constexpr const char* kUncancellablePipeRead =
     "interrupt cannot end the server's read of standard input";
 
 constexpr Marked kNotUnderWine[] = {
-    {"ProxyPage.LocalConnectNamesTheStatusLineOfTheProxy",
-     "in the whole suite run in parallel, the interrupt that ends local-connect here has ended Wine's process by a "
-     "signal (2 runs of 2; alone, 0 of 100), its cause not found; the Linux run checks the same line"},
     {"OneProxyRule.SessionRequestAndItsStreamGoTheSameWay",
-     "the same: the interrupt that ends its local-connect has ended Wine's process by a signal in 2 of 6 runs of the "
-     "whole suite; the Linux run checks the same way through each proxy rule"},
+     "the interrupt that ends its local-connect, sent right after a stream through a proxy ended, has ended Wine's "
+     "process by a signal or not within 20 s in 27 to 48 of 84 runs of 14 at once (and in 2 of 6 runs of the whole "
+     "suite), its cause not found; the Linux run checks the same way through each proxy rule"},
     {"LocalConnectLoggedIn.UnauthorizedRequestIsRepeatedOnceAfterLoggingInAgain",
-     "the same: its interrupt has ended Wine's process by a signal in 2 of 6 runs of the whole suite; the Linux run "
-     "checks the repeated request"},
-    {"LocalConnectLoggedIn.SecondUnauthorizedAnswerEndsTheProcess",
-     "the same: Wine's process has ended by a signal in 1 of 6 runs of the whole suite; the Linux run checks the "
-     "second answer's end"},
+     "the same after a renewed login and a relayed exchange: 2 to 8 of 84 runs of 14 at once; the Linux run checks "
+     "the repeated request"},
     {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
      "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
      "(\"wine client error: pipe: Too many open files\")"},

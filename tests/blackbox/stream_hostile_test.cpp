@@ -175,10 +175,13 @@ TEST_F(HostilePeer, UnansweredCloseEndsExecAfterTenSeconds) {
       Program().Start({"exec", "web", "-p", "shop", "-s", "qa", "--access-key", "k:s", "--", "cat"});
   child.Write("hi\n");
   child.CloseInput();
-  const auto ended = std::chrono::steady_clock::now();
+  // Timed from the stream's start: the program's own start (Wine's, for the Windows build) is
+  // no part of the wait.
+  ASSERT_TRUE(platform.Streams().WaitFor(0, [](const WsLog&) { return true; }, 20s)) << child.Out();
+  const auto opened = std::chrono::steady_clock::now();
   EXPECT_EQ(child.Wait(30s), 1) << child.Out();
   // Three seconds to the close message, ten for its answer.
-  const auto took = std::chrono::steady_clock::now() - ended;
+  const auto took = std::chrono::steady_clock::now() - opened;
   EXPECT_GE(took, 12s);
   EXPECT_LT(took, 15s);
   EXPECT_THAT(child.Out(), HasSubstr("ERROR   the platform did not close the session within 10 s\n"));

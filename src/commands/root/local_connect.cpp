@@ -139,7 +139,9 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   const stream::Listener& listener = listening.value;
   message::Success("Connections to", listener.ip + ":" + std::to_string(listener.port), "are forwarded to",
                    target.project + "/" + target.stage + "/" + target.component + suffix);
-  utils::InterruptListener("Connection closed");
+  // Shared with the interrupt, which ends the process as the command's own end does.
+  auto tasks = std::make_shared<stream::ConnectionTasks>();
+  utils::InterruptListener("Connection closed", [tasks] { tasks->Close(); });
   // A client that goes away must end its own connection, not the process.
   vandrel::IgnoreBrokenPipes();
 
@@ -157,7 +159,10 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
   auto unopened = std::make_shared<FailureRun>();
   for (;;) {
     stream::AcceptResult accepted = stream::Accept(listener, spare);
-    if (vandrel::Error failed = failure->Get()) return failed;
+    if (vandrel::Error failed = failure->Get()) {
+      tasks->Close();
+      return failed;
+    }
     if (accepted.outOfDescriptors) {
       shortage->Failed(accepted.err, kShortage);
       // Nothing could be taken: the backlog waits for a descriptor rather than a spin.
@@ -184,7 +189,7 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
     shortage->Over();
     message::Info("New connection from client:", accepted.clientPort, "to", target.component + suffix);
     ++*settingUp;
-    vandrel::Result<std::thread> connection = stream::StartTask(
+    vandrel::Error notStarted = tasks->Start(
         [env, conn = accepted.conn, clientPort = accepted.clientPort, target, failure, settingUp, shortage,
          unopened]() mutable {
           bool counted = true;
@@ -208,13 +213,11 @@ vandrel::Error runLocalConnect(Env& env, const LocalConnectOptions& options) {
           if (vandrel::Error err = handleClients(env, conn, clientPort, target, reports)) failure->Set(err);
           setUp();
         });
-    if (connection.err) {
+    if (notStarted) {
       --*settingUp;
       accepted.conn->Close();
-      shortage->Failed(connection.err, tooFewResources(accepted.clientPort));
-      continue;
+      shortage->Failed(notStarted, tooFewResources(accepted.clientPort));
     }
-    connection.value.detach();
   }
 }
 
