@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.hpp"
+
 namespace support {
 
 class WineDebugLines {
@@ -17,7 +19,7 @@ class WineDebugLines {
   // `program`: the file name of the program Wine starts ("vandrel.exe"), whose loading Wine's
   // loaddll channel reports.
   explicit WineDebugLines(const std::string& program = {})
-      : loaded_(program.empty() ? std::string() : "\\\\" + Lower(program) + "\"") {}
+      : loaded_(program.empty() ? std::string() : "\\\\" + vandrel::Lower(program) + "\"") {}
 
   // The bytes of the program among `bytes`, which follow the earlier ones on the stream.
   std::string Feed(std::string_view bytes) {
@@ -100,17 +102,10 @@ class WineDebugLines {
     return Start::Program;
   }
 
-  static std::string Lower(std::string text) {
-    for (char& c : text) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-  }
-
   void EndWineLine() {
     if (line_.find("failed to map the shared user data") != std::string::npos) startFailure_ = true;
     if (!loaded_.empty() && line_.find(":trace:loaddll:") != std::string::npos &&
-        Lower(line_).find(loaded_) != std::string::npos) {
+        vandrel::Lower(line_).find(loaded_) != std::string::npos) {
       programLoaded_ = true;
     }
     line_.clear();
