@@ -4,11 +4,12 @@
 // as the launcher's child, which dies with it: an interrupt or a SIGTERM of the test is passed on
 // to it, and a kill of the launcher kills it.
 //
-// When no standard stream is a terminal, the program's standard error reaches the test without
-// Wine's own lines, and a start that Wine could not set up (about one in 3,000 on two cores) is
-// made once more, so that the test sees the program's run and not Wine's failure. On a terminal
-// neither holds: Wine's console draws what the program writes there, and a filter would make the
-// program's standard error a pipe instead of the console.
+// When standard error is no terminal, the program's standard error reaches the test without Wine's
+// own lines, and a start that Wine could not set up (about one in 3,000 on two cores; one in 420
+// with 14 at once and standard input a terminal, as a shell's completion runs the program) is made
+// once more, so that the test sees the program's run and not Wine's failure. With standard error
+// a terminal neither holds: Wine's console draws what the program writes there, and a filter would
+// make the program's standard error a pipe instead of the console.
 //
 // On a terminal Wine gives the program a console of its own, which on Windows only a program the
 // desktop started has: there the program runs as a child of console-parent.exe (beside it, see
@@ -234,21 +235,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vandrel-under-wine: cannot read signals: %s\n", std::strerror(errno));
     return 127;
   }
-  if (onTerminal) {
-    return EndAs(RunBeside(wine, args, signals, [&](pid_t) { InterruptProgram(start[2]); }, nullptr), signals);
-  }
+  const std::function<void(pid_t)> interrupt =
+      onTerminal ? std::function<void(pid_t)>([&](pid_t) { InterruptProgram(start[2]); })
+                 : std::function<void(pid_t)>([](pid_t wineProcess) { kill(wineProcess, SIGINT); });
+  if (isatty(STDERR_FILENO)) return EndAs(RunBeside(wine, args, signals, interrupt, nullptr), signals);
 
   // Why Wine could not set up a start it says only on its virtual memory channel's errors, which a
-  // run of the program does not otherwise show, and whether it loaded the program on its loaddll
-  // channel: the helpers Wine starts beside the program share its standard error and may fail
-  // alone. A start that failed ends with status 1 while Wine sets up the process's first thread,
-  // before it loads the program: nothing of the program can have reached standard output, which
-  // stays the test's own, nor read any input. Such a start goes once more.
+  // run of the program does not otherwise show, and whether it loaded the first program of the
+  // start (the parent, on a terminal) on its loaddll channel: the helpers Wine starts beside it
+  // share its standard error and may fail alone. A start that failed ends with status 1 while Wine
+  // sets up the process's first thread, before it loads that program: nothing of the run can have
+  // reached standard output, which stays the test's own, nor read any input, nor made a console.
+  // Such a start goes once more.
   setenv("WINEDEBUG", "-all,err+virtual,+loaddll", 1);
-  const auto interrupt = [](pid_t wineProcess) { kill(wineProcess, SIGINT); };
+  const std::string& first = start[1];
   int status = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ErrorStream errors(program.substr(program.find_last_of('/') + 1));
+    ErrorStream errors(first.substr(first.find_last_of('/') + 1));
     status = RunBeside(wine, args, signals, interrupt, &errors);
     const bool unstarted = WIFEXITED(status) && WEXITSTATUS(status) == 1 && errors.lines.SawStartFailure();
     if (!unstarted || errors.programWrote) break;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,6 +85,31 @@ TEST(WineLauncher, StartsOnceMoreOnlyWhenWineCouldNotSetUpTheProgram) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(support::ReadText(dir / "starts"), std::to_string(c.starts) + "\n");
+  }
+}
+
+// Input on a terminal, as a shell's completion runs the program: Wine then starts the console's
+// parent first, and a start that failed before it goes once more while standard error is no
+// terminal; on the terminal, Wine's console has it, and the start goes once.
+TEST(WineLauncher, StartsOnceMoreFromATerminalOnlyWithStandardErrorElsewhere) {
+  const struct {
+    const char* name;
+    const char* errorTo;
+    int starts;
+  } cases[] = {{"standard error to a file", " 2>err", 2}, {"standard error on the terminal", "", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir dir;
+    const std::string wine = StandIn(dir, "wine_fails", "echo \"started $1\"");
+    support::WriteText(dir / "console-parent.exe", "");
+    std::map<std::string, std::string> env = UnderStandIn(wine);
+    env["WINE_LAUNCHER_EXE"] = dir / "vandrel.exe";
+    const std::string line = std::string("'") + WINE_LAUNCHER_BINARY + "' >out" + c.errorTo + "; echo \"ended $?\"";
+    support::ChildProcess shell("/bin/sh", {{"-c", "cd '" + dir.Path() + "' && " + line}, env, dir.Path(), true});
+    EXPECT_EQ(shell.Wait(10s), 0);
+    EXPECT_THAT(shell.Out(), testing::HasSubstr(c.starts == 2 ? "ended 0" : "ended 1"));
+    EXPECT_EQ(support::ReadText(dir / "out"), c.starts == 2 ? "started " + dir / "console-parent.exe" + "\n" : "");
     EXPECT_EQ(support::ReadText(dir / "starts"), std::to_string(c.starts) + "\n");
   }
 }
