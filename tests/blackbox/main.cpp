@@ -29,12 +29,13 @@ constexpr const char* kUncancellablePipeRead =
 
 constexpr Marked kNotUnderWine[] = {
     {"OneProxyRule.SessionRequestAndItsStreamGoTheSameWay",
-     "the interrupt that ends its local-connect, sent right after a stream through a proxy ended, has ended Wine's "
-     "process by a signal or not within 20 s in 27 to 48 of 84 runs of 14 at once (and in 2 of 6 runs of the whole "
-     "suite), its cause not found; the Linux run checks the same way through each proxy rule"},
+     "its interrupt comes right after a relayed exchange ended, while the relay's own tasks of that connection are "
+     "still ending, and Wine's process, ended then, is at times killed by a signal or hangs: 34 of 84 runs, 14 at "
+     "once; with the program pausing 300 ms before that end, none; the Linux run checks the same way through each "
+     "proxy rule"},
     {"LocalConnectLoggedIn.UnauthorizedRequestIsRepeatedOnceAfterLoggingInAgain",
-     "the same after a renewed login and a relayed exchange: 2 to 8 of 84 runs of 14 at once; the Linux run checks "
-     "the repeated request"},
+     "the same after a renewed login: 10 of 84 runs, 14 at once, none with the pause; the Linux run checks the "
+     "repeated request"},
     {"HostilePeer.TooFewDescriptorsCloseNewClientsAtOnceWithoutEndingTheCommand",
      "a limit of open descriptors is a POSIX one, which Windows has not; on Wine's process it starves Wine itself "
      "(\"wine client error: pipe: Too many open files\")"},
